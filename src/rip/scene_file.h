@@ -1,0 +1,38 @@
+// The buffered text reader under the scene interpreter: single characters, strictly forwards.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "machine/dos.h"
+
+namespace rip {
+
+constexpr char CtrlZ = 0x1A;
+
+struct SceneFile {
+  machine::dos::Handle handle = 0;
+  bool open = false;
+  bool physicalEnd = false;  // the last read returned no bytes
+  uint32_t position = 0, length = 0;
+  std::array<uint8_t, 4096> buffer{};
+};
+
+// Open and read failures stop the program with the run-time I/O error report.
+void OpenSceneFile(SceneFile& file, std::string_view name);
+void CloseSceneFile(SceneFile& file);
+
+// The next byte; Ctrl-Z at the physical end. A Ctrl-Z byte is never passed over, so the
+// scene ends at the first one.
+char ReadFileChar(SceneFile& file);
+// True when the next byte is Ctrl-Z or there is none.
+bool SceneEof(SceneFile& file);
+// True when the next byte is CR, or at the end of the scene.
+bool SceneEoln(SceneFile& file);
+// Passes over everything up to (not including) the line's CR.
+void SkipRestOfLine(SceneFile& file);
+// Passes over a CR and, when one follows, its LF.
+void SkipLineBreak(SceneFile& file);
+
+}  // namespace rip

@@ -1,0 +1,81 @@
+#include "dump.h"
+
+#include <string>
+
+#include "frontend/raster.h"
+#include "render.h"
+#include "rip/interpreter.h"
+
+namespace qdrrip {
+
+namespace {
+
+std::FILE* DumpOut = nullptr;
+
+std::string Quoted(const std::string& text) {
+  std::string quoted = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      quoted += '\\';
+      quoted += static_cast<char>(c);
+    } else if (c < 0x20 || c >= 0x7F) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      quoted += hex;
+    } else {
+      quoted += static_cast<char>(c);
+    }
+  }
+  return quoted + "\"";
+}
+
+std::string Printable(char c) {
+  unsigned char u = static_cast<unsigned char>(c);
+  if (u >= 0x21 && u < 0x7F) return std::string(1, c);
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "\\x%02X", u);
+  return hex;
+}
+
+void PrintCommand(const rip::SceneCommand& command) {
+  std::string line = Printable(command.code);
+  if (command.code == '1') line += Printable(command.letter);
+  if (!command.known) {
+    std::fprintf(DumpOut, "%s (not handled)\n", line.c_str());
+    return;
+  }
+  bool polygon = command.points != nullptr;
+  for (int k = 0; k < command.numberCount; k++) line += " " + std::to_string(command.numbers[k]);
+  if (polygon) {
+    for (int k = 0; k < command.pointsKept; k++)
+      line += " (" + std::to_string(command.points[k].x) + "," +
+              std::to_string(command.points[k].y) + ")";
+    if (command.pointsRead > command.pointsKept)
+      line +=
+          " [" + std::to_string(command.pointsRead - command.pointsKept) + " more read, not kept]";
+  }
+  if (command.code == '1' && command.letter == 'P' && command.numberCount == 0)
+    line += " (clipboard empty: nothing read)";
+  else if (command.code == '1')
+    line += " reserved " + Printable(command.reserved);
+  if (command.hasText) line += " " + Quoted(command.text);
+  std::fprintf(DumpOut, "%s\n", line.c_str());
+}
+
+}  // namespace
+
+int DumpScene(const std::filesystem::path& file, uint16_t bezierDetail, std::FILE* out) {
+  DumpOut = out;
+  rip::CommandObserver = PrintCommand;
+  frontend::Image image;
+  RenderResult result = RenderScene(file, bezierDetail, image);
+  rip::CommandObserver = nullptr;
+  if (result.exitCode != 0) {
+    std::fprintf(stderr, "qdr-rip: %s: the scene run ended with code %d %s\n", file.c_str(),
+                 result.exitCode, result.output.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace qdrrip

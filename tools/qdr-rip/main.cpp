@@ -1,0 +1,194 @@
+// qdr-rip: renders RIPscrip scenes with the reader's own interpreter, lists their commands,
+// and compares renderings with screenshots.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "compare.h"
+#include "dump.h"
+#include "frontend/png.h"
+#include "render.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Usage() {
+  std::fputs(
+      "usage: qdr-rip render FILE... -o DIR|FILE.png [--bezier-detail N]\n"
+      "       qdr-rip dump FILE [--bezier-detail N]\n"
+      "       qdr-rip compare FILE.RIP SHOT.png [--bezier-detail N] [--diff OUT.png]\n"
+      "       qdr-rip compare DIR [--bezier-detail N] [--diff DIR]\n"
+      "A scene is drawn as a menu background (not interactive); BezierDetail defaults to 100.\n",
+      stderr);
+}
+
+bool Readable(const fs::path& file) {
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) return false;
+  std::ifstream in(file, std::ios::binary);
+  return in.good();
+}
+
+struct Options {
+  std::vector<std::string> files;
+  std::string output;
+  std::string diff;
+  uint16_t bezierDetail = 100;
+};
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+  for (int k = 2; k < argc; k++) {
+    std::string arg = argv[k];
+    auto value = [&](std::string& into) {
+      if (k + 1 >= argc) {
+        std::fprintf(stderr, "qdr-rip: %s needs a value\n", arg.c_str());
+        return false;
+      }
+      into = argv[++k];
+      return true;
+    };
+    if (arg == "-o") {
+      if (!value(options.output)) return false;
+    } else if (arg == "--diff") {
+      if (!value(options.diff)) return false;
+    } else if (arg == "--bezier-detail") {
+      std::string text;
+      if (!value(text)) return false;
+      char* end = nullptr;
+      unsigned long detail = std::strtoul(text.c_str(), &end, 10);
+      if (text.empty() || *end != '\0' || detail > 65535) {
+        std::fprintf(stderr, "qdr-rip: --bezier-detail needs a number 0..65535\n");
+        return false;
+      }
+      options.bezierDetail = static_cast<uint16_t>(detail);
+    } else if (!arg.empty() && arg[0] == '-') {
+      std::fprintf(stderr, "qdr-rip: unknown option %s\n", arg.c_str());
+      return false;
+    } else {
+      options.files.push_back(arg);
+    }
+  }
+  return true;
+}
+
+int Render(const Options& options) {
+  if (options.files.empty() || options.output.empty()) {
+    Usage();
+    return 2;
+  }
+  fs::path out = options.output;
+  bool single = out.extension() == ".png" || out.extension() == ".PNG";
+  if (single && options.files.size() != 1) {
+    std::fprintf(stderr, "qdr-rip: -o FILE.png takes exactly one scene\n");
+    return 2;
+  }
+  if (!single) {
+    std::error_code ec;
+    fs::create_directories(out, ec);
+    if (ec) {
+      std::fprintf(stderr, "qdr-rip: cannot create %s: %s\n", out.c_str(), ec.message().c_str());
+      return 1;
+    }
+  }
+  int status = 0;
+  for (const std::string& name : options.files) {
+    fs::path file = name;
+    if (!Readable(file)) {
+      std::fprintf(stderr, "qdr-rip: cannot read %s\n", name.c_str());
+      status = 1;
+      continue;
+    }
+    frontend::Image image;
+    qdrrip::RenderResult result = qdrrip::RenderScene(file, options.bezierDetail, image);
+    if (result.exitCode != 0 || image.pixels.empty()) {
+      std::fprintf(stderr, "qdr-rip: %s: the scene run ended with code %d %s\n", name.c_str(),
+                   result.exitCode, result.output.c_str());
+      status = 1;
+      continue;
+    }
+    fs::path target = single ? out : out / (file.stem().string() + ".png");
+    std::string error;
+    if (!frontend::WritePng(target, image, &error)) {
+      std::fprintf(stderr, "qdr-rip: %s: %s\n", target.c_str(), error.c_str());
+      status = 1;
+    }
+  }
+  return status;
+}
+
+int Dump(const Options& options) {
+  if (options.files.size() != 1) {
+    Usage();
+    return 2;
+  }
+  fs::path file = options.files[0];
+  if (!Readable(file)) {
+    std::fprintf(stderr, "qdr-rip: cannot read %s\n", file.c_str());
+    return 1;
+  }
+  return qdrrip::DumpScene(file, options.bezierDetail, stdout);
+}
+
+int Compare(const Options& options) {
+  std::vector<qdrrip::ComparePair> pairs;
+  std::error_code ec;
+  bool directory = options.files.size() == 1 && fs::is_directory(options.files[0], ec);
+  if (directory) {
+    for (const auto& entry : fs::directory_iterator(options.files[0], ec)) {
+      fs::path rip = entry.path();
+      std::string ext = rip.extension().string();
+      std::transform(ext.begin(), ext.end(), ext.begin(), ::toupper);
+      if (ext != ".RIP") continue;
+      fs::path shot = rip;
+      shot.replace_extension(".png");
+      if (!fs::exists(shot, ec)) continue;
+      pairs.push_back({rip, shot});
+    }
+    std::sort(pairs.begin(), pairs.end(),
+              [](const auto& a, const auto& b) { return a.scene < b.scene; });
+    if (pairs.empty()) {
+      std::fprintf(stderr, "qdr-rip: no NAME.RIP with NAME.png in %s\n", options.files[0].c_str());
+      return 1;
+    }
+  } else if (options.files.size() == 2) {
+    pairs.push_back({options.files[0], options.files[1]});
+  } else {
+    Usage();
+    return 2;
+  }
+  for (const auto& pair : pairs) {
+    if (!Readable(pair.scene) || !Readable(pair.shot)) {
+      std::fprintf(stderr, "qdr-rip: cannot read %s\n",
+                   (Readable(pair.scene) ? pair.shot : pair.scene).c_str());
+      return 1;
+    }
+  }
+  return qdrrip::CompareScenes(pairs, options.bezierDetail, options.diff, directory, stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    Usage();
+    return 2;
+  }
+  std::string command = argv[1];
+  Options options;
+  if (command == "--help" || command == "-h") {
+    Usage();
+    return 0;
+  }
+  if (!ParseOptions(argc, argv, options)) return 2;
+  if (command == "render") return Render(options);
+  if (command == "dump") return Dump(options);
+  if (command == "compare") return Compare(options);
+  std::fprintf(stderr, "qdr-rip: unknown command %s\n", command.c_str());
+  Usage();
+  return 2;
+}

@@ -1,0 +1,26 @@
+// Runs the scene interpreter on a fresh machine and takes the finished graphics screen.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "frontend/raster.h"
+
+namespace qdrrip {
+
+struct RenderResult {
+  int exitCode = 0;    // the machine run's exit code (a run-time I/O error ends it non-zero)
+  std::string output;  // what the program wrote to its standard output
+};
+
+// Draws the scene as a menu background would be drawn (not interactive) and rasterises the
+// display as the monitor shows it.
+RenderResult RenderScene(const std::filesystem::path& file, uint16_t bezierDetail,
+                         frontend::Image& image);
+
+// The 16 colours of the default EGA palette as 0xRRGGBB, and the nearest of them.
+extern const uint32_t EgaColours[16];
+int NearestEgaColour(uint32_t argb);
+
+}  // namespace qdrrip
