@@ -1,0 +1,46 @@
+#include "frontend/headless/headless.h"
+
+#include <cstdio>
+#include <string>
+
+#include "frontend/snapshot.h"
+#include "machine/clock.h"
+#include "machine/keyboard.h"
+#include "machine/video.h"
+
+namespace frontend {
+
+int RunHeadless(const machine::Config& config, const HeadlessOptions& options,
+                const std::function<void()>& program) {
+  size_t nextKey = 0;
+  int snapshots = 0;
+  bool snapshotFailed = false;
+  const auto snapshot = [&] {
+    if (!options.snapshotDir || snapshotFailed) return;
+    std::string error;
+    if (!WriteSnapshot(*options.snapshotDir, ++snapshots, machine::video::Current(),
+                       machine::clock::FrameCount(), &error)) {
+      std::fprintf(stderr, "quandrelle: %s\n", error.c_str());
+      snapshotFailed = true;
+    }
+  };
+
+  machine::Host host;
+  host.keyWait = [&] {
+    snapshot();
+    if (nextKey >= options.keys.size()) {
+      std::fflush(stdout);
+      std::fprintf(stderr, "quandrelle: no more keys\n");
+      machine::StopRun(NoMoreKeysStatus);
+    }
+    machine::keyboard::Inject(options.keys[nextKey++]);
+  };
+  host.stdoutEcho = [](std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); };
+
+  const int code = machine::Run(config, host, program);
+  snapshot();
+  std::fflush(stdout);
+  return snapshotFailed && code == 0 ? 1 : code;
+}
+
+}  // namespace frontend

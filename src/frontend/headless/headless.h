@@ -1,0 +1,26 @@
+// The headless frontend: no display; keys from a list, snapshots to a directory.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "machine/machine.h"
+
+namespace frontend {
+
+struct HeadlessOptions {
+  std::vector<uint16_t> keys;                     // fed one at a time when the program waits
+  std::optional<std::filesystem::path> snapshotDir;
+};
+
+constexpr int NoMoreKeysStatus = 120;
+
+// Runs the program; returns its exit code, or NoMoreKeysStatus when it waits for a key
+// after the list is used up.
+int RunHeadless(const machine::Config& config, const HeadlessOptions& options,
+                const std::function<void()>& program);
+
+}  // namespace frontend

@@ -1,0 +1,16 @@
+// PNG files of rasters, written with libpng.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "frontend/raster.h"
+
+namespace frontend {
+
+// Writes the image as an 8-bit RGB PNG; false (with `error` set) when the file cannot be written.
+bool WritePng(const std::filesystem::path& path, const Image& image, std::string* error = nullptr);
+// Reads an 8-bit PNG (palette or RGB/RGBA) into an image; false with `error` when it cannot.
+bool ReadPng(const std::filesystem::path& path, Image& image, std::string* error = nullptr);
+
+}  // namespace frontend

@@ -1,0 +1,150 @@
+#include "machine/machine.h"
+
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "machine/clock.h"
+#include "machine/dos.h"
+#include "machine/heap.h"
+#include "machine/keyboard.h"
+#include "machine/video.h"
+
+namespace machine {
+namespace {
+
+// Unwinds the program's stack to Run(); nothing in the program catches it.
+struct RunEnded {
+  int code;
+};
+
+Config CurrentRunConfig;
+Host CurrentRunHost;
+std::vector<std::function<void()>> ExitProcs;
+std::function<void(std::string_view)> StdoutRoute;
+uint64_t LastPresentFrame = ~uint64_t{0};
+uint32_t RandSeed = 0;
+uint16_t PendingIoResult = 0;
+bool Running = false;
+
+void RunExitProcs() {
+  // An exit procedure may itself halt; each runs once, like a chain that is unhooked first.
+  while (!ExitProcs.empty()) {
+    auto proc = std::move(ExitProcs.back());
+    ExitProcs.pop_back();
+    proc();
+  }
+}
+
+}  // namespace
+
+int Run(const Config& config, const Host& host, const std::function<void()>& program) {
+  if (Running) {
+    std::fprintf(stderr, "machine: a run is already in progress\n");
+    return -1;
+  }
+  Running = true;
+  CurrentRunConfig = config;
+  CurrentRunHost = host;
+  ExitProcs.clear();
+  StdoutRoute = nullptr;
+  LastPresentFrame = ~uint64_t{0};
+  RandSeed = 0;
+  PendingIoResult = 0;
+  clock::Reset(config.realTime);
+  video::Reset();
+  keyboard::Reset();
+  heap::Reset(config.heapBytes);
+  dos::Reset(config.directory, config.dosMajor);
+
+  int code = 0;
+  try {
+    try {
+      program();
+      // Falling off the end of the main block is a normal end with code 0.
+      RunExitProcs();
+    } catch (const RunEnded& ended) {
+      code = ended.code;
+    }
+  } catch (const RunEnded& ended) {  // an exit procedure halted
+    code = ended.code;
+  }
+  ExitProcs.clear();
+  Running = false;
+  return code;
+}
+
+const Config& CurrentConfig() { return CurrentRunConfig; }
+const Host& CurrentHost() { return CurrentRunHost; }
+
+void Halt(int code) {
+  RunExitProcs();
+  throw RunEnded{code};
+}
+
+void Abort(int code) { throw RunEnded{code}; }
+void StopRun(int code) { throw RunEnded{code}; }
+
+void AddExitProc(std::function<void()> proc) { ExitProcs.push_back(std::move(proc)); }
+
+void RunError(int code, std::source_location where) {
+  // The address is the failing call site, shown the way the run-time library shows one:
+  // a segment made from the source file and an offset made from the line.
+  uint32_t segment = 0x1000;
+  for (const char* p = where.file_name(); *p; ++p) segment = (segment * 31 + static_cast<uint8_t>(*p)) & 0xFFFF;
+  char line[64];
+  std::snprintf(line, sizeof line, "Runtime error %d at %04X:%04X.\r\n", code, segment,
+                static_cast<unsigned>(where.line() * 4) & 0xFFFF);
+  WriteStdout(line);
+  Halt(code);
+}
+
+void SetIoResult(uint16_t code) { PendingIoResult = code; }
+
+uint16_t TakeIoResult() {
+  const uint16_t code = PendingIoResult;
+  PendingIoResult = 0;
+  return code;
+}
+
+void Randomize() {
+  // Virtual runs repeat exactly: their time of day is fixed, or a seed is given.
+  if (CurrentRunConfig.realTime) {
+    RandSeed = static_cast<uint32_t>(
+        std::chrono::system_clock::now().time_since_epoch().count());
+  } else if (CurrentRunConfig.randomSeed != 0) {
+    RandSeed = static_cast<uint32_t>(CurrentRunConfig.randomSeed);
+  } else {
+    RandSeed = clock::BiosTicks();
+  }
+}
+
+uint16_t Random(uint16_t range) {
+  // The run-time library's linear congruential generator.
+  RandSeed = RandSeed * 134775813u + 1;
+  if (range == 0) return 0;
+  return static_cast<uint16_t>((static_cast<uint64_t>(RandSeed) * range) >> 32);
+}
+
+void WriteStdout(std::string_view bytes) {
+  if (StdoutRoute) {
+    StdoutRoute(bytes);
+  } else {
+    EchoStdout(bytes);
+  }
+}
+
+void SetStdoutRoute(std::function<void(std::string_view)> route) { StdoutRoute = std::move(route); }
+
+void EchoStdout(std::string_view bytes) {
+  if (CurrentRunHost.stdoutEcho) CurrentRunHost.stdoutEcho(bytes);
+}
+
+void Yield() {
+  const uint64_t frame = clock::FrameCount();
+  if (frame == LastPresentFrame) return;
+  LastPresentFrame = frame;
+  if (CurrentRunHost.present) CurrentRunHost.present();
+}
+
+}  // namespace machine

@@ -1,0 +1,74 @@
+// The modelled PC the reader runs on: one machine per run, reset before each run.
+//
+// The program never sees the host. It calls the small typed services in this folder
+// (video, keyboard, clock, heap, dos, speaker); a host (a frontend or a test) watches the
+// machine through the hooks below.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <filesystem>
+#include <source_location>
+#include <string>
+#include <string_view>
+
+namespace machine {
+
+// What the host is told about. Every hook is optional.
+struct Host {
+  // The program waits for a key and the BIOS buffer is empty: it blocks in a read, or it
+  // has polled for a second of virtual time without getting one. On return the hook has
+  // injected a key, or it ends the run with StopRun().
+  std::function<void()> keyWait;
+  // A natural yield point (key poll, delay, retrace wait, key wait), at most once per frame.
+  std::function<void()> present;
+  // Bytes the program wrote to its standard output, as written.
+  std::function<void(std::string_view)> stdoutEcho;
+};
+
+struct Config {
+  std::filesystem::path directory = ".";  // the current directory of the DOS session
+  uint32_t heapBytes = 400 * 1024;        // the program's heap (conventional memory left)
+  bool realTime = false;                  // real clock instead of virtual time
+  uint8_t dosMajor = 5;                   // 2 makes the country call unavailable
+  uint64_t randomSeed = 0;                // time-of-day seed source in virtual time
+};
+
+// Runs `program` as a DOS program on a freshly reset machine and returns its exit code.
+// Only one run at a time per process.
+int Run(const Config& config, const Host& host, const std::function<void()>& program);
+
+const Config& CurrentConfig();
+const Host& CurrentHost();
+
+// Termination. Halt runs the registered exit procedures (last registered first) and ends
+// the run with the code. Abort ends it without them (the DOS terminate of a stuck program).
+[[noreturn]] void Halt(int code);
+[[noreturn]] void Abort(int code);
+void AddExitProc(std::function<void()> proc);
+
+// Ends the run from the host side (window closed, key list used up); no exit procedures.
+[[noreturn]] void StopRun(int code);
+
+// The run-time library's I/O error stop: "Runtime error N at SEG:OFS." then Halt(N).
+[[noreturn]] void RunError(int code,
+                           std::source_location where = std::source_location::current());
+
+// The run-time library's pending I/O result (IOResult): read and cleared by TakeIoResult.
+void SetIoResult(uint16_t code);
+uint16_t TakeIoResult();
+
+// The run-time library's pseudo-random generator.
+void Randomize();               // seed from the time of day
+uint16_t Random(uint16_t range);  // 0 .. range-1
+
+// Standard output of the program. The text services route it to their console output;
+// before that it goes to the host only.
+void WriteStdout(std::string_view bytes);
+void SetStdoutRoute(std::function<void(std::string_view)> route);
+void EchoStdout(std::string_view bytes);  // tells the host
+
+// Called at every natural yield point; tells the host at most once per display frame.
+void Yield();
+
+}  // namespace machine

@@ -1,0 +1,63 @@
+#include "shell/startup.h"
+
+#include "machine/machine.h"
+#include "rip/opening_scene.h"
+#include "rip/scene_graphics.h"
+#include "shell/globals.h"
+#include "textscreen/strings.h"
+#include "textscreen/textscreen.h"
+
+namespace shell {
+
+bool TextModeActive = true;
+bool GlowOn = false;
+bool AllFilesPresent = false;
+rip::DacPalette WorkPalette{};
+rip::DacPalette SavedPalette{};
+
+const char* const DataFileNames[7] = {"QDR4.DAT", "QDR5.DAT", "QDR6.DAT", "QDR1.DAT",
+                                      "QDR2.DAT", "QDR3.DAT", "QDR7.DAT"};
+
+void FatalNoMemory() {
+  textscreen::ClearScreen();
+  textscreen::ConsoleLine("Fatal error: Cannot allocate enough memory");
+  textscreen::ConsoleLine();
+  machine::Halt(0);
+}
+
+void RunMainLoop() {
+  // The interface chooser and the menus come here; until they exist the run ends after
+  // the opening scene, as a quit would.
+}
+
+void ProgramMain() {
+  // The run-time and graphics libraries need no bring-up of their own; the text services
+  // make standard output the console, so everything below reaches the screen.
+  textscreen::InitTextScreen();
+  rip::RegisterLinkedGraphics();
+  textscreen::InitStrings();
+
+  machine::Randomize();
+  TextModeActive = true;
+  GlowOn = false;
+  WorkPalette.fill(0);
+  SavedPalette.fill(0);
+
+  AllFilesPresent = true;
+  for (const char* name : DataFileNames) {
+    if (!textscreen::FilePresent(name)) AllFilesPresent = false;
+  }
+  if (!AllFilesPresent) {
+    textscreen::ConsoleLine();
+    textscreen::ConsoleLine("Dude, get yourself a complete version. Some of the");
+    textscreen::ConsoleLine("files seem to be missing.");
+    textscreen::ConsoleLine();
+    machine::Halt(0);
+  }
+
+  rip::ShowOpeningScene();
+  RunMainLoop();
+  machine::Halt(0);
+}
+
+}  // namespace shell

@@ -1,0 +1,19 @@
+// The program's entry, its data-file check, and the out-of-memory stop.
+#pragma once
+
+namespace shell {
+
+// The DOS program: brings the services up, checks the data files, shows the opening
+// scene and runs the main loop. Ends through machine::Halt.
+void ProgramMain();
+
+// The seven data files, in the order the start-up check tests them.
+extern const char* const DataFileNames[7];
+
+// Clears the screen, reports that a screen buffer could not be allocated, ends with 0.
+[[noreturn]] void FatalNoMemory();
+
+// The main loop: the interface chooser and the menus take turns until the user quits.
+void RunMainLoop();
+
+}  // namespace shell
