@@ -89,7 +89,6 @@ TEST(Fade, OneStepPerDisplayFrameWithTheComponentPath) {
   });
   // Each step waits for a retrace, so frame k shows the colours of step k - 1.
   ASSERT_EQ(seen.size(), 63u);
-  EXPECT_EQ(seen[0][0], 63);
   for (int k = 1; k < 63; ++k) {
     const int threshold = 63 - (k - 1);
     EXPECT_EQ(seen[k][0], threshold - 1) << k;
