@@ -1,0 +1,87 @@
+// Interpreting and drawing each scene of the shared corpus (no PNG encoding), one benchmark
+// per scene, and the median over all of them.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "machine/graphics/graph.h"
+#include "machine/keyboard.h"
+#include "machine/machine.h"
+#include "rip/interpreter.h"
+#include "rip/scene_graphics.h"
+#include "textscreen/textscreen.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path Corpus = QDR_SOURCE_DIR "/../shared/rip-corpus";
+
+std::vector<std::string> CorpusScenes() {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(Corpus, ec))
+    if (entry.path().extension() == ".RIP") names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Runs `body` inside a machine whose current directory is the corpus, graphics registered.
+void OnCorpusMachine(const std::function<void()>& body) {
+  machine::Config config;
+  config.directory = Corpus;
+  machine::Host host;
+  host.keyWait = [] { machine::keyboard::Inject(textscreen::KeyEnter); };
+  machine::Run(config, host, [&] {
+    graphics::Reset();
+    textscreen::InitTextScreen();
+    rip::RegisterLinkedGraphics();
+    body();
+  });
+}
+
+void DrawScene(benchmark::State& state, const std::string& name) {
+  OnCorpusMachine([&] {
+    for (auto _ : state) rip::ShowRipScene(name, 100, false);
+  });
+}
+
+void MedianOverCorpus(benchmark::State& state, const std::vector<std::string>& names) {
+  std::vector<double> millis(names.size());
+  OnCorpusMachine([&] {
+    bool first = true;
+    for (auto _ : state) {
+      for (size_t k = 0; k < names.size(); k++) {
+        auto start = std::chrono::steady_clock::now();
+        rip::ShowRipScene(names[k], 100, false);
+        std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        millis[k] = first ? took.count() : std::min(millis[k], took.count());
+      }
+      first = false;
+    }
+  });
+  std::vector<double> sorted = millis;
+  std::sort(sorted.begin(), sorted.end());
+  size_t n = sorted.size();
+  state.counters["median_ms"] = n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+  state.counters["slowest_ms"] = sorted.back();
+  state.counters["scenes"] = static_cast<double>(n);
+}
+
+const bool Registered = [] {
+  std::vector<std::string> names = CorpusScenes();
+  if (names.empty()) return false;  // no corpus: nothing to measure
+  for (const std::string& name : names)
+    benchmark::RegisterBenchmark(("RipScene/" + name).c_str(), DrawScene, name)
+        ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("RipCorpus/Median", MedianOverCorpus, names)
+      ->Unit(benchmark::kMillisecond);
+  return true;
+}();
+
+}  // namespace
