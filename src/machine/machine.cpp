@@ -87,7 +87,7 @@ void StopRun(int code) { throw RunEnded{code}; }
 
 void AddExitProc(std::function<void()> proc) { ExitProcs.push_back(std::move(proc)); }
 
-void RunError(int code, std::source_location where) {
+void RunError(int code, SourceSite where) {
   // The address is the failing call site, shown the way the run-time library shows one:
   // a segment made from the source file and an offset made from the line.
   uint32_t segment = 0x1000;

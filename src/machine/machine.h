@@ -50,9 +50,25 @@ void AddExitProc(std::function<void()> proc);
 // Ends the run from the host side (window closed, key list used up); no exit procedures.
 [[noreturn]] void StopRun(int code);
 
+// The place a call was made from. clang 14 on libstdc++ 12 has no std::source_location
+// (the fuzz build needs that compiler); its builtins give the same two facts.
+#if defined(__cpp_lib_source_location)
+using SourceSite = std::source_location;
+#else
+struct SourceSite {
+  const char* file = "";
+  unsigned lineNumber = 0;
+  static constexpr SourceSite current(const char* file = __builtin_FILE(),
+                                      unsigned line = __builtin_LINE()) {
+    return {file, line};
+  }
+  constexpr const char* file_name() const { return file; }
+  constexpr unsigned line() const { return lineNumber; }
+};
+#endif
+
 // The run-time library's I/O error stop: "Runtime error N at SEG:OFS." then Halt(N).
-[[noreturn]] void RunError(int code,
-                           std::source_location where = std::source_location::current());
+[[noreturn]] void RunError(int code, SourceSite where = SourceSite::current());
 
 // The run-time library's pending I/O result (IOResult): read and cleared by TakeIoResult.
 void SetIoResult(uint16_t code);

@@ -87,11 +87,13 @@ int Render(const Options& options) {
     std::fprintf(stderr, "qdr-rip: -o FILE.png takes exactly one scene\n");
     return 2;
   }
-  if (!single) {
+  fs::path directory = single ? out.parent_path() : out;
+  if (!directory.empty()) {
     std::error_code ec;
-    fs::create_directories(out, ec);
+    fs::create_directories(directory, ec);
     if (ec) {
-      std::fprintf(stderr, "qdr-rip: cannot create %s: %s\n", out.c_str(), ec.message().c_str());
+      std::fprintf(stderr, "qdr-rip: cannot create %s: %s\n", directory.c_str(),
+                   ec.message().c_str());
       return 1;
     }
   }
