@@ -126,7 +126,7 @@ uint16_t Attributes(const fs::path& path, uint8_t* attributes) {
     a = Directory;
   } else {
     a = Archive;
-    if (::access(path.c_str(), W_OK) != 0) a |= ReadOnly;
+    if ((st.st_mode & S_IWUSR) == 0) a |= ReadOnly;  // the owner cannot write it
   }
   auto extra = ExtraAttributes.find(Key(path));
   if (extra != ExtraAttributes.end()) a |= extra->second;

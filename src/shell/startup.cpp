@@ -1,5 +1,6 @@
 #include "shell/startup.h"
 
+#include "machine/graphics/graph.h"
 #include "machine/machine.h"
 #include "rip/opening_scene.h"
 #include "rip/scene_graphics.h"
@@ -31,8 +32,9 @@ void RunMainLoop() {
 }
 
 void ProgramMain() {
-  // The run-time and graphics libraries need no bring-up of their own; the text services
-  // make standard output the console, so everything below reaches the screen.
+  // The graphics library starts with nothing registered; the text services make standard
+  // output the console, so everything below reaches the screen.
+  graphics::Reset();
   textscreen::InitTextScreen();
   rip::RegisterLinkedGraphics();
   textscreen::InitStrings();

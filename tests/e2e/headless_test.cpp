@@ -1,0 +1,72 @@
+// The reader run as a process, the way a person or a script runs it headless.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "harness/process.h"
+#include "harness/session.h"
+
+namespace {
+
+using harness::RunProgram;
+
+const char* const MissingMessage =
+    "\r\nDude, get yourself a complete version. Some of the\r\nfiles seem to be missing.\r\n\r\n";
+
+void WriteMinimalIssue(const harness::TempDir& dir) {
+  for (const char* name : {"QDR1.DAT", "QDR2.DAT", "QDR3.DAT", "QDR5.DAT", "QDR6.DAT", "QDR7.DAT"}) {
+    dir.Write(name, "x");
+  }
+  dir.Write("QDR4.DAT", "!|c0E|B0000027F015D|#|#|#\r\n");  // a yellow bar, then the end
+}
+
+TEST(Headless, MissingFilesInAFreshDirectory) {
+  harness::TempDir dir;
+  const auto run = RunProgram("quandrelle", {"--display=headless", "--snapshot", "snap"}, dir.path());
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, MissingMessage);
+  EXPECT_EQ(run.err, "");
+  // One snapshot, at the end: the message on the text screen, nothing else.
+  const std::string text = dir.Read("snap/0001.txt");
+  EXPECT_NE(text.find("Dude, get yourself a complete version."), std::string::npos);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 25);
+  EXPECT_EQ(dir.Read("snap/0001.attr").substr(0, 4), "0707");
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "snap/0001.png"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "snap/0002.txt"));
+}
+
+TEST(Headless, StopsWith120WhenTheKeysAreUsedUp) {
+  harness::TempDir dir;
+  WriteMinimalIssue(dir);
+  const auto run = RunProgram("quandrelle", {"--display=headless", "-C", dir.path().string(),
+                                             "--snapshot", (dir.path() / "snap").string()});
+  EXPECT_EQ(run.status, 120);
+  EXPECT_EQ(run.err, "quandrelle: no more keys\n");
+  EXPECT_EQ(run.out, "");
+  // The opening scene waits on the graphics screen.
+  EXPECT_EQ(dir.Read("snap/0001.txt"), "graphics 640x350\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "snap/0001.attr"));
+}
+
+TEST(Headless, AKeyEndsTheOpeningScene) {
+  harness::TempDir dir;
+  WriteMinimalIssue(dir);
+  const auto run = RunProgram("quandrelle", {"--display=headless", "--keys", "Space"}, dir.path());
+  EXPECT_EQ(run.status, 0) << run.err;
+}
+
+TEST(Headless, BadOptionsAreExplained) {
+  const auto badKey = RunProgram("quandrelle", {"--display=headless", "--keys", "Enter,Nope"});
+  EXPECT_EQ(badKey.status, 2);
+  EXPECT_NE(badKey.err.find("unknown key name \"Nope\""), std::string::npos);
+  const auto noDisplay = RunProgram("quandrelle", {});
+  EXPECT_EQ(noDisplay.status, 2);
+  EXPECT_NE(noDisplay.err.find("--display=headless"), std::string::npos);
+  const auto help = RunProgram("quandrelle", {"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("--snapshot DIR"), std::string::npos);
+  const auto noDir = RunProgram("quandrelle", {"--display=headless", "-C", "/nonexistent/x"});
+  EXPECT_EQ(noDir.status, 2);
+}
+
+}  // namespace
