@@ -1,0 +1,155 @@
+// Pixels, spans and the pen, on the four planes of the 640x350 screen.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "machine/graphics/internal.h"
+#include "machine/video.h"
+
+namespace graphics {
+namespace {
+
+namespace video = machine::video;
+
+struct PenState {
+  uint8_t color = 15;
+  bool xorMode = false;
+  ClipRect clip{0, 0, ScreenWidth - 1, ScreenHeight - 1};
+  int firstRow = ScreenHeight, lastRow = -1;  // rows the XOR mask touches
+};
+
+PenState Pen;
+std::array<uint8_t, RowBytes * ScreenHeight> PenMask{};
+
+}  // namespace
+
+uint8_t ReadScreenPixel(int x, int y) {
+  if (x < 0 || y < 0 || x >= ScreenWidth || y >= ScreenHeight) return 0;
+  const int offset = y * RowBytes + (x >> 3);
+  const int shift = 7 - (x & 7);
+  uint8_t color = 0;
+  for (int p = 0; p < 4; ++p) color |= ((video::Plane(p)[offset] >> shift) & 1) << p;
+  return color;
+}
+
+void WriteScreenPixel(int x, int y, uint8_t color) {
+  const int offset = y * RowBytes + (x >> 3);
+  const uint8_t bit = 0x80 >> (x & 7);
+  for (int p = 0; p < 4; ++p) {
+    uint8_t& b = video::Plane(p)[offset];
+    b = (color >> p & 1) ? (b | bit) : (b & ~bit);
+  }
+}
+
+void PaintByte(int offset, uint8_t mask, uint8_t pattern, uint8_t color) {
+  for (int p = 0; p < 4; ++p) {
+    uint8_t& b = video::Plane(p)[offset];
+    const uint8_t v = (color >> p & 1) ? pattern : 0;
+    b = static_cast<uint8_t>((b & ~mask) | (v & mask));
+  }
+}
+
+void FillSpan(int y, int x1, int x2, const ClipRect& clip) {
+  if (y < clip.top || y > clip.bottom) return;
+  x1 = std::max(x1, clip.left);
+  x2 = std::min(x2, clip.right);
+  if (x1 > x2) return;
+  const uint8_t pattern = CurrentFillPattern()[y & 7];
+  const uint8_t color = Lib().fillColor;
+  const int b1 = x1 >> 3, b2 = x2 >> 3, row = y * RowBytes;
+  const uint8_t m1 = 0xFF >> (x1 & 7), m2 = static_cast<uint8_t>(0xFF << (7 - (x2 & 7)));
+  for (int p = 0; p < 4; ++p) {
+    uint8_t* line = video::Plane(p) + row;
+    const uint8_t v = (color >> p & 1) ? pattern : 0;
+    if (b1 == b2) {
+      const uint8_t m = m1 & m2;
+      line[b1] = static_cast<uint8_t>((line[b1] & ~m) | (v & m));
+      continue;
+    }
+    line[b1] = static_cast<uint8_t>((line[b1] & ~m1) | (v & m1));
+    if (b2 > b1 + 1) std::memset(line + b1 + 1, v, b2 - b1 - 1);
+    line[b2] = static_cast<uint8_t>((line[b2] & ~m2) | (v & m2));
+  }
+}
+
+void PenBegin(uint8_t color, bool useWriteMode) {
+  Pen.color = color & 15;
+  Pen.xorMode = useWriteMode && Lib().writeMode == XORPut;
+  Pen.clip = CurrentClip();
+  Pen.firstRow = ScreenHeight;
+  Pen.lastRow = -1;
+}
+
+void PenPlot(int x, int y) {
+  if (x < Pen.clip.left || x > Pen.clip.right || y < Pen.clip.top || y > Pen.clip.bottom) return;
+  if (!Pen.xorMode) {
+    WriteScreenPixel(x, y, Pen.color);
+    return;
+  }
+  PenMask[y * RowBytes + (x >> 3)] |= 0x80 >> (x & 7);
+  Pen.firstRow = std::min(Pen.firstRow, y);
+  Pen.lastRow = std::max(Pen.lastRow, y);
+}
+
+void PenEnd() {
+  if (!Pen.xorMode || Pen.lastRow < 0) return;
+  const int first = Pen.firstRow * RowBytes, end = (Pen.lastRow + 1) * RowBytes;
+  for (int p = 0; p < 4; ++p) {
+    if ((Pen.color >> p & 1) == 0) continue;
+    uint8_t* plane = video::Plane(p);
+    for (int o = first; o < end; ++o) plane[o] ^= PenMask[o];
+  }
+  std::memset(PenMask.data() + first, 0, end - first);
+  Pen.lastRow = -1;
+  Pen.firstRow = ScreenHeight;
+}
+
+void PenLine(int x1, int y1, int x2, int y2, uint16_t pattern, int thickness) {
+  const int reach = thickness > 1 ? 1 : 0;
+  const ClipRect& c = Pen.clip;
+  // Wholly outside on one side: nothing to step through.
+  if ((x1 < c.left - reach && x2 < c.left - reach) ||
+      (x1 > c.right + reach && x2 > c.right + reach) ||
+      (y1 < c.top - reach && y2 < c.top - reach) ||
+      (y1 > c.bottom + reach && y2 > c.bottom + reach)) {
+    return;
+  }
+  const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+  const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+  const bool xMajor = dx >= dy;
+  const int steps = xMajor ? dx : dy;
+  int x = x1, y = y1;
+  int error = (xMajor ? dx : dy) / 2;
+  for (int step = 0; step <= steps; ++step) {
+    if (pattern & (0x8000 >> (step & 15))) {
+      PenPlot(x, y);
+      if (reach) {
+        // The brush stands across the line: vertical for flat lines, horizontal for steep.
+        if (xMajor) {
+          PenPlot(x, y - 1);
+          PenPlot(x, y + 1);
+        } else {
+          PenPlot(x - 1, y);
+          PenPlot(x + 1, y);
+        }
+      }
+    }
+    if (xMajor) {
+      x += sx;
+      error -= dy;
+      if (error < 0) {
+        y += sy;
+        error += dx;
+      }
+    } else {
+      y += sy;
+      error -= dx;
+      if (error < 0) {
+        x += sx;
+        error += dy;
+      }
+    }
+  }
+}
+
+}  // namespace graphics

@@ -1,0 +1,27 @@
+// The stroked fonts' glyph data (made once from the Hershey fonts, see the .cpp file).
+// Font units: x to the right, y downwards, the origin in the middle of the glyph.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace graphics {
+
+constexpr int StrokedFirstChar = 32, StrokedLastChar = 126;
+constexpr int8_t PenUp = -128;  // in the x of a point: lift the pen before the next one
+
+struct StrokedGlyph {
+  int8_t left, right;      // the glyph's edges; the advance is right - left
+  uint16_t first, count;  // its points in the font's point list
+};
+
+struct StrokedFont {
+  const char* face;
+  int8_t top, baseline, bottom;  // cap line, baseline, lowest descender
+  const StrokedGlyph* glyphs;    // StrokedFirstChar .. StrokedLastChar
+  const int8_t* points;          // x, y pairs
+};
+
+extern const std::array<StrokedFont, 4> StrokedFonts;  // Triplex, Small, SansSerif, Gothic
+
+}  // namespace graphics
