@@ -1,6 +1,8 @@
 #include "rip/opening_scene.h"
 
 #include "rip/interpreter.h"
+#include "rip/vga.h"
+#include "shell/globals.h"
 
 namespace rip {
 

@@ -1,16 +1,10 @@
 // The opening picture shown once at start-up.
 #pragma once
 
-#include "rip/vga.h"
-
-namespace shell {
-// The shell's scratch palette for fades.
-extern rip::DacPalette WorkPalette;
-}  // namespace shell
-
 namespace rip {
 
-// Fades the text screen to black, then shows "qdr4.dat" interactively.
+// Fades the text screen to black through the shell's WorkPalette, then shows "qdr4.dat"
+// interactively.
 void ShowOpeningScene();
 
 }  // namespace rip
