@@ -1,0 +1,65 @@
+# The sample issue: the reader's built-in tables generated from issue/issue.manifest, and
+# the issue directory ${CMAKE_BINARY_DIR}/issue with the seven data files.
+#
+# qdr-issue makes tables that the program is compiled from, so it must not link the
+# program: it has only its own sources and the program's table headers.
+
+set(QDR_ISSUE_DIR ${CMAKE_SOURCE_DIR}/issue)
+set(QDR_MANIFEST ${QDR_ISSUE_DIR}/issue.manifest)
+set(QDR_ISSUE_OUT ${CMAKE_BINARY_DIR}/issue)
+
+file(GLOB QDR_ISSUE_TOOL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/qdr-issue/*.cpp)
+add_executable(qdr-issue ${QDR_ISSUE_TOOL_SOURCES})
+target_include_directories(qdr-issue PRIVATE ${QDR_SRC})
+target_compile_definitions(qdr-issue PRIVATE QDR_DEFAULT_MANIFEST="${QDR_MANIFEST}")
+
+# The files the manifest names (the last field of its article, scrolltext, picture, scene
+# and viewer entries), so that the build reruns when any of them changes.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${QDR_MANIFEST})
+file(STRINGS ${QDR_MANIFEST} manifest_entries
+  REGEX "^[ \t]*(article|scrolltext|picture|scene|viewer)[ \t]*\\|")
+set(QDR_ISSUE_INPUTS)
+set(QDR_ISSUE_MISSING)
+foreach(entry ${manifest_entries})
+  string(REGEX REPLACE "^.*\\|[ \t]*([^|]*[^| \t])[ \t]*$" "\\1" input "${entry}")
+  set(input ${QDR_ISSUE_DIR}/${input})
+  list(APPEND QDR_ISSUE_INPUTS ${input})
+  if(NOT EXISTS ${input})
+    list(APPEND QDR_ISSUE_MISSING ${input})
+  endif()
+  if(entry MATCHES "^[ \t]*scrolltext")
+    set(QDR_SCROLL_TEXT ${input})
+  endif()
+endforeach()
+# New files in the content folders make CMake look again.
+file(GLOB unused CONFIGURE_DEPENDS ${QDR_ISSUE_DIR}/articles/* ${QDR_ISSUE_DIR}/scenes/*
+  ${QDR_ISSUE_DIR}/pictures/* ${QDR_ISSUE_DIR}/*.txt)
+
+# ---------------------------------------------------------------- the built-in tables
+if(EXISTS ${QDR_SCROLL_TEXT})
+  add_custom_command(
+    OUTPUT ${QDR_GEN}/issue_tables.cpp
+    COMMAND qdr-issue tables ${QDR_MANIFEST} -o ${QDR_GEN}/issue_tables.cpp
+    DEPENDS qdr-issue ${QDR_MANIFEST} ${QDR_SCROLL_TEXT}
+    COMMENT "Generating the reader's tables from the issue manifest")
+  target_sources(qdr_program PRIVATE ${QDR_GEN}/issue_tables.cpp)
+else()
+  message(WARNING "Sample issue: ${QDR_SCROLL_TEXT} is missing; the reader's tables are not generated")
+endif()
+
+# ---------------------------------------------------------------- the issue directory
+if(QDR_ISSUE_MISSING)
+  list(JOIN QDR_ISSUE_MISSING "\n  " missing)
+  message(WARNING "Sample issue: not laid out in ${QDR_ISSUE_OUT} until these exist:\n  ${missing}")
+else()
+  set(QDR_ISSUE_FILES)
+  foreach(n 1 2 3 4 5 6 7)
+    list(APPEND QDR_ISSUE_FILES ${QDR_ISSUE_OUT}/QDR${n}.DAT)
+  endforeach()
+  add_custom_command(
+    OUTPUT ${QDR_ISSUE_FILES}
+    COMMAND qdr-issue build ${QDR_MANIFEST} -o ${QDR_ISSUE_OUT}
+    DEPENDS qdr-issue ${QDR_MANIFEST} ${QDR_ISSUE_INPUTS}
+    COMMENT "Laying out the sample issue in ${QDR_ISSUE_OUT}")
+  add_custom_target(qdr_issue_files ALL DEPENDS ${QDR_ISSUE_FILES})
+endif()

@@ -1,0 +1,147 @@
+// Checking an issue directory.
+#include "check.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "article_record.h"
+#include "files.h"
+#include "pcx.h"
+
+namespace issue {
+
+namespace {
+
+std::string Upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return s;
+}
+
+void CheckScene(const std::string& name, std::string_view bytes, std::vector<std::string>& out) {
+  if (bytes.empty()) {
+    out.push_back(name + " (a RIP scene) is empty");
+    return;
+  }
+  const std::size_t zero = bytes.find('\0');
+  if (zero != std::string_view::npos) {
+    out.push_back(name + " (a RIP scene) is not text: a zero byte at offset " +
+                  std::to_string(zero));
+    return;
+  }
+  if (bytes.find("!|") == std::string_view::npos)
+    out.push_back(name + " (a RIP scene) holds no RIP command ('!|')");
+}
+
+struct Span {
+  std::size_t start;
+  std::size_t end;
+  const ArticleEntry* article;
+};
+
+void CheckArticles(std::string_view file, const Manifest& m, std::vector<std::string>& out) {
+  std::vector<Span> spans;
+  for (const ArticleEntry* a : ArticlesByRow(m)) {
+    const std::string what = "QDR7.DAT: the article \"" + a->title + "\" at locator " +
+                             std::to_string(a->locator);
+    FoundRecord r;
+    std::string problem;
+    if (!FindRecord(file, a->locator, r, problem)) {
+      out.push_back(what + " " + problem);
+      continue;
+    }
+    spans.push_back({static_cast<std::size_t>(a->locator), r.end, a});
+    if (!PlainDosName(r.saveName))
+      out.push_back(what + " has the save name \"" + r.saveName +
+                    "\", which is not a plain DOS file name");
+    else if (r.saveName != a->saveName)
+      out.push_back(what + " is saved as " + r.saveName + ", but the tables say " + a->saveName);
+    if (!r.closed) out.push_back(what + " has no closing mark: the file ends inside its text");
+    const int lines = LineCountOf(r.text);
+    if (lines > MaxArticleLines)
+      out.push_back(what + " has " + std::to_string(lines) + " lines; an article holds " +
+                    std::to_string(MaxArticleLines));
+    std::size_t lineNo = 1;
+    std::size_t length = 0;
+    for (std::size_t k = 0; k <= r.text.size(); ++k) {
+      if (k < r.text.size() && static_cast<unsigned char>(r.text[k]) != LineMark) {
+        ++length;
+        continue;
+      }
+      if (length > ShownLineLength) {
+        out.push_back(what + ": line " + std::to_string(lineNo) + " has " +
+                      std::to_string(length) + " characters; the viewer shows " +
+                      std::to_string(ShownLineLength));
+        break;
+      }
+      ++lineNo;
+      length = 0;
+    }
+  }
+  std::sort(spans.begin(), spans.end(),
+            [](const Span& x, const Span& y) { return x.start < y.start; });
+  for (std::size_t k = 0; k + 1 < spans.size(); ++k) {
+    const Span& here = spans[k];
+    const Span& next = spans[k + 1];
+    if (next.start < here.end)
+      out.push_back("QDR7.DAT: the locator " + std::to_string(next.start) + " of \"" +
+                    next.article->title + "\" points inside the record of \"" +
+                    here.article->title + "\" (bytes " + std::to_string(here.start) + " to " +
+                    std::to_string(here.end - 1) + ")");
+  }
+}
+
+}  // namespace
+
+std::filesystem::path FindDataFile(const std::filesystem::path& dir, int n,
+                                   std::string& problem) {
+  const std::string wanted = "QDR" + std::to_string(n) + ".DAT";
+  std::filesystem::path found;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    if (Upper(entry.path().filename().string()) != wanted) continue;
+    if (!found.empty()) {
+      problem = wanted + " is there under two spellings (" + found.filename().string() +
+                " and " + entry.path().filename().string() + ")";
+      return {};
+    }
+    found = entry.path();
+  }
+  if (found.empty()) problem = wanted + " is missing";
+  return found;
+}
+
+std::vector<std::string> CheckIssue(const std::filesystem::path& dir, const Manifest& m) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) {
+    out.push_back(dir.string() + " is not a directory");
+    return out;
+  }
+  for (int n = 1; n <= 7; ++n) {
+    std::string problem;
+    const std::filesystem::path path = FindDataFile(dir, n, problem);
+    const std::string name = "QDR" + std::to_string(n) + ".DAT";
+    if (path.empty()) {
+      out.push_back(problem);
+      continue;
+    }
+    if (!std::filesystem::is_regular_file(path, ec)) {
+      out.push_back(name + " is not a file (" + path.string() + ")");
+      continue;
+    }
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes, problem)) {
+      out.push_back(problem);
+      continue;
+    }
+    if (n == 1 && bytes.empty()) out.push_back(name + " (the picture viewer) is empty");
+    if ((n == 2 || n == 3) && !CheckPcx(bytes, problem))
+      out.push_back(name + " (a picture) " + problem);
+    if (n >= 4 && n <= 6) CheckScene(name, bytes, out);
+    if (n == 7) CheckArticles(bytes, m, out);
+  }
+  return out;
+}
+
+}  // namespace issue

@@ -1,0 +1,19 @@
+// Checking an issue directory against the tables the reader is built with.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "manifest.h"
+
+namespace issue {
+
+// Every problem found, each naming the file and what is wrong; empty when the issue is sound.
+std::vector<std::string> CheckIssue(const std::filesystem::path& dir, const Manifest& manifest);
+
+// The data file QDRn.DAT in `dir`, matched without regard to case as DOS does; empty when
+// there is none. Several spellings of the name are reported in `problem`.
+std::filesystem::path FindDataFile(const std::filesystem::path& dir, int n, std::string& problem);
+
+}  // namespace issue

@@ -1,0 +1,151 @@
+// Code page 437 and its conversion from and to UTF-8.
+#include "cp437.h"
+
+#include <array>
+#include <cstdio>
+
+namespace issue {
+
+const char32_t Cp437Glyph[256] = {
+    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  // 00
+    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,  // 08
+    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,  // 10
+    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,  // 18
+    0x0020, 0x0021, 0x0022, 0x0023, 0x0024, 0x0025, 0x0026, 0x0027,  // 20
+    0x0028, 0x0029, 0x002A, 0x002B, 0x002C, 0x002D, 0x002E, 0x002F,  // 28
+    0x0030, 0x0031, 0x0032, 0x0033, 0x0034, 0x0035, 0x0036, 0x0037,  // 30
+    0x0038, 0x0039, 0x003A, 0x003B, 0x003C, 0x003D, 0x003E, 0x003F,  // 38
+    0x0040, 0x0041, 0x0042, 0x0043, 0x0044, 0x0045, 0x0046, 0x0047,  // 40
+    0x0048, 0x0049, 0x004A, 0x004B, 0x004C, 0x004D, 0x004E, 0x004F,  // 48
+    0x0050, 0x0051, 0x0052, 0x0053, 0x0054, 0x0055, 0x0056, 0x0057,  // 50
+    0x0058, 0x0059, 0x005A, 0x005B, 0x005C, 0x005D, 0x005E, 0x005F,  // 58
+    0x0060, 0x0061, 0x0062, 0x0063, 0x0064, 0x0065, 0x0066, 0x0067,  // 60
+    0x0068, 0x0069, 0x006A, 0x006B, 0x006C, 0x006D, 0x006E, 0x006F,  // 68
+    0x0070, 0x0071, 0x0072, 0x0073, 0x0074, 0x0075, 0x0076, 0x0077,  // 70
+    0x0078, 0x0079, 0x007A, 0x007B, 0x007C, 0x007D, 0x007E, 0x2302,  // 78
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 80
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,  // 88
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,  // 90
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,  // 98
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,  // A0
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,  // A8
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,  // B0
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,  // B8
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,  // C0
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,  // C8
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,  // D0
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,  // D8
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,  // E0
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,  // E8
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  // F0
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
+};
+
+namespace {
+
+struct ReverseTable {
+  std::array<short, 0x10000> code;
+  ReverseTable() {
+    code.fill(-1);
+    // Code 0 also shows a blank; a blank in a source becomes code 32.
+    for (int c = 255; c >= 1; --c) code[Cp437Glyph[c]] = static_cast<short>(c);
+  }
+};
+
+const ReverseTable& Reverse() {
+  static const ReverseTable table;
+  return table;
+}
+
+// Decodes one UTF-8 sequence at `pos`; false for a malformed, overlong or cut one.
+bool NextCodePoint(std::string_view s, std::size_t& pos, char32_t& c) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char b = byte(pos);
+  std::size_t extra = 0;
+  char32_t min = 0;
+  if (b < 0x80) {
+    c = b;
+  } else if ((b & 0xE0) == 0xC0) {
+    c = b & 0x1F, extra = 1, min = 0x80;
+  } else if ((b & 0xF0) == 0xE0) {
+    c = b & 0x0F, extra = 2, min = 0x800;
+  } else if ((b & 0xF8) == 0xF0) {
+    c = b & 0x07, extra = 3, min = 0x10000;
+  } else {
+    return false;
+  }
+  if (pos + extra >= s.size() && extra > 0) return false;
+  for (std::size_t k = 1; k <= extra; ++k) {
+    if ((byte(pos + k) & 0xC0) != 0x80) return false;
+    c = (c << 6) | (byte(pos + k) & 0x3F);
+  }
+  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+  pos += extra + 1;
+  return true;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+std::string Describe(char32_t c) {
+  char name[16];
+  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(c));
+  if (c == 0x09) return std::string(name) + " (a tab)";
+  if (c == 0x0D) return std::string(name) + " (a carriage return)";
+  if (c < 0x20 || c == 0x7F) return std::string(name) + " (a control character)";
+  std::string glyph;
+  AppendUtf8(glyph, c);
+  return "'" + glyph + "' (" + name + ")";
+}
+
+}  // namespace
+
+int Cp437Code(char32_t c) {
+  if (c < 0x20 || c == 0x7F || c >= 0x10000) return -1;
+  return Reverse().code[c];
+}
+
+bool Utf8ToCp437(std::string_view utf8, std::string& out, std::string& problem) {
+  std::size_t pos = 0;
+  std::size_t column = 1;
+  while (pos < utf8.size()) {
+    char32_t c = 0;
+    if (!NextCodePoint(utf8, pos, c)) {
+      problem = "column " + std::to_string(column) + ": the text is not valid UTF-8";
+      return false;
+    }
+    const int code = Cp437Code(c);
+    if (code < 0) {
+      problem = "column " + std::to_string(column) + ": " + Describe(c) +
+                " is not a character of code page 437";
+      return false;
+    }
+    out += static_cast<char>(code);
+    ++column;
+  }
+  return true;
+}
+
+std::string Cp437ToUtf8(std::string_view bytes) {
+  std::string out;
+  for (const char b : bytes) AppendUtf8(out, Cp437Glyph[static_cast<unsigned char>(b)]);
+  return out;
+}
+
+std::size_t Utf8Length(std::string_view utf8) {
+  std::size_t n = 0;
+  for (const char b : utf8) n += (static_cast<unsigned char>(b) & 0xC0) != 0x80;
+  return n;
+}
+
+}  // namespace issue

@@ -1,0 +1,79 @@
+// The issue's manifest: one editable source for the menu tables, the article list, the
+// rolling text, the pictures, the scenes and the viewer. Texts are kept in UTF-8 as
+// written; every one has been checked to convert to code page 437.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/menu_tables.h"
+
+namespace issue {
+
+struct ArticleEntry {
+  int row = 0;  // row of the article header table, 1..25
+  shell::ArticleLocator locator = 0;
+  std::string title;
+  std::string author;
+  std::string saveName;
+  std::filesystem::path source;
+  int line = 0;  // where the manifest names it, for messages
+};
+
+struct InterfaceEntry {
+  bool present = false;
+  std::string credit;  // unpadded
+  std::array<shell::LabelPosition, shell::CategoryCount + 1> labelPos{};
+  shell::LabelColours colours{};
+};
+
+enum class ItemKind { Article, ScrollText, Picture };
+
+struct MenuItem {
+  ItemKind kind = ItemKind::Article;
+  int index = 0;  // into `articles` or `pictures`
+  std::string title;
+};
+
+struct Category {
+  bool present = false;
+  std::string title;
+  std::vector<MenuItem> items;
+};
+
+struct ScrollTextEntry {
+  std::string menuTitle;
+  std::string author;
+  std::string title;
+  std::string length;
+  std::filesystem::path source;
+};
+
+struct PictureEntry {
+  std::string title;
+  std::filesystem::path source;
+};
+
+struct Manifest {
+  std::filesystem::path file;
+  std::string token;
+  std::array<InterfaceEntry, shell::InterfaceCount + 1> interfaces;
+  std::array<Category, shell::CategoryCount + 1> categories;
+  std::vector<ArticleEntry> articles;  // in menu order
+  ScrollTextEntry scrollText;
+  std::vector<PictureEntry> pictures;  // QDR2.DAT, QDR3.DAT
+  std::array<std::filesystem::path, 7> scenes;  // QDR4.DAT .. QDR6.DAT at 4..6
+  std::optional<std::filesystem::path> viewer;  // QDR1.DAT; none: the placeholder
+};
+
+// Reads and checks a manifest. False with every problem found, each as "FILE:LINE: text".
+bool LoadManifest(const std::filesystem::path& file, Manifest& manifest,
+                  std::vector<std::string>& problems);
+
+// Articles in header-table order (rows 1..25).
+std::vector<const ArticleEntry*> ArticlesByRow(const Manifest& manifest);
+
+}  // namespace issue
