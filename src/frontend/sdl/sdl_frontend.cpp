@@ -1,0 +1,415 @@
+#include "frontend/sdl/sdl_frontend.h"
+
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "frontend/png.h"
+#include "frontend/raster.h"
+#include "frontend/sdl/sdl_keys.h"
+#include "frontend/sdl/sdl_speaker.h"
+#include "frontend/sdl/sdl_view.h"
+#include "machine/clock.h"
+#include "machine/keyboard.h"
+#include "machine/video.h"
+
+namespace frontend {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr const char* WindowTitle = "Quandrelle";
+constexpr int KeyWaitSliceMs = 50;       // how often a key wait looks at the window
+constexpr auto CloseGrace = std::chrono::seconds(2);  // a closed window waits this long for the run
+
+// What the program thread hands to the window thread. The program owns the machine; the
+// window only ever sees copies of the display state taken at the program's yield points.
+struct Exchange {
+  std::mutex lock;
+  std::unique_ptr<machine::video::State> state = std::make_unique<machine::video::State>();
+  uint64_t version = 0;            // bumped by every copy
+  uint64_t screenshotVersion = 0;  // a key wait wants a picture of this copy
+  std::condition_variable doneSignal;
+  bool done = false;
+  int exitCode = 0;
+  std::atomic<bool> closing{false};
+};
+
+void Publish(Exchange& exchange, bool keyWait) {
+  std::lock_guard guard(exchange.lock);
+  *exchange.state = machine::video::Current();
+  ++exchange.version;
+  if (keyWait) exchange.screenshotVersion = exchange.version;
+}
+
+struct Window {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  bool targets = false;  // the renderer can draw into textures
+  SDL_Texture* source = nullptr;
+  int sourceWidth = 0, sourceHeight = 0;
+  SDL_Texture* prescaled = nullptr;
+  int prescaledWidth = 0, prescaledHeight = 0;
+};
+
+void DestroyWindow(Window& w) {
+  if (w.prescaled) SDL_DestroyTexture(w.prescaled);
+  if (w.source) SDL_DestroyTexture(w.source);
+  if (w.renderer) SDL_DestroyRenderer(w.renderer);
+  if (w.window) SDL_DestroyWindow(w.window);
+  w = Window{};
+}
+
+bool OpenWindow(Window& w, const SdlOptions& options) {
+  // Room for both shapes at the same step: 720x400 text and 640x480 graphics.
+  int step = 2;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && (usable.w < 1440 || usable.h < 960)) step = 1;
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  w.window = SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              720 * step, 480 * step, flags);
+  if (!w.window) return false;
+  SDL_SetWindowMinimumSize(w.window, 320, 200);
+  w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
+  if (!w.renderer) return false;
+  SDL_RendererInfo info;
+  w.targets = SDL_GetRendererInfo(w.renderer, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE);
+  if (options.fullscreen) SDL_ShowCursor(SDL_DISABLE);
+  return true;
+}
+
+SDL_Texture* Texture(Window& w, SDL_Texture*& texture, int& width, int& height, int wantWidth,
+                     int wantHeight, int access) {
+  if (texture && width == wantWidth && height == wantHeight) return texture;
+  if (texture) SDL_DestroyTexture(texture);
+  texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_ARGB8888, access, wantWidth, wantHeight);
+  width = texture ? wantWidth : 0;
+  height = texture ? wantHeight : 0;
+  return texture;
+}
+
+// Draws the raster into the window's back buffer.
+void Draw(Window& w, const Image& image, bool smooth) {
+  SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(w.renderer);
+  SDL_Texture* source = Texture(w, w.source, w.sourceWidth, w.sourceHeight, image.width,
+                                image.height, SDL_TEXTUREACCESS_STREAMING);
+  if (!source) return;
+  SDL_UpdateTexture(source, nullptr, image.pixels.data(), image.width * 4);
+
+  int outputWidth = 0, outputHeight = 0;
+  SDL_GetRendererOutputSize(w.renderer, &outputWidth, &outputHeight);
+  const ViewRect view = FitView(DisplayShape(image.width, image.height), outputWidth, outputHeight, smooth);
+  const SDL_Rect target{view.x, view.y, view.width, view.height};
+
+  if (smooth) {
+    SDL_SetTextureScaleMode(source, SDL_ScaleModeLinear);
+    SDL_RenderCopy(w.renderer, source, nullptr, &target);
+    return;
+  }
+  // Whole-number steps: pixels are repeated exactly. Where the shape is not a whole multiple
+  // of the raster (350 lines shown as 480), repeat by the whole part first and blend only the
+  // remainder, so rows stay even instead of some being one line taller than others.
+  SDL_SetTextureScaleMode(source, SDL_ScaleModeNearest);
+  const int stepX = std::max(1, view.width / image.width);
+  const int stepY = std::max(1, view.height / image.height);
+  const bool exact = stepX * image.width == view.width && stepY * image.height == view.height;
+  SDL_Texture* prescaled = nullptr;
+  if (!exact && w.targets) {
+    prescaled = Texture(w, w.prescaled, w.prescaledWidth, w.prescaledHeight, stepX * image.width,
+                        stepY * image.height, SDL_TEXTUREACCESS_TARGET);
+  }
+  if (!prescaled || SDL_SetRenderTarget(w.renderer, prescaled) != 0) {
+    SDL_RenderCopy(w.renderer, source, nullptr, &target);
+    return;
+  }
+  SDL_RenderCopy(w.renderer, source, nullptr, nullptr);
+  SDL_SetRenderTarget(w.renderer, nullptr);
+  SDL_SetTextureScaleMode(prescaled, SDL_ScaleModeLinear);
+  SDL_RenderCopy(w.renderer, prescaled, nullptr, &target);
+}
+
+void SaveScreenshot(Window& w, const std::filesystem::path& dir, int number) {
+  int width = 0, height = 0;
+  if (SDL_GetRendererOutputSize(w.renderer, &width, &height) != 0 || width <= 0 || height <= 0) return;
+  Image shot;
+  shot.width = width;
+  shot.height = height;
+  shot.pixels.resize(static_cast<size_t>(width) * height);
+  if (SDL_RenderReadPixels(w.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot.pixels.data(),
+                           width * 4) != 0) {
+    std::fprintf(stderr, "quandrelle: cannot read the window back: %s\n", SDL_GetError());
+    return;
+  }
+  char name[32];
+  std::snprintf(name, sizeof name, "%04d.png", number);
+  std::string error;
+  if (!WritePng(dir / name, shot, &error)) std::fprintf(stderr, "quandrelle: %s\n", error.c_str());
+}
+
+void ToggleFullscreen(Window& w) {
+  const bool full = (SDL_GetWindowFlags(w.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(w.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
+}
+
+// The keyboard as the window sees it: key presses, typed text and Alt + keypad entry.
+struct KeyState {
+  bool textFollows = false;  // the last key press was a character key: its text is wanted
+  uint8_t textScan = 0;      // that key's scan code, for the first character of its text
+  bool composing = false;    // Alt is held and keypad digits were typed
+  int composed = 0;          // their value modulo 256
+};
+
+void OnKeyDown(Window& w, KeyState& keys, const SDL_KeyboardEvent& event) {
+  const SDL_Scancode scancode = event.keysym.scancode;
+  const uint16_t modifiers = event.keysym.mod;
+  keys.textFollows = false;
+  keys.textScan = 0;
+  const bool alt = (modifiers & KMOD_ALT) != 0, ctrl = (modifiers & KMOD_CTRL) != 0;
+  if (scancode == SDL_SCANCODE_F11 ||
+      (alt && (scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER))) {
+    if (!event.repeat) ToggleFullscreen(w);
+    return;
+  }
+  if (alt && !ctrl) {
+    if (const auto digit = KeypadDigit(scancode)) {
+      keys.composed = ((keys.composing ? keys.composed : 0) * 10 + *digit) % 256;
+      keys.composing = true;
+      return;
+    }
+  }
+  const SdlKey key = TranslateSdlKey(scancode, modifiers);
+  switch (key.kind) {
+    case SdlKeyKind::Code:
+      machine::keyboard::Inject(key.code);
+      break;
+    case SdlKeyKind::CtrlBreak:
+      machine::keyboard::InjectCtrlBreak();
+      break;
+    case SdlKeyKind::Text:
+      keys.textFollows = true;
+      keys.textScan = static_cast<uint8_t>(key.code >> 8);
+      break;
+    case SdlKeyKind::None:
+      break;
+  }
+}
+
+void OnKeyUp(KeyState& keys, const SDL_KeyboardEvent& event) {
+  const SDL_Scancode scancode = event.keysym.scancode;
+  if (scancode != SDL_SCANCODE_LALT && scancode != SDL_SCANCODE_RALT) return;
+  // Releasing Alt delivers the composed character; a value of 0 gives nothing.
+  if (keys.composing && keys.composed != 0) machine::keyboard::Inject(static_cast<uint16_t>(keys.composed));
+  keys.composing = false;
+  keys.composed = 0;
+}
+
+void OnText(KeyState& keys, const SDL_TextInputEvent& event) {
+  // Text after a key that already gave its code (Alt-A, a keypad digit) is not typed again.
+  if (!keys.textFollows) return;
+  for (uint16_t code : KeyCodesForText(event.text, keys.textScan)) machine::keyboard::Inject(code);
+  keys.textScan = 0;
+}
+
+}  // namespace
+
+bool SdlDisplayAvailable() {
+#if defined(__unix__) && !defined(__APPLE__)
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const char* driver = std::getenv("SDL_VIDEODRIVER");  // someone chose a driver on purpose
+  if (!(x11 && *x11) && !(wayland && *wayland) && !(driver && *driver)) return false;
+#endif
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return true;
+}
+
+int RunSdl(const machine::Config& config, const std::function<void()>& program,
+           const SdlOptions& options) {
+  std::filesystem::path screenshotDir = options.screenshotDir;
+  if (screenshotDir.empty()) {
+    if (const char* env = std::getenv("QDR_SDL_SCREENSHOT"); env && *env) screenshotDir = env;
+  }
+  if (!screenshotDir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(screenshotDir, ec);
+    if (!std::filesystem::is_directory(screenshotDir, ec)) {
+      std::fprintf(stderr, "quandrelle: cannot make the screenshot directory %s\n",
+                   screenshotDir.string().c_str());
+      return 1;
+    }
+  }
+
+  SDL_SetMainReady();
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "quandrelle: cannot open a window: %s\n", SDL_GetError());
+    return 1;
+  }
+  Window w;
+  if (!OpenWindow(w, options)) {
+    std::fprintf(stderr, "quandrelle: cannot open a window: %s\n", SDL_GetError());
+    DestroyWindow(w);
+    SDL_Quit();
+    return 1;
+  }
+  SDL_StartTextInput();
+  const Uint32 wakeEvent = SDL_RegisterEvents(1);
+
+  Exchange exchange;
+  machine::Host host;
+  host.present = [&exchange] {
+    if (exchange.closing.load()) machine::StopRun(WindowClosedStatus);
+    Publish(exchange, false);
+  };
+  host.keyWait = [&exchange] {
+    Publish(exchange, true);
+    while (!exchange.closing.load()) {
+      if (!machine::keyboard::InboxEmpty()) return;
+      machine::keyboard::WaitForInbox(KeyWaitSliceMs);
+    }
+    machine::StopRun(WindowClosedStatus);
+  };
+  host.stdoutEcho = [](std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); };
+
+  machine::Config runConfig = config;
+  runConfig.realTime = true;
+  std::thread runner([&] {
+    int code = 1;
+    try {
+      code = machine::Run(runConfig, host, program);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "quandrelle: the reader stopped: %s\n", e.what());
+    }
+    {
+      std::lock_guard guard(exchange.lock);
+      exchange.done = true;
+      exchange.exitCode = code;
+    }
+    exchange.doneSignal.notify_all();
+    if (wakeEvent != static_cast<Uint32>(-1)) {
+      SDL_Event wake{};
+      wake.type = wakeEvent;
+      SDL_PushEvent(&wake);
+    }
+  });
+
+  auto shown = std::make_unique<machine::video::State>();
+  Image image;
+  KeyState keys;
+  uint64_t shownVersion = 0, shotVersion = 0, wantedShot = 0;
+  uint64_t shownPhase = ~uint64_t{0};
+  int shotNumber = 0;
+  bool dirty = true;
+  const auto start = SteadyClock::now();
+  const auto frameNow = [&] {
+    const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - start);
+    return static_cast<uint64_t>(elapsed.count()) / machine::clock::FrameMicros;
+  };
+
+  for (;;) {
+    {
+      std::lock_guard guard(exchange.lock);
+      if (exchange.done) break;
+      if (exchange.version != shownVersion) {
+        *shown = *exchange.state;
+        shownVersion = exchange.version;
+        dirty = true;
+      }
+      wantedShot = exchange.screenshotVersion;
+    }
+    SetSpeakerTone(shown->speakerHz);
+
+    const uint64_t frame = frameNow();
+    // Cursor and character blink change every 8 frames, and only text mode has them.
+    if (shown->mode == machine::video::ModeText && frame / 8 != shownPhase) dirty = true;
+    if (dirty) {
+      RenderDisplay(*shown, frame, image);
+      Draw(w, image, options.smooth);
+      if (!screenshotDir.empty() && wantedShot > shotVersion && shownVersion >= wantedShot) {
+        SaveScreenshot(w, screenshotDir, ++shotNumber);
+        shotVersion = wantedShot;
+      }
+      SDL_RenderPresent(w.renderer);
+      shownPhase = frame / 8;
+      dirty = false;
+    }
+
+    // Sleep until the next display frame or the next event.
+    const auto nextFrame = start + std::chrono::microseconds((frame + 1) * machine::clock::FrameMicros);
+    const auto waitMs = std::chrono::duration_cast<std::chrono::milliseconds>(nextFrame - SteadyClock::now()).count();
+    SDL_Event event;
+    bool have = SDL_WaitEventTimeout(&event, static_cast<int>(std::clamp<long long>(waitMs, 1, 15))) != 0;
+    while (have) {
+      switch (event.type) {
+        case SDL_QUIT:
+          exchange.closing.store(true);
+          break;
+        case SDL_WINDOWEVENT:
+          if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+              event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            dirty = true;
+          }
+          break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+          dirty = true;
+          break;
+        case SDL_KEYDOWN:
+          OnKeyDown(w, keys, event.key);
+          break;
+        case SDL_KEYUP:
+          OnKeyUp(keys, event.key);
+          break;
+        case SDL_TEXTINPUT:
+          OnText(keys, event.text);
+          break;
+        default:
+          break;
+      }
+      have = SDL_PollEvent(&event) != 0;
+    }
+    if (exchange.closing.load()) break;
+  }
+
+  // The window is gone or the program has ended: the run stops at its next yield point.
+  SDL_HideWindow(w.window);
+  exchange.closing.store(true);
+  machine::keyboard::Interrupt();
+  bool finished;
+  int code;
+  {
+    std::unique_lock guard(exchange.lock);
+    finished = exchange.doneSignal.wait_for(guard, CloseGrace, [&] { return exchange.done; });
+    code = exchange.exitCode;
+  }
+  CloseSpeaker();
+  SDL_StopTextInput();
+  DestroyWindow(w);
+  SDL_Quit();
+  if (!finished) {
+    // The program is busy where it never yields (a child program, a long computation); the
+    // person closed the window, so the process ends now rather than when it comes back.
+    std::fflush(stdout);
+    std::fprintf(stderr, "quandrelle: the window was closed while the reader was busy\n");
+    std::_Exit(WindowClosedStatus);
+  }
+  runner.join();
+  return code;
+}
+
+}  // namespace frontend
