@@ -1,5 +1,6 @@
 #include "frontend/raster.h"
 
+#include <algorithm>
 #include <array>
 
 #include "machine/font/vga_fonts.h"
@@ -98,6 +99,19 @@ uint32_t DacColour(const State& s, uint8_t entry) {
 
 uint32_t IndexColour(const State& s, uint8_t index) {
   return DacColour(s, s.attributePalette[index & 0x0F] & 0x3F);
+}
+
+Image DisplayAspect(const Image& raster) {
+  if (raster.width != 640) return raster;
+  Image out;
+  out.width = 640;
+  out.height = 480;
+  out.pixels.resize(640 * 480);
+  for (int y = 0; y < 480; ++y) {
+    const int from = y * raster.height / 480;
+    std::copy_n(&raster.pixels[static_cast<size_t>(from) * 640], 640, &out.pixels[static_cast<size_t>(y) * 640]);
+  }
+  return out;
 }
 
 void RenderDisplay(const State& state, uint64_t frame, Image& out) {

@@ -20,6 +20,10 @@ struct Image {
 // stretches rows; `frame` (display frames since power-on) drives cursor and text blinking.
 void RenderDisplay(const machine::video::State& state, uint64_t frame, Image& out);
 
+// The raster as a 4:3 monitor shows it: graphics modes (640 wide) become 640x480 by
+// repeating rows; the text raster (720x400) is returned as it is.
+Image DisplayAspect(const Image& raster);
+
 // One colour index (0..15) through the attribute palette and the DAC, as 0xAARRGGBB.
 uint32_t IndexColour(const machine::video::State& state, uint8_t index);
 // A DAC entry as 0xAARRGGBB (6-bit components widened to 8 bits).

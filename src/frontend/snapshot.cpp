@@ -53,7 +53,7 @@ bool WriteSnapshot(const std::filesystem::path& dir, int number, const machine::
   std::snprintf(stem, sizeof stem, "%04d", number);
   Image image;
   RenderDisplay(state, frame, image);
-  if (!WritePng(dir / (std::string(stem) + ".png"), image, error)) return false;
+  if (!WritePng(dir / (std::string(stem) + ".png"), DisplayAspect(image), error)) return false;
   if (!WriteFile(dir / (std::string(stem) + ".txt"), DisplayText(state), error)) return false;
   if (state.mode == machine::video::ModeText) {
     return WriteFile(dir / (std::string(stem) + ".attr"), DisplayAttributes(state), error);

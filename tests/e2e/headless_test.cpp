@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "frontend/png.h"
 #include "harness/process.h"
 #include "harness/session.h"
 
@@ -17,7 +18,7 @@ void WriteMinimalIssue(const harness::TempDir& dir) {
   for (const char* name : {"QDR1.DAT", "QDR2.DAT", "QDR3.DAT", "QDR5.DAT", "QDR6.DAT", "QDR7.DAT"}) {
     dir.Write(name, "x");
   }
-  dir.Write("QDR4.DAT", "!|c0E|B0000027F015D|#|#|#\r\n");  // a yellow bar, then the end
+  dir.Write("QDR4.DAT", "!|S010E|B00002B1E|#|#|#\r\n");  // a yellow bar, then the end
 }
 
 TEST(Headless, MissingFilesInAFreshDirectory) {
@@ -46,6 +47,13 @@ TEST(Headless, StopsWith120WhenTheKeysAreUsedUp) {
   // The opening scene waits on the graphics screen.
   EXPECT_EQ(dir.Read("snap/0001.txt"), "graphics 640x350\n");
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "snap/0001.attr"));
+  // The picture is what a 4:3 monitor shows, with the scene's yellow bar at the top left.
+  frontend::Image shot;
+  ASSERT_TRUE(frontend::ReadPng(dir.path() / "snap/0001.png", shot));
+  EXPECT_EQ(shot.width, 640);
+  EXPECT_EQ(shot.height, 480);
+  EXPECT_EQ(shot.At(10, 10), 0xFFFFFF55u);
+  EXPECT_EQ(shot.At(300, 400), 0xFF000000u);
 }
 
 TEST(Headless, AKeyEndsTheOpeningScene) {
