@@ -259,13 +259,13 @@ SMALL = {
 }
 
 
-def Stars(screen, rnd, count, r1, c1, r2, c2, keepOut=(), colours=(DGREY, GREY, WHITE, LCYAN)):
+def Stars(screen, rnd, count, r1, c1, r2, c2, keepOut=(), colours=(DGREY, GREY, WHITE, LCYAN), onBackground=BLACK):
     glyphs = "··∙∙∙*+°"
     for _ in range(count):
         r, c = rnd.randint(r1, r2), rnd.randint(c1, c2)
         if any(a <= r <= b and x <= c <= y for a, x, b, y in keepOut):
             continue
-        if screen.ch[r - 1][c - 1] != 0x20:
+        if screen.ch[r - 1][c - 1] != 0x20 or screen.at[r - 1][c - 1] >> 4 != onBackground:
             continue
         screen.Text(r, c, rnd.choice(glyphs), Attr(rnd.choice(colours), screen.at[r - 1][c - 1] >> 4))
 
@@ -328,7 +328,7 @@ def ChooserScreen():
         x += w + rnd.randint(0, 1)
     sky.Paint(s)
     rnd = random.Random(4)
-    Stars(s, rnd, 60, 1, 35, 12, 80, colours=(LBLUE, LCYAN, WHITE, CYAN))
+    Stars(s, rnd, 60, 1, 35, 12, 80, colours=(LBLUE, LCYAN, WHITE, CYAN), onBackground=BLUE)
 
     logo = Canvas()
     x1 = 35 + (46 - LineWidth("QUAN", BIG)) // 2
@@ -453,7 +453,6 @@ def MenuScreen1():
     rnd = random.Random(11)
     art = Canvas()
     art.Rect(0, 8, 79, 49, BLACK)
-    Dithered(art, 20, 79, 32, 49, [BLACK, BLUE])
     # The moon over the city, right of the popup.
     art.Disc(68, 19, 7.5, GREY)
     art.Disc(66, 17, 6, WHITE)
@@ -466,8 +465,8 @@ def MenuScreen1():
     art.Glyphs(6, 0, "QUANDRELLE", BIG, [WHITE, WHITE, LCYAN, LCYAN, CYAN, CYAN, BLUE, BLUE], shadow=DGREY)
     art.Paint(s)
     Stars(s, rnd, 70, 5, 20, 18, 80, keepOut=[POPUP, (5, 58, 16, 79)])
-    s.Text(6, 2, "the electronic magazine", Attr(CYAN))
-    s.Text(7, 2, "of the ANSI & RIP scene", Attr(CYAN))
+    s.Text(6, 2, "electronic magazine", Attr(CYAN))
+    s.Text(7, 2, "of the ANSI scene", Attr(CYAN))
     s.Text(9, 2, "issue four", Attr(WHITE))
     s.Text(10, 2, "spring 1994", Attr(DGREY))
 
