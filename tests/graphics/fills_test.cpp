@@ -1,0 +1,169 @@
+#include "graphics/graphics_fixture.h"
+
+namespace graphics_test {
+namespace {
+
+using namespace graphics;
+using Rows = std::vector<std::string>;
+
+// The fill patterns as the library documents them, bit 7 = leftmost pixel.
+constexpr uint8_t Patterns[12][8] = {
+    {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+    {0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00}, {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},
+    {0xE0, 0xC1, 0x83, 0x07, 0x0E, 0x1C, 0x38, 0x70}, {0xF0, 0x78, 0x3C, 0x1E, 0x0F, 0x87, 0xC3, 0xE1},
+    {0xA5, 0xD2, 0x69, 0xB4, 0x5A, 0x2D, 0x96, 0x4B}, {0xFF, 0x88, 0x88, 0x88, 0xFF, 0x88, 0x88, 0x88},
+    {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81}, {0xCC, 0x33, 0xCC, 0x33, 0xCC, 0x33, 0xCC, 0x33},
+    {0x80, 0x00, 0x08, 0x00, 0x80, 0x00, 0x08, 0x00}, {0x88, 0x00, 0x22, 0x00, 0x88, 0x00, 0x22, 0x00},
+};
+
+// Checks x1..x2, y1..y2 against a pattern anchored at the screen origin; outside it, 0.
+void ExpectPatternBar(const uint8_t* pattern, int color, int x1, int y1, int x2, int y2) {
+  for (int y = 0; y < y2 + 4; ++y) {
+    for (int x = 0; x < x2 + 12; ++x) {
+      const bool inside = x >= x1 && x <= x2 && y >= y1 && y <= y2;
+      const int expected = inside && (pattern[y % 8] & (0x80 >> (x % 8))) ? color : 0;
+      ASSERT_EQ(Px(x, y), expected) << x << "," << y;
+    }
+  }
+}
+
+TEST_F(GraphicsTest, BarsWithEveryPatternAnchoredToTheScreen) {
+  for (int style = EmptyFill; style <= CloseDotFill; ++style) {
+    SCOPED_TRACE(style);
+    // Bar overwrites whatever was there, even with colour 0 for the clear bits.
+    ClearDevice();
+    SetFillStyle(SolidFill, 9);
+    Bar(3, 2, 37, 19);
+    SetFillStyle(style, 5);
+    Bar(37, 19, 3, 2);  // corners in any order, an odd start
+    ExpectPatternBar(Patterns[style], 5, 3, 2, 37, 19);
+  }
+  ClearDevice();
+  const FillPatternType user = {0x81, 0x7E, 0x00, 0xFF, 0x01, 0x80, 0x55, 0xAA};
+  SetFillPattern(user, 12);
+  Bar(5, 1, 40, 12);
+  ExpectPatternBar(user.data(), 12, 5, 1, 40, 12);
+  // Selecting the user pattern again by style keeps the pattern.
+  ClearDevice();
+  SetFillStyle(UserFill, 3);
+  Bar(5, 1, 40, 12);
+  ExpectPatternBar(user.data(), 3, 5, 1, 40, 12);
+  // A viewport moves the bar, not the pattern.
+  ClearDevice();
+  SetFillStyle(SlashFill, 7);
+  SetViewPort(3, 2, 300, 200, true);
+  Bar(0, 0, 20, 10);
+  ExpectPatternBar(Patterns[SlashFill], 7, 3, 2, 23, 12);
+}
+
+TEST_F(GraphicsTest, FloodFillStopsAtTheBorder) {
+  SetColor(14);
+  Rectangle(10, 10, 60, 40);
+  SetColor(4);
+  Line(20, 20, 30, 20);  // another colour inside is filled over
+  SetFillStyle(SolidFill, 3);
+  FloodFill(40, 30, 14);
+  for (int y = 8; y <= 42; ++y) {
+    for (int x = 8; x <= 62; ++x) {
+      const bool border = (x == 10 || x == 60) && y >= 10 && y <= 40;
+      const bool edge = (y == 10 || y == 40) && x >= 10 && x <= 60;
+      const bool inside = x > 10 && x < 60 && y > 10 && y < 40;
+      ASSERT_EQ(Px(x, y), border || edge ? 14 : inside ? 3 : 0) << x << "," << y;
+    }
+  }
+  // The seed already in the border colour: nothing happens.
+  const std::vector<uint8_t> before = PlaneCopy();
+  SetFillStyle(SolidFill, 9);
+  FloodFill(10, 20, 14);
+  EXPECT_EQ(PlaneCopy(), before);
+}
+
+TEST_F(GraphicsTest, FloodFillDoesNotLeakThroughADiagonal) {
+  // A 45-degree line from corner to corner of a box: its pixels touch only diagonally.
+  SetColor(15);
+  Rectangle(0, 0, 40, 40);
+  Line(0, 0, 40, 40);
+  SetFillStyle(SolidFill, 2);
+  FloodFill(30, 5, 15);
+  EXPECT_EQ(Px(30, 5), 2);
+  EXPECT_EQ(Px(39, 38), 2);
+  EXPECT_EQ(Px(5, 30), 0);
+  EXPECT_EQ(Px(1, 39), 0);
+  EXPECT_EQ(CountPixels(2), (39 * 39 - 39) / 2);
+}
+
+TEST_F(GraphicsTest, FloodFillOfAnOpenAreaReachesTheViewportEdges) {
+  SetViewPort(100, 100, 299, 199, true);
+  SetFillStyle(InterleaveFill, 6);
+  FloodFill(50, 50, 15);
+  ExpectPatternBar(Patterns[InterleaveFill], 6, 100, 100, 299, 199);
+  // With a spiral the fill has to turn back several times.
+  ClearDevice();
+  SetViewPort(0, 0, 639, 349, true);
+  const PointType spiral[] = {{0, 0},   {100, 0}, {100, 100}, {10, 100}, {10, 20},
+                              {80, 20}, {80, 80}, {30, 80},   {30, 40},  {60, 40}};
+  SetColor(1);
+  DrawPoly(10, spiral);
+  Rectangle(0, 0, 639, 349);
+  SetFillStyle(SolidFill, 4);
+  FloodFill(45, 60, 1);  // inside the innermost turn
+  EXPECT_EQ(Px(45, 60), 4);
+  EXPECT_EQ(Px(90, 50), 4);   // the outer turn, reached through the spiral's arms
+  EXPECT_EQ(Px(300, 300), 4);  // and everything beyond it
+  EXPECT_EQ(Px(100, 50), 1);
+  EXPECT_EQ(CountPixels(1) + CountPixels(4), 640 * 350);
+}
+
+TEST_F(GraphicsTest, FillPolyTriangleConcaveAndEvenOdd) {
+  SetColor(15);
+  SetFillStyle(SolidFill, 2);
+  const PointType triangle[] = {{10, 10}, {30, 10}, {10, 30}, {10, 10}};
+  FillPoly(4, triangle);
+  EXPECT_EQ(Px(10, 10), 15);  // outline in the drawing colour
+  EXPECT_EQ(Px(20, 20), 15);  // on the slanted side
+  EXPECT_EQ(Px(15, 15), 2);
+  EXPECT_EQ(Px(11, 28), 2);
+  EXPECT_EQ(Px(25, 25), 0);
+  EXPECT_EQ(Px(9, 20), 0);
+  for (int y = 11; y < 29; ++y) {
+    // Every row between the outline is filled without a gap.
+    for (int x = 11; x < 30 - (y - 10); ++x) ASSERT_EQ(Px(x, y), 2) << x << "," << y;
+  }
+
+  ClearDevice();
+  // A U shape: the notch between the arms stays empty.
+  const PointType notch[] = {{100, 10}, {110, 10}, {110, 50}, {150, 50}, {150, 10},
+                             {160, 10}, {160, 60}, {100, 60}};
+  FillPoly(8, notch);
+  EXPECT_EQ(Px(105, 30), 2);
+  EXPECT_EQ(Px(155, 30), 2);
+  EXPECT_EQ(Px(130, 55), 2);
+  EXPECT_EQ(Px(130, 30), 0);
+  EXPECT_EQ(Px(130, 10), 0);  // the open top of the notch has no outline
+
+  ClearDevice();
+  // A five-pointed star drawn in one line: even-odd leaves the middle pentagon empty.
+  const PointType star[] = {{300, 20}, {330, 110}, {250, 55}, {350, 55}, {270, 110}};
+  FillPoly(5, star);
+  EXPECT_EQ(Px(300, 70), 0);   // the middle
+  EXPECT_EQ(Px(300, 35), 2);   // the top point
+  EXPECT_EQ(Px(265, 58), 2);   // the left point
+  EXPECT_EQ(Px(300, 130), 0);  // outside
+
+  // The interior ignores XOR (5, not 8 ^ 5); the outline honours it (5 ^ 3, not 3).
+  ClearDevice();
+  SetFillStyle(SolidFill, 8);
+  Bar(390, 0, 430, 40);
+  SetWriteMode(XORPut);
+  SetFillStyle(SolidFill, 5);
+  SetColor(3);
+  const PointType box[] = {{400, 10}, {420, 10}, {420, 30}, {400, 30}};
+  FillPoly(4, box);
+  EXPECT_EQ(Px(410, 20), 5);
+  EXPECT_EQ(Px(400, 20), 6);
+  EXPECT_EQ(Px(410, 10), 6);
+  EXPECT_EQ(Px(395, 20), 8);
+}
+
+}  // namespace
+}  // namespace graphics_test

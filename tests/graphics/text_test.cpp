@@ -1,0 +1,133 @@
+#include "graphics/graphics_fixture.h"
+#include "machine/font/vga_fonts.h"
+
+namespace graphics_test {
+namespace {
+
+using namespace graphics;
+
+// Whether the 8x8 glyph of `c` has its pixel (column, row) set.
+bool GlyphBit(uint8_t c, int column, int row) {
+  return (machine::font::Vga8x8[c * 8 + row] >> (7 - column)) & 1;
+}
+
+TEST_F(GraphicsTest, BitmapTextPixelsAndSizes) {
+  SetColor(13);
+  OutTextXY(10, 20, "Ag");
+  for (int y = 18; y < 30; ++y) {
+    for (int x = 8; x < 28; ++x) {
+      const int column = x - 10, row = y - 20;
+      bool set = false;
+      if (row >= 0 && row < 8 && column >= 0 && column < 16) {
+        set = GlyphBit(column < 8 ? 'A' : 'g', column % 8, row);
+      }
+      ASSERT_EQ(Px(x, y), set ? 13 : 0) << x << "," << y;
+    }
+  }
+  ClearDevice();
+  SetTextStyle(DefaultFont, HorizDir, 3);
+  EXPECT_EQ(TextWidth("Hello"), 120);
+  EXPECT_EQ(TextHeight("Hello"), 24);
+  OutTextXY(0, 0, "W");
+  for (int y = 0; y < 24; ++y) {
+    for (int x = 0; x < 24; ++x) {
+      ASSERT_EQ(Px(x, y), GlyphBit('W', x / 3, y / 3) ? 13 : 0) << x << "," << y;
+    }
+  }
+  SetTextStyle(DefaultFont, HorizDir, 15);  // sizes stop at 10
+  EXPECT_EQ(TextHeight("x"), 80);
+}
+
+TEST_F(GraphicsTest, TextJustificationAndTheCurrentPosition) {
+  MoveTo(100, 50);
+  OutText("abc");
+  EXPECT_EQ(GetX(), 124);
+  EXPECT_EQ(GetY(), 50);
+  OutText("de");
+  EXPECT_EQ(GetX(), 140);
+  EXPECT_EQ(Px(124 + 1, 50 + 3), GlyphBit('d', 1, 3) ? 15 : 0);
+
+  ClearDevice();
+  SetTextJustify(CenterText, CenterText);
+  MoveTo(300, 100);
+  OutText("XX");  // centred text leaves the current position alone
+  EXPECT_EQ(GetX(), 300);
+  Box box = Bounds();
+  EXPECT_GE(box.left, 292);
+  EXPECT_LE(box.right, 307);
+  EXPECT_GE(box.top, 96);
+  EXPECT_LE(box.bottom, 103);
+
+  ClearDevice();
+  SetTextJustify(RightText, BottomText);
+  OutTextXY(300, 100, "\xDB");  // the full block shows the cell exactly
+  box = Bounds();
+  EXPECT_EQ(box.left, 292);
+  EXPECT_EQ(box.right, 299);
+  EXPECT_EQ(box.top, 92);
+  EXPECT_EQ(box.bottom, 99);
+}
+
+TEST_F(GraphicsTest, VerticalBitmapTextReadsUpwards) {
+  SetTextStyle(DefaultFont, VertDir, 1);
+  OutTextXY(50, 60, "F");
+  // Turned a quarter to the left: glyph column c, row r lands at (50 + r, 67 - c).
+  for (int r = 0; r < 8; ++r) {
+    for (int c = 0; c < 8; ++c) {
+      ASSERT_EQ(Px(50 + r, 67 - c), GlyphBit('F', c, r) ? 15 : 0) << c << "," << r;
+    }
+  }
+  MoveTo(5, 5);
+  OutText("F");  // vertical text does not move the current position
+  EXPECT_EQ(GetX(), 5);
+}
+
+TEST_F(GraphicsTest, StrokedFontSizesAndExtent) {
+  SetTextStyle(TriplexFont, HorizDir, 4);
+  EXPECT_EQ(TextHeight("H"), 25);
+  const int width4 = TextWidth("Quandrelle");
+  SetTextStyle(TriplexFont, HorizDir, 1);
+  EXPECT_EQ(TextHeight("H"), 15);
+  SetTextStyle(TriplexFont, HorizDir, 8);
+  EXPECT_EQ(TextHeight("H"), 63);  // 25 * 2.5
+  EXPECT_NEAR(TextWidth("Quandrelle"), width4 * 2.5, 1.0);
+  SetTextStyle(SmallFont, HorizDir, 4);
+  EXPECT_LT(TextHeight("H"), 10);
+  EXPECT_LT(TextWidth("Quandrelle"), width4 / 2);
+
+  for (int font = TriplexFont; font <= GothicFont; ++font) {
+    SCOPED_TRACE(font);
+    ClearDevice();
+    SetTextStyle(font, HorizDir, 4);
+    SetTextJustify(LeftText, TopText);
+    OutTextXY(100, 100, "HxH");
+    const Box box = Bounds();
+    const int w = TextWidth("HxH"), h = TextHeight("HxH");
+    EXPECT_GT(w, 20);
+    // The strokes stay in the text's box: the H sits from the top line to the baseline.
+    EXPECT_GE(box.left, 100);
+    EXPECT_LE(box.right, 100 + w);
+    EXPECT_NEAR(box.top, 100, 1);
+    EXPECT_NEAR(box.bottom, 100 + h, 1);
+    // Turned upright, the same text stands in a box of the swapped size.
+    ClearDevice();
+    SetTextStyle(font, VertDir, 4);
+    OutTextXY(100, 100, "HxH");
+    const Box turned = Bounds();
+    EXPECT_NEAR(turned.left, 100, 1);
+    EXPECT_NEAR(turned.right, 100 + h, 1);
+    EXPECT_GE(turned.top, 100);
+    EXPECT_LE(turned.bottom, 100 + w);
+    EXPECT_GT(turned.bottom - turned.top, w / 2);
+  }
+}
+
+TEST_F(GraphicsTest, TextIsClippedPerPixel) {
+  SetViewPort(100, 100, 103, 103, true);
+  OutTextXY(0, 0, "\xDB\xDB");
+  EXPECT_EQ(CountPixels(15), 16);
+  EXPECT_EQ(Bounds().right, 103);
+}
+
+}  // namespace
+}  // namespace graphics_test
