@@ -613,7 +613,7 @@ def MenuScreen3():
     art.Paint(s)
     Stars(s, rnd, 90, 5, 1, 23, 80, keepOut=[POPUP], colours=(DGREY, GREY, WHITE, LCYAN, YELLOW))
     s.Text(5, 58, "issue four ∙ spring 94", Attr(LRED))
-    s.Text(23, 76, "gru", Attr(DGREY))
+    s.Text(23, 76, "vxt", Attr(DGREY))
 
     s.Fill(24, 1, 24, 80, LOWER, Attr(RED))
     s.Fill(25, 1, 25, 80, " ", 0x40)
