@@ -178,3 +178,22 @@ TEST(Interpreter, KeysOtherThanEscDoNotStopAnInteractiveScene) {
 }
 
 }  // namespace
+
+namespace {
+
+// Real scenes close shapes by touching an oval's top or bottom row with a line; those rows
+// must run flat like a drawn ellipse's, not end in a single pixel.
+TEST(Interpreter, OvalTopAndBottomRowsAreRuns) {
+  riptest::SceneRun run = RunScene("!|O2S2S00A00D07");  // centre (100,100), radii 13 and 7
+  int top = 0, bottom = 0;
+  for (int x = 80; x <= 120; x++) {
+    top += PixelAt(run.screen, x, 93) != 0;
+    bottom += PixelAt(run.screen, x, 107) != 0;
+  }
+  EXPECT_GE(top, 5);
+  EXPECT_GE(bottom, 5);
+  EXPECT_EQ(PixelAt(run.screen, 100, 92), 0);
+  EXPECT_EQ(PixelAt(run.screen, 100, 108), 0);
+}
+
+}  // namespace

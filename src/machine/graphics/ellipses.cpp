@@ -59,7 +59,9 @@ void RowExtents(int rx, int ry, std::vector<int>& extents) {
     return;
   }
   for (int dy = 0; dy <= ry; ++dy) {
-    const double t = static_cast<double>(dy) / ry;
+    // A row covers the curve from its inner edge (dy - 1/2) outwards, so the top and bottom
+    // rows run flat like the rest instead of ending in a single pixel.
+    const double t = std::max(0.0, dy - 0.5) / ry;
     extents[dy] = static_cast<int>(std::lround(rx * std::sqrt(std::max(0.0, 1.0 - t * t))));
   }
 }
