@@ -51,6 +51,8 @@ inline int ItemTitleStart(int c) {
 }
 
 // Title of item i of category c, both counted from 1.
-inline std::string_view ItemTitleOf(int c, int i) { return ItemTitle[ItemTitleStart(c) + i - 1]; }
+inline std::string_view ItemTitleOf(int c, int i) {
+  return ItemTitle[ItemTitleStart(c) + i - 1];
+}
 
 }  // namespace shell

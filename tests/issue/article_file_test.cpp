@@ -65,10 +65,10 @@ std::string ReadFile(const std::filesystem::path& path) {
 
 // Screen glyphs of the codes below 32, which the system's code page tables treat as
 // control characters.
-const char32_t LowGlyphs[32] = {
-    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
-    0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
-    0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
+const char32_t LowGlyphs[32] = {0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
+                                0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
+                                0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
+                                0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
 
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
@@ -116,21 +116,23 @@ std::string RecordTextToUtf8(const std::string& text) {
   return out;
 }
 
-std::string AsString(std::string_view s) { return std::string(s); }
+std::string AsString(std::string_view s) {
+  return std::string(s);
+}
 
 // Empty when equal; otherwise the first line in which the two texts part.
 std::string FirstDifference(const std::string& got, const std::string& want) {
   if (got == want) return {};
-  const size_t at = std::mismatch(got.begin(), got.end(), want.begin(), want.end()).first -
-                    got.begin();
+  const size_t at =
+      std::mismatch(got.begin(), got.end(), want.begin(), want.end()).first - got.begin();
   const long line = 1 + std::count(got.begin(), got.begin() + at, '\n');
   const auto lineOf = [&](const std::string& s) {
     const size_t start = s.rfind('\n', at == 0 ? 0 : at - 1);
     const size_t from = start == std::string::npos || at == 0 ? 0 : start + 1;
     return s.substr(from, s.find('\n', from) - from);
   };
-  return "line " + std::to_string(line) + ": \"" + lineOf(got) + "\" instead of \"" +
-         lineOf(want) + "\"";
+  return "line " + std::to_string(line) + ": \"" + lineOf(got) + "\" instead of \"" + lineOf(want) +
+         "\"";
 }
 
 TEST(SampleIssue, EveryArticleStandsAtItsLocatorAsItsSourceSays) {
@@ -213,9 +215,9 @@ TEST(IssueTables, HeaderTableAndMenusAgreeWithTheArticleList) {
         continue;
       }
       ++articleItems;
-      const auto row = std::find_if(
-          reader::ArticleHeaderTable.begin(), reader::ArticleHeaderTable.end(),
-          [&](const reader::ArticleHeader& h) { return h.locator == locator; });
+      const auto row =
+          std::find_if(reader::ArticleHeaderTable.begin(), reader::ArticleHeaderTable.end(),
+                       [&](const reader::ArticleHeader& h) { return h.locator == locator; });
       ASSERT_NE(row, reader::ArticleHeaderTable.end()) << "no header row for " << locator;
       EXPECT_EQ(row->title, shell::ItemTitleOf(c, i));
     }

@@ -34,7 +34,7 @@ std::string BlackPcx() {
   pcx[66] = 0x40, pcx[67] = 0x01;  // 320 bytes a line
   for (int y = 0; y < 200; ++y) {
     for (int run = 0; run < 5; ++run) pcx += "\xFF", pcx += '\0';  // 5 x 63
-    pcx += "\xC5", pcx += '\0';                                   // and 5
+    pcx += "\xC5", pcx += '\0';                                    // and 5
   }
   pcx += '\x0C';
   for (int i = 0; i < 256; ++i) pcx += std::string(3, static_cast<char>(i));
@@ -71,11 +71,10 @@ struct Fixture {
         const auto name = saveName.find(row);
         m += "article | " + n + " | " + std::to_string(LocatorOf(row)) + " | Title " + n +
              " | Author " + n + " | " +
-             (name != saveName.end() ? name->second : "ART" + n + ".TXT") + " | a" + n +
-             ".txt\n";
+             (name != saveName.end() ? name->second : "ART" + n + ".TXT") + " | a" + n + ".txt\n";
         const auto body = text.find(row);
-        dir.Write("a" + n + ".txt", body != text.end() ? body->second
-                                                       : "Header " + n + "\nText of " + n + "\n");
+        dir.Write("a" + n + ".txt",
+                  body != text.end() ? body->second : "Header " + n + "\nText of " + n + "\n");
       }
       if (c == 1) m += "scrolltext | Notes | Someone | A title | 2 lines | roll.txt\n";
     }
@@ -103,7 +102,9 @@ harness::ProcessResult Check(const fs::path& dir, const fs::path& manifest) {
   return harness::RunProgram("qdr-issue", {"check", dir.string(), "-m", manifest.string()});
 }
 
-bool ToolBuilt() { return fs::exists(fs::path(QDR_BINARY_DIR) / "qdr-issue"); }
+bool ToolBuilt() {
+  return fs::exists(fs::path(QDR_BINARY_DIR) / "qdr-issue");
+}
 
 TEST(IssueTool, BuildsAFixtureIssueThatChecksSound) {
   if (!ToolBuilt()) GTEST_SKIP() << "qdr-issue has not been built";
@@ -112,10 +113,14 @@ TEST(IssueTool, BuildsAFixtureIssueThatChecksSound) {
   const harness::ProcessResult built = f.Build();
   ASSERT_EQ(built.status, 0) << built.err;
   const std::string file = ReadFile(f.Out() / "QDR7.DAT");
-  EXPECT_EQ(file.substr(200, 28), "\xFE" "ART2.TXT\x0FHeader 2\x0FText of 2");
+  EXPECT_EQ(file.substr(200, 28),
+            "\xFE"
+            "ART2.TXT\x0FHeader 2\x0FText of 2");
   EXPECT_EQ(file.substr(200 + 28, 2), "\x0F\xFE");  // the last line mark, then the close
   EXPECT_EQ(file.substr(200 + 30, 170), std::string(170, ' '));  // lead-in of the next
-  EXPECT_EQ(file.substr(24 * 200), "\xFE" "ART25.TXT\x0F\xFE");
+  EXPECT_EQ(file.substr(24 * 200),
+            "\xFE"
+            "ART25.TXT\x0F\xFE");
   EXPECT_NE(ReadFile(f.Out() / "QDR1.DAT").find("placeholder"), std::string::npos);
   EXPECT_EQ(ReadFile(f.Out() / "QDR2.DAT"), BlackPcx());
   EXPECT_EQ(ReadFile(f.Out() / "QDR5.DAT"), "!|*|c0F|#|#|#\r\n");

@@ -11,9 +11,8 @@ bool NamePart(std::string_view part, std::size_t maxLength) {
   if (part.empty() || part.size() > maxLength) return false;
   for (const char ch : part) {
     const auto c = static_cast<unsigned char>(ch);
-    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                       (c >= '0' && c <= '9') || std::string_view("_-$~!#%&'()@^`{}").find(ch) !=
-                                                     std::string_view::npos;
+    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                       std::string_view("_-$~!#%&'()@^`{}").find(ch) != std::string_view::npos;
     if (!plain) return false;
   }
   return true;
@@ -29,8 +28,8 @@ bool PlainDosName(std::string_view name) {
   // DOS opens a device, not a file, under these names whatever the extension.
   std::string upper;
   for (const char c : base) upper += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-  for (const char* device : {"CON", "PRN", "AUX", "NUL", "CLOCK$", "COM1", "COM2", "COM3",
-                             "COM4", "LPT1", "LPT2", "LPT3"})
+  for (const char* device : {"CON", "PRN", "AUX", "NUL", "CLOCK$", "COM1", "COM2", "COM3", "COM4",
+                             "LPT1", "LPT2", "LPT3"})
     if (upper == device) return false;
   return true;
 }
@@ -49,9 +48,8 @@ bool EncodeArticleText(std::string_view utf8, std::string& text, std::string& pr
   std::size_t start = 0;
   while (true) {
     const std::size_t newline = utf8.find('\n', start);
-    const std::string_view line =
-        utf8.substr(start, newline == std::string_view::npos ? std::string_view::npos
-                                                             : newline - start);
+    const std::string_view line = utf8.substr(
+        start, newline == std::string_view::npos ? std::string_view::npos : newline - start);
     std::string bytes;
     std::string why;
     const std::string where = "line " + std::to_string(lineNo) + ", ";

@@ -57,8 +57,8 @@ bool MakeArticleFile(const Manifest& m, std::string& file, std::vector<std::stri
       const std::size_t room = static_cast<std::size_t>(order[k + 1]->locator) - at;
       if (record.size() > room) {
         problems.push_back(Where(m, a) + ": the record needs " + std::to_string(record.size()) +
-                           " bytes but the next article (\"" + order[k + 1]->title +
-                           "\") begins " + std::to_string(room) + " bytes after its locator " +
+                           " bytes but the next article (\"" + order[k + 1]->title + "\") begins " +
+                           std::to_string(room) + " bytes after its locator " +
                            std::to_string(a.locator) + "; the text is " +
                            std::to_string(record.size() - room) + " bytes too long");
         continue;
@@ -90,15 +90,14 @@ bool BuildIssue(const Manifest& m, const std::filesystem::path& dir,
     if (!ReadWholeFile(m.pictures[p].source, bytes, problem))
       problems.push_back("picture \"" + m.pictures[p].title + "\": " + problem);
     else if (!CheckPcx(bytes, problem))
-      problems.push_back("picture \"" + m.pictures[p].title + "\": " +
-                         m.pictures[p].source.string() + " " + problem);
+      problems.push_back("picture \"" + m.pictures[p].title +
+                         "\": " + m.pictures[p].source.string() + " " + problem);
   }
   for (int s = 4; s <= 6; ++s) {
     if (!ReadWholeFile(m.scenes[s], files[s], problem))
       problems.push_back("scene " + std::to_string(s) + ": " + problem);
     else if (files[s].empty())
-      problems.push_back("scene " + std::to_string(s) + ": " + m.scenes[s].string() +
-                         " is empty");
+      problems.push_back("scene " + std::to_string(s) + ": " + m.scenes[s].string() + " is empty");
   }
   MakeArticleFile(m, files[7], problems);
   if (problems.size() != before) return false;

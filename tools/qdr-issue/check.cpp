@@ -42,8 +42,8 @@ struct Span {
 void CheckArticles(std::string_view file, const Manifest& m, std::vector<std::string>& out) {
   std::vector<Span> spans;
   for (const ArticleEntry* a : ArticlesByRow(m)) {
-    const std::string what = "QDR7.DAT: the article \"" + a->title + "\" at locator " +
-                             std::to_string(a->locator);
+    const std::string what =
+        "QDR7.DAT: the article \"" + a->title + "\" at locator " + std::to_string(a->locator);
     FoundRecord r;
     std::string problem;
     if (!FindRecord(file, a->locator, r, problem)) {
@@ -69,9 +69,8 @@ void CheckArticles(std::string_view file, const Manifest& m, std::vector<std::st
         continue;
       }
       if (length > ShownLineLength) {
-        out.push_back(what + ": line " + std::to_string(lineNo) + " has " +
-                      std::to_string(length) + " characters; the viewer shows " +
-                      std::to_string(ShownLineLength));
+        out.push_back(what + ": line " + std::to_string(lineNo) + " has " + std::to_string(length) +
+                      " characters; the viewer shows " + std::to_string(ShownLineLength));
         break;
       }
       ++lineNo;
@@ -93,16 +92,15 @@ void CheckArticles(std::string_view file, const Manifest& m, std::vector<std::st
 
 }  // namespace
 
-std::filesystem::path FindDataFile(const std::filesystem::path& dir, int n,
-                                   std::string& problem) {
+std::filesystem::path FindDataFile(const std::filesystem::path& dir, int n, std::string& problem) {
   const std::string wanted = "QDR" + std::to_string(n) + ".DAT";
   std::filesystem::path found;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
     if (Upper(entry.path().filename().string()) != wanted) continue;
     if (!found.empty()) {
-      problem = wanted + " is there under two spellings (" + found.filename().string() +
-                " and " + entry.path().filename().string() + ")";
+      problem = wanted + " is there under two spellings (" + found.filename().string() + " and " +
+                entry.path().filename().string() + ")";
       return {};
     }
     found = entry.path();

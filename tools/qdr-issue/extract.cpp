@@ -27,8 +27,8 @@ bool ExtractArticles(const std::filesystem::path& dir, const Manifest& m,
     return false;
   }
   for (const ArticleEntry* a : ArticlesByRow(m)) {
-    const std::string what = "the article \"" + a->title + "\" at locator " +
-                             std::to_string(a->locator);
+    const std::string what =
+        "the article \"" + a->title + "\" at locator " + std::to_string(a->locator);
     FoundRecord r;
     if (!FindRecord(file, a->locator, r, problem)) {
       problems.push_back(what + " " + problem);

@@ -95,9 +95,8 @@ struct Reader {
   void Token(const std::vector<std::string>& f) {
     if (!Fields(f, 2, "the viewer token")) return;
     const std::string& t = f[1];
-    const bool letters = std::all_of(t.begin(), t.end(), [](char c) {
-      return (c >= 'a' && c <= 'z') || c == '.';
-    });
+    const bool letters =
+        std::all_of(t.begin(), t.end(), [](char c) { return (c >= 'a' && c <= 'z') || c == '.'; });
     if (t.size() != launch::ViewerTokenLength || !letters ||
         std::count(t.begin(), t.end(), '.') != 1) {
       Problem("the viewer token \"" + t + "\" must be " +
@@ -149,8 +148,8 @@ struct Reader {
     if (!Fields(f, 3, "number | title")) return;
     long no = 0;
     if (!ParseNumber(f[1], 1, shell::CategoryCount, no) || no != category + 1) {
-      Problem("categories are numbered 1 to 6 in order; expected " +
-              std::to_string(category + 1) + ", found \"" + f[1] + "\"");
+      Problem("categories are numbered 1 to 6 in order; expected " + std::to_string(category + 1) +
+              ", found \"" + f[1] + "\"");
       return;
     }
     category = static_cast<int>(no);
@@ -222,8 +221,7 @@ struct Reader {
 
   void ScrollText(const std::vector<std::string>& f) {
     if (!Fields(f, 6, "menu title | author | header title | header length | source")) return;
-    if (!ItemHere("rolling text", category >= 1 && category <= shell::ArticleCategoryCount))
-      return;
+    if (!ItemHere("rolling text", category >= 1 && category <= shell::ArticleCategoryCount)) return;
     if (haveScrollText) {
       Problem("the rolling text is listed twice");
       return;

@@ -64,7 +64,7 @@ struct Manifest {
   std::array<Category, shell::CategoryCount + 1> categories;
   std::vector<ArticleEntry> articles;  // in menu order
   ScrollTextEntry scrollText;
-  std::vector<PictureEntry> pictures;  // QDR2.DAT, QDR3.DAT
+  std::vector<PictureEntry> pictures;           // QDR2.DAT, QDR3.DAT
   std::array<std::filesystem::path, 7> scenes;  // QDR4.DAT .. QDR6.DAT at 4..6
   std::optional<std::filesystem::path> viewer;  // QDR1.DAT; none: the placeholder
 };

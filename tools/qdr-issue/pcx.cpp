@@ -12,7 +12,9 @@ unsigned Word(std::string_view f, std::size_t at) {
   return static_cast<unsigned char>(f[at]) | static_cast<unsigned char>(f[at + 1]) << 8;
 }
 
-unsigned Byte(std::string_view f, std::size_t at) { return static_cast<unsigned char>(f[at]); }
+unsigned Byte(std::string_view f, std::size_t at) {
+  return static_cast<unsigned char>(f[at]);
+}
 
 }  // namespace
 
