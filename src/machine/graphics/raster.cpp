@@ -16,6 +16,8 @@ struct PenState {
   bool xorMode = false;
   ClipRect clip{0, 0, ScreenWidth - 1, ScreenHeight - 1};
   int firstRow = ScreenHeight, lastRow = -1;  // rows the XOR mask touches
+  std::array<uint8_t*, 4> planes{};
+  std::array<bool, 4> bits{};  // the colour's bit in each plane
 };
 
 PenState Pen;
@@ -78,15 +80,24 @@ void PenBegin(uint8_t color, bool useWriteMode) {
   Pen.clip = CurrentClip();
   Pen.firstRow = ScreenHeight;
   Pen.lastRow = -1;
+  for (int p = 0; p < 4; ++p) {
+    Pen.planes[p] = video::Plane(p);
+    Pen.bits[p] = (Pen.color >> p & 1) != 0;
+  }
 }
 
 void PenPlot(int x, int y) {
   if (x < Pen.clip.left || x > Pen.clip.right || y < Pen.clip.top || y > Pen.clip.bottom) return;
+  const int offset = y * RowBytes + (x >> 3);
+  const uint8_t bit = 0x80 >> (x & 7);
   if (!Pen.xorMode) {
-    WriteScreenPixel(x, y, Pen.color);
+    for (int p = 0; p < 4; ++p) {
+      uint8_t& b = Pen.planes[p][offset];
+      b = Pen.bits[p] ? (b | bit) : (b & ~bit);
+    }
     return;
   }
-  PenMask[y * RowBytes + (x >> 3)] |= 0x80 >> (x & 7);
+  PenMask[offset] |= bit;
   Pen.firstRow = std::min(Pen.firstRow, y);
   Pen.lastRow = std::max(Pen.lastRow, y);
 }
