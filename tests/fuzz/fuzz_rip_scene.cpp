@@ -18,18 +18,20 @@
 
 namespace {
 
+// Kept for the whole process: the exit handler that removes it runs after static
+// objects are gone.
 std::filesystem::path SceneDirectory() {
-  static std::filesystem::path directory = [] {
-    std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("qdr-fuzz-rip-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(path);
+  static const std::filesystem::path* directory = [] {
+    auto* path = new std::filesystem::path(std::filesystem::temp_directory_path() /
+                                           ("qdr-fuzz-rip-" + std::to_string(::getpid())));
+    std::filesystem::create_directories(*path);
     std::atexit([] {
       std::error_code ec;
       std::filesystem::remove_all(SceneDirectory(), ec);
     });
     return path;
   }();
-  return directory;
+  return *directory;
 }
 
 }  // namespace
