@@ -83,9 +83,9 @@ TEST_F(GraphicsTest, PieSlicesSectorsAndFilledEllipses) {
   SetColor(14);
   SetFillStyle(SolidFill, 4);
   PieSlice(300, 150, 0, 90, 60);
-  EXPECT_EQ(Px(320, 135), 4);  // inside the quarter
-  EXPECT_EQ(Px(280, 135), 0);  // the quarter to the left
-  EXPECT_EQ(Px(320, 165), 0);  // below
+  EXPECT_EQ(Px(320, 135), 4);   // inside the quarter
+  EXPECT_EQ(Px(280, 135), 0);   // the quarter to the left
+  EXPECT_EQ(Px(320, 165), 0);   // below
   EXPECT_EQ(Px(330, 150), 14);  // the radius along 0 degrees
   EXPECT_EQ(Px(300, 120), 14);  // the radius along 90 degrees
   EXPECT_EQ(Px(360, 150), 14);  // the arc
@@ -112,7 +112,8 @@ TEST_F(GraphicsTest, PieSlicesSectorsAndFilledEllipses) {
   for (int y = 90; y <= 110; ++y) {
     for (int x = 90; x <= 110; ++x) {
       const bool bit = (std::array<int, 8>{0xFF, 0x88, 0x88, 0x88, 0xFF, 0x88, 0x88, 0x88}[y % 8] >>
-                        (7 - x % 8)) & 1;
+                        (7 - x % 8)) &
+                       1;
       ASSERT_EQ(Px(x, y), bit ? 2 : 0) << x << "," << y;
     }
   }

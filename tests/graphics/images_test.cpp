@@ -40,11 +40,16 @@ TEST_F(GraphicsTest, ImageSizeAndItsLimit) {
 
 int Apply(int op, int screen, int image) {
   switch (op) {
-    case CopyPut: return image;
-    case XORPut: return screen ^ image;
-    case OrPut: return screen | image;
-    case AndPut: return screen & image;
-    default: return ~image & 15;
+    case CopyPut:
+      return image;
+    case XORPut:
+      return screen ^ image;
+    case OrPut:
+      return screen | image;
+    case AndPut:
+      return screen & image;
+    default:
+      return ~image & 15;
   }
 }
 

@@ -40,12 +40,9 @@ TEST_F(GraphicsTest, LineStylesStartAtBit15OfEveryLine) {
     std::string expected;  // x 0..19 of a line drawn from x 0 to x 19
   };
   const Case cases[] = {
-      {SolidLn, 0, "FFFFFFFFFFFFFFFFFFFF"},
-      {DottedLn, 0, "FF00FF00FF00FF00FF00"},
-      {CenterLn, 0, "FFFFFF000FFFF000FFFF"},
-      {DashedLn, 0, "FFFFF000FFFFF000FFFF"},
-      {UserBitLn, 0x8001, "F00000000000000FF000"},
-      {UserBitLn, 0x0000, "00000000000000000000"},
+      {SolidLn, 0, "FFFFFFFFFFFFFFFFFFFF"},        {DottedLn, 0, "FF00FF00FF00FF00FF00"},
+      {CenterLn, 0, "FFFFFF000FFFF000FFFF"},       {DashedLn, 0, "FFFFF000FFFFF000FFFF"},
+      {UserBitLn, 0x8001, "F00000000000000FF000"}, {UserBitLn, 0x0000, "00000000000000000000"},
   };
   for (const Case& c : cases) {
     ClearDevice();
@@ -55,8 +52,7 @@ TEST_F(GraphicsTest, LineStylesStartAtBit15OfEveryLine) {
     // Drawn the other way, the pattern starts at the other end.
     ClearDevice();
     Line(19, 1, 0, 1);
-    EXPECT_EQ(Area(0, 1, 19, 1)[0], std::string(c.expected.rbegin(), c.expected.rend()))
-        << c.style;
+    EXPECT_EQ(Area(0, 1, 19, 1)[0], std::string(c.expected.rbegin(), c.expected.rend())) << c.style;
   }
   // Every side of a rectangle starts the pattern anew.
   ClearDevice();
@@ -81,8 +77,8 @@ TEST_F(GraphicsTest, ThickLinesStandAcrossTheLine) {
 TEST_F(GraphicsTest, RectangleOutlineAndCorners) {
   SetColor(9);
   Rectangle(6, 4, 1, 1);  // any two opposite corners
-  EXPECT_EQ(Area(0, 0, 7, 5), (Rows{"00000000", "09999990", "09000090", "09000090",
-                                    "09999990", "00000000"}));
+  EXPECT_EQ(Area(0, 0, 7, 5),
+            (Rows{"00000000", "09999990", "09000090", "09000090", "09999990", "00000000"}));
   ClearDevice();
   Rectangle(1, 1, 4, 1);  // no height: one line
   EXPECT_EQ(Area(0, 0, 5, 2), (Rows{"000000", "099990", "000000"}));

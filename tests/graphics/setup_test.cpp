@@ -143,7 +143,7 @@ TEST(GraphicsSetup, RegistrationRefusesWhatIsNotOurs) {
   // Small was registered, Gothic not: asking for Gothic falls back to the bitmap font.
   SetTextStyle(SmallFont, HorizDir, 4);
   EXPECT_EQ(GraphResult(), grOk);
-  EXPECT_EQ(TextHeight("A"), 8);
+  EXPECT_EQ(TextHeight("A"), 9);
   SetTextStyle(GothicFont, HorizDir, 2);
   EXPECT_EQ(GraphResult(), grFontNotFound);
   EXPECT_EQ(TextHeight("A"), 16);

@@ -84,16 +84,16 @@ TEST_F(GraphicsTest, VerticalBitmapTextReadsUpwards) {
 
 TEST_F(GraphicsTest, StrokedFontSizesAndExtent) {
   SetTextStyle(TriplexFont, HorizDir, 4);
-  EXPECT_EQ(TextHeight("H"), 25);
+  EXPECT_EQ(TextHeight("H"), 30);
   const int width4 = TextWidth("Quandrelle");
   SetTextStyle(TriplexFont, HorizDir, 1);
-  EXPECT_EQ(TextHeight("H"), 15);
+  EXPECT_EQ(TextHeight("H"), 18);
   SetTextStyle(TriplexFont, HorizDir, 8);
-  EXPECT_EQ(TextHeight("H"), 63);  // 25 * 2.5
-  EXPECT_NEAR(TextWidth("Quandrelle"), width4 * 2.5, 1.0);
+  EXPECT_EQ(TextHeight("H"), 75);                           // 30 * 2.5
+  EXPECT_NEAR(TextWidth("Quandrelle"), width4 * 2.5, 2.0);  // width4 was rounded
   SetTextStyle(SmallFont, HorizDir, 4);
-  EXPECT_LT(TextHeight("H"), 10);
-  EXPECT_LT(TextWidth("Quandrelle"), width4 / 2);
+  EXPECT_EQ(TextHeight("H"), 9);
+  EXPECT_LT(TextWidth("Quandrelle"), width4);
 
   for (int font = TriplexFont; font <= GothicFont; ++font) {
     SCOPED_TRACE(font);
@@ -104,17 +104,18 @@ TEST_F(GraphicsTest, StrokedFontSizesAndExtent) {
     const Box box = Bounds();
     const int w = TextWidth("HxH"), h = TextHeight("HxH");
     EXPECT_GT(w, 20);
-    // The strokes stay in the text's box: the H sits from the top line to the baseline.
+    // The strokes stay in the text's box; the H stands on the baseline, its top two
+    // thirds of the line height up.
     EXPECT_GE(box.left, 100);
     EXPECT_LE(box.right, 100 + w);
-    EXPECT_NEAR(box.top, 100, 1);
+    EXPECT_NEAR(box.top, 100 + h / 3, 1);
     EXPECT_NEAR(box.bottom, 100 + h, 1);
     // Turned upright, the same text stands in a box of the swapped size.
     ClearDevice();
     SetTextStyle(font, VertDir, 4);
     OutTextXY(100, 100, "HxH");
     const Box turned = Bounds();
-    EXPECT_NEAR(turned.left, 100, 1);
+    EXPECT_NEAR(turned.left, 100 + h / 3, 1);
     EXPECT_NEAR(turned.right, 100 + h, 1);
     EXPECT_GE(turned.top, 100);
     EXPECT_LE(turned.bottom, 100 + w);

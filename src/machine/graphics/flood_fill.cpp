@@ -34,10 +34,16 @@ constexpr std::array<uint8_t, 256> MakeReverse() {
 }
 constexpr std::array<uint8_t, 256> Reverse = MakeReverse();
 
-uint64_t BitsFrom(int from) { return ~0ull << from; }               // bits from..63
-uint64_t BitsUpTo(int upTo) { return upTo >= 63 ? ~0ull : (2ull << upTo) - 1; }  // 0..upTo
+uint64_t BitsFrom(int from) {
+  return ~0ull << from;
+}  // bits from..63
+uint64_t BitsUpTo(int upTo) {
+  return upTo >= 63 ? ~0ull : (2ull << upTo) - 1;
+}  // 0..upTo
 
-bool Test(const BitRow& row, int x) { return (row[x >> 6] >> (x & 63)) & 1; }
+bool Test(const BitRow& row, int x) {
+  return (row[x >> 6] >> (x & 63)) & 1;
+}
 
 // Passable = not the border colour and inside the clip area, for rows top..bottom.
 void FindPassable(const ClipRect& clip, uint8_t border) {
@@ -56,8 +62,9 @@ void FindPassable(const ClipRect& clip, uint8_t border) {
       for (int k = 0; k < 8; ++k) {
         const int o = row + w * 8 + k;
         // A bit is border colour where every plane bit matches the border's.
-        const uint8_t same = static_cast<uint8_t>((planes[0][o] ^ invert[0]) & (planes[1][o] ^ invert[1]) &
-                                                  (planes[2][o] ^ invert[2]) & (planes[3][o] ^ invert[3]));
+        const uint8_t same =
+            static_cast<uint8_t>((planes[0][o] ^ invert[0]) & (planes[1][o] ^ invert[1]) &
+                                 (planes[2][o] ^ invert[2]) & (planes[3][o] ^ invert[3]));
         word |= static_cast<uint64_t>(Reverse[static_cast<uint8_t>(~same)]) << (8 * k);
       }
       Passable[y][w] = word & clipMask[w];

@@ -105,11 +105,21 @@ void PutImage(int x, int y, const void* bitmap, int op) {
         const uint8_t s = FetchByte(source, rowBytes, firstPixel - left);
         uint8_t& d = line[db];
         switch (op) {
-          case CopyPut: d = static_cast<uint8_t>((d & ~mask) | (s & mask)); break;
-          case XORPut: d ^= s & mask; break;
-          case OrPut: d |= s & mask; break;
-          case AndPut: d &= s | static_cast<uint8_t>(~mask); break;
-          case NotPut: d = static_cast<uint8_t>((d & ~mask) | (~s & mask)); break;
+          case CopyPut:
+            d = static_cast<uint8_t>((d & ~mask) | (s & mask));
+            break;
+          case XORPut:
+            d ^= s & mask;
+            break;
+          case OrPut:
+            d |= s & mask;
+            break;
+          case AndPut:
+            d &= s | static_cast<uint8_t>(~mask);
+            break;
+          case NotPut:
+            d = static_cast<uint8_t>((d & ~mask) | (~s & mask));
+            break;
         }
       }
     }

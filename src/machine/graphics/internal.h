@@ -55,7 +55,7 @@ extern const std::array<FillPatternType, 12> FillPatterns;
 
 // ---- the planes
 
-uint8_t ReadScreenPixel(int x, int y);  // 0 off the screen
+uint8_t ReadScreenPixel(int x, int y);               // 0 off the screen
 void WriteScreenPixel(int x, int y, uint8_t color);  // no clipping; caller checks
 
 // Paints the pixels of one plane byte selected by `mask`: pattern bits in `color`, the

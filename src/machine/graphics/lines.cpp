@@ -7,8 +7,12 @@
 namespace graphics {
 namespace {
 
-int AbsX(int x) { return ClampCoord(x) + Lib().viewLeft; }
-int AbsY(int y) { return ClampCoord(y) + Lib().viewTop; }
+int AbsX(int x) {
+  return ClampCoord(x) + Lib().viewLeft;
+}
+int AbsY(int y) {
+  return ClampCoord(y) + Lib().viewTop;
+}
 
 void StyledLine(int x1, int y1, int x2, int y2) {
   PenLine(AbsX(x1), AbsY(y1), AbsX(x2), AbsY(y2), CurrentLinePattern(), Lib().lineThickness);

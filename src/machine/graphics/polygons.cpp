@@ -1,11 +1,12 @@
 // Bars and filled polygons: interiors in the current fill pattern and fill colour (opaque,
 // never XORed), outlines through the pen.
+#include "machine/graphics/polygons.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "machine/graphics/internal.h"
-#include "machine/graphics/polygons.h"
 
 namespace graphics {
 namespace {

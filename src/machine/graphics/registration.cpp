@@ -22,9 +22,13 @@ struct LinkedBlob {
 
 constexpr uint32_t BlobCheck(const LinkedBlob& blob) {
   // FNV-1a over magic, kind, number and version (little-endian).
-  const uint8_t bytes[8] = {static_cast<uint8_t>(blob.magic[0]), static_cast<uint8_t>(blob.magic[1]),
-                            static_cast<uint8_t>(blob.magic[2]), static_cast<uint8_t>(blob.magic[3]),
-                            blob.kind, blob.number, static_cast<uint8_t>(blob.version & 0xFF),
+  const uint8_t bytes[8] = {static_cast<uint8_t>(blob.magic[0]),
+                            static_cast<uint8_t>(blob.magic[1]),
+                            static_cast<uint8_t>(blob.magic[2]),
+                            static_cast<uint8_t>(blob.magic[3]),
+                            blob.kind,
+                            blob.number,
+                            static_cast<uint8_t>(blob.version & 0xFF),
                             static_cast<uint8_t>(blob.version >> 8)};
   uint32_t hash = 2166136261u;
   for (uint8_t b : bytes) hash = (hash ^ b) * 16777619u;
@@ -32,8 +36,8 @@ constexpr uint32_t BlobCheck(const LinkedBlob& blob) {
 }
 
 constexpr LinkedBlob MakeBlob(uint8_t kind, uint8_t number) {
-  LinkedBlob blob{{BlobMagic[0], BlobMagic[1], BlobMagic[2], BlobMagic[3]}, kind, number,
-                  BlobVersion, 0};
+  LinkedBlob blob{
+      {BlobMagic[0], BlobMagic[1], BlobMagic[2], BlobMagic[3]}, kind, number, BlobVersion, 0};
   blob.check = BlobCheck(blob);
   return blob;
 }
@@ -83,7 +87,9 @@ int RegisterBGIfont(const void* font) {
   return blob.number;
 }
 
-const void* LinkedEgaVgaDriver() { return &DriverBlob; }
+const void* LinkedEgaVgaDriver() {
+  return &DriverBlob;
+}
 
 const void* LinkedFont(int font) {
   if (font < TriplexFont || font > GothicFont) return nullptr;

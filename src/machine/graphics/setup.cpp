@@ -35,9 +35,13 @@ const std::array<FillPatternType, 12> FillPatterns = {{
 // The predefined line styles, drawn from bit 15 at the start point of every line.
 constexpr std::array<uint16_t, 4> LinePatterns = {0xFFFF, 0xCCCC, 0xFC78, 0xF8F8};
 
-LibraryState& Lib() { return State; }
+LibraryState& Lib() {
+  return State;
+}
 
-void SetError(int code) { State.result = code; }
+void SetError(int code) {
+  State.result = code;
+}
 
 bool Ready() {
   if (State.initialised) return true;
@@ -45,7 +49,9 @@ bool Ready() {
   return false;
 }
 
-int ClampCoord(long long v) { return static_cast<int>(std::clamp<long long>(v, CoordMin, CoordMax)); }
+int ClampCoord(long long v) {
+  return static_cast<int>(std::clamp<long long>(v, CoordMin, CoordMax));
+}
 
 ClipRect CurrentClip() {
   if (State.clip) return {State.viewLeft, State.viewTop, State.viewRight, State.viewBottom};
@@ -125,37 +131,64 @@ int GraphResult() {
 
 std::string GraphErrorMsg(int code) {
   switch (code) {
-    case grOk: return "No error";
-    case grNoInitGraph: return "Graphics not initialized (use InitGraph)";
-    case grNotDetected: return "Graphics hardware not detected";
-    case grFileNotFound: return "Device driver not found";
-    case grInvalidDriver: return "Invalid device driver";
-    case grNoLoadMem: return "Not enough memory to load driver";
-    case grNoScanMem: return "Out of memory in scan fill";
-    case grNoFloodMem: return "Out of memory in flood fill";
-    case grFontNotFound: return "Font not found";
-    case grNoFontMem: return "Not enough memory to load font";
-    case grInvalidMode: return "Invalid graphics mode for selected driver";
-    case grError: return "Graphics error";
-    case grIOerror: return "Graphics I/O error";
-    case grInvalidFont: return "Invalid font";
-    case grInvalidFontNum: return "Invalid font number";
-    case grInvalidVersion: return "Invalid version number";
-    default: return "Graphics error (" + std::to_string(code) + ")";
+    case grOk:
+      return "No error";
+    case grNoInitGraph:
+      return "Graphics not initialized (use InitGraph)";
+    case grNotDetected:
+      return "Graphics hardware not detected";
+    case grFileNotFound:
+      return "Device driver not found";
+    case grInvalidDriver:
+      return "Invalid device driver";
+    case grNoLoadMem:
+      return "Not enough memory to load driver";
+    case grNoScanMem:
+      return "Out of memory in scan fill";
+    case grNoFloodMem:
+      return "Out of memory in flood fill";
+    case grFontNotFound:
+      return "Font not found";
+    case grNoFontMem:
+      return "Not enough memory to load font";
+    case grInvalidMode:
+      return "Invalid graphics mode for selected driver";
+    case grError:
+      return "Graphics error";
+    case grIOerror:
+      return "Graphics I/O error";
+    case grInvalidFont:
+      return "Invalid font";
+    case grInvalidFontNum:
+      return "Invalid font number";
+    case grInvalidVersion:
+      return "Invalid version number";
+    default:
+      return "Graphics error (" + std::to_string(code) + ")";
   }
 }
 
-int GetMaxX() { return ScreenWidth - 1; }
-int GetMaxY() { return ScreenHeight - 1; }
-int GetMaxColor() { return 15; }
+int GetMaxX() {
+  return ScreenWidth - 1;
+}
+int GetMaxY() {
+  return ScreenHeight - 1;
+}
+int GetMaxColor() {
+  return 15;
+}
 
 void GetAspectRatio(uint16_t& xasp, uint16_t& yasp) {
   xasp = 7750;
   yasp = 10000;
 }
 
-void SetColor(uint16_t color) { State.color = color & 15; }  // the planes take four bits
-uint16_t GetColor() { return State.color; }
+void SetColor(uint16_t color) {
+  State.color = color & 15;
+}  // the planes take four bits
+uint16_t GetColor() {
+  return State.color;
+}
 
 void SetAllPalette(const PaletteType& palette) {
   const int count = std::min<int>(palette.size, 16);
@@ -229,8 +262,12 @@ void MoveTo(int x, int y) {
   State.cpY = ClampCoord(y);
 }
 
-int GetX() { return State.cpX; }
-int GetY() { return State.cpY; }
+int GetX() {
+  return State.cpX;
+}
+int GetY() {
+  return State.cpY;
+}
 
 void ClearDevice() {
   if (!Ready()) return;

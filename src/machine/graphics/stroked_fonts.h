@@ -11,7 +11,7 @@ constexpr int StrokedFirstChar = 32, StrokedLastChar = 126;
 constexpr int8_t PenUp = -128;  // in the x of a point: lift the pen before the next one
 
 struct StrokedGlyph {
-  int8_t left, right;      // the glyph's edges; the advance is right - left
+  int8_t left, right;     // the glyph's edges; the advance is right - left
   uint16_t first, count;  // its points in the font's point list
 };
 

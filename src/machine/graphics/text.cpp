@@ -14,19 +14,38 @@ namespace {
 constexpr int MaxFontNumber = 10;  // the numbering leaves room for fonts we do not link
 constexpr int MaxCharSize = 10;
 
-// Cap line to baseline at size 4, in pixels.
-constexpr std::array<double, 4> NaturalHeight = {25, 8, 25, 25};
+// Each stroked font at size 4, in pixels per font unit across and down, and the height of
+// its text line from the top line down to the baseline. Matched by eye and by measure to
+// scenes drawn for the original library: its fonts are wider than tall, the Small font
+// about twice so, and their top line stands half a cap height above the capitals.
+struct FontScale {
+  double across, down;
+  int height;
+};
+constexpr std::array<FontScale, 4> NaturalScale = {{
+    {0.88, 20.0 / 21, 30},  // Triplex
+    {0.57, 6.0 / 21, 9},    // Small
+    {0.90, 20.0 / 21, 30},  // SansSerif
+    {0.92, 20.0 / 21, 30},  // Gothic
+}};
 // Sizes 1..10 relative to size 4; size 0 draws at the natural size.
 constexpr std::array<double, 11> SizeFactor = {1.0,     0.6, 2.0 / 3, 0.75, 1.0, 4.0 / 3,
                                                5.0 / 3, 2.0, 2.5,     3.0,  4.0};
 
-const StrokedFont& FontData(int font) { return StrokedFonts[font - TriplexFont]; }
+const StrokedFont& FontData(int font) {
+  return StrokedFonts[font - TriplexFont];
+}
 
-// Pixels per font unit of the current stroked font.
-double StrokedScale() {
+struct Scale {
+  double across, down;
+};
+
+// Pixels per font unit of the current stroked font at the current size.
+Scale StrokedScale() {
   const LibraryState& lib = Lib();
-  const StrokedFont& f = FontData(lib.font);
-  return NaturalHeight[lib.font - TriplexFont] * SizeFactor[lib.charSize] / (f.baseline - f.top);
+  const FontScale& natural = NaturalScale[lib.font - TriplexFont];
+  const double factor = SizeFactor[lib.charSize];
+  return {natural.across * factor, natural.down * factor};
 }
 
 const StrokedGlyph* Glyph(const StrokedFont& f, uint8_t c) {
@@ -34,7 +53,9 @@ const StrokedGlyph* Glyph(const StrokedFont& f, uint8_t c) {
   return &f.glyphs[c - StrokedFirstChar];
 }
 
-int BitmapCell() { return 8 * std::max<int>(Lib().charSize, 1); }
+int BitmapCell() {
+  return 8 * std::max<int>(Lib().charSize, 1);
+}
 
 void DrawBitmapText(int x0, int y0, bool vertical, std::string_view text) {
   const int n = std::max<int>(Lib().charSize, 1), cell = 8 * n;
@@ -68,7 +89,7 @@ void DrawBitmapText(int x0, int y0, bool vertical, std::string_view text) {
 // (x0, y0) is the start of the baseline.
 void DrawStrokedText(int x0, int y0, bool vertical, std::string_view text) {
   const StrokedFont& f = FontData(Lib().font);
-  const double k = StrokedScale();
+  const Scale k = StrokedScale();
   const auto place = [&](double u, double v, int& sx, int& sy) {
     sx = static_cast<int>(std::lround(vertical ? x0 + v : x0 + u));
     sy = static_cast<int>(std::lround(vertical ? y0 - u : y0 + v));
@@ -86,13 +107,13 @@ void DrawStrokedText(int x0, int y0, bool vertical, std::string_view text) {
         continue;
       }
       int sx, sy;
-      place(pen + (px - g->left) * k, (py - f.baseline) * k, sx, sy);
+      place(pen + (px - g->left) * k.across, (py - f.baseline) * k.down, sx, sy);
       if (down) PenLine(lastX, lastY, sx, sy, 0xFFFF, NormWidth);
       lastX = sx;
       lastY = sy;
       down = true;
     }
-    pen += (g->right - g->left) * k;
+    pen += (g->right - g->left) * k.across;
   }
 }
 
@@ -135,14 +156,14 @@ uint16_t TextWidth(std::string_view text) {
   for (char ch : text) {
     if (const StrokedGlyph* g = Glyph(f, static_cast<uint8_t>(ch))) units += g->right - g->left;
   }
-  return static_cast<uint16_t>(std::lround(units * StrokedScale()));
+  return static_cast<uint16_t>(std::lround(units * StrokedScale().across));
 }
 
 uint16_t TextHeight(std::string_view) {
   const LibraryState& lib = Lib();
   if (lib.font == DefaultFont) return static_cast<uint16_t>(BitmapCell());
   return static_cast<uint16_t>(
-      std::lround(NaturalHeight[lib.font - TriplexFont] * SizeFactor[lib.charSize]));
+      std::lround(NaturalScale[lib.font - TriplexFont].height * SizeFactor[lib.charSize]));
 }
 
 void OutTextXY(int x, int y, std::string_view text) {
