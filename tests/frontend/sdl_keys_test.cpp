@@ -104,9 +104,12 @@ TEST(SdlKeys, CharacterKeysWaitForTheirTextOrGiveNothing) {
     uint16_t modifiers;
     uint8_t scan;
   } textKeys[] = {
-      {SDL_SCANCODE_A, KMOD_NONE, 0x1E},    {SDL_SCANCODE_Q, KMOD_LSHIFT, 0x10},
-      {SDL_SCANCODE_M, KMOD_CAPS, 0x32},    {SDL_SCANCODE_1, KMOD_LSHIFT, 0x02},
-      {SDL_SCANCODE_SLASH, KMOD_NONE, 0x35}, {SDL_SCANCODE_GRAVE, KMOD_NONE, 0x29},
+      {SDL_SCANCODE_A, KMOD_NONE, 0x1E},
+      {SDL_SCANCODE_Q, KMOD_LSHIFT, 0x10},
+      {SDL_SCANCODE_M, KMOD_CAPS, 0x32},
+      {SDL_SCANCODE_1, KMOD_LSHIFT, 0x02},
+      {SDL_SCANCODE_SLASH, KMOD_NONE, 0x35},
+      {SDL_SCANCODE_GRAVE, KMOD_NONE, 0x29},
       {SDL_SCANCODE_NONUSBACKSLASH, KMOD_NONE, 0x56},
   };
   for (const auto& k : textKeys) {
@@ -136,11 +139,14 @@ TEST(SdlKeys, TypedTextBecomesKeyCodes) {
   EXPECT_EQ(frontend::KeyCodesForText("ab", 0), (Codes{0x1E61, 0x3062}));
   EXPECT_EQ(frontend::KeyCodesForText("ab", 0x1E), (Codes{0x1E61, 0x3062}));
   // Code page 437 characters beyond ASCII come without a scan code, others not at all.
-  EXPECT_EQ(frontend::KeyCodesForText("\xC3\xA9", 0), Codes{0x0082});             // é
-  EXPECT_EQ(frontend::KeyCodesForText("\xE2\x96\x91", 0), Codes{0x00B0});         // ░
-  EXPECT_EQ(frontend::KeyCodesForText("\xE2\x82\xAC", 0x12), Codes{});           // €
-  EXPECT_EQ(frontend::KeyCodesForText("\xE2\x82\xAC" "b", 0x12), Codes{0x3062});  // hint not reused
-  EXPECT_EQ(frontend::KeyCodesForText("\xC3", 0), Codes{});                       // cut short
+  EXPECT_EQ(frontend::KeyCodesForText("\xC3\xA9", 0), Codes{0x0082});      // é
+  EXPECT_EQ(frontend::KeyCodesForText("\xE2\x96\x91", 0), Codes{0x00B0});  // ░
+  EXPECT_EQ(frontend::KeyCodesForText("\xE2\x82\xAC", 0x12), Codes{});     // €
+  EXPECT_EQ(frontend::KeyCodesForText("\xE2\x82\xAC"
+                                      "b",
+                                      0x12),
+            Codes{0x3062});                                  // hint not reused
+  EXPECT_EQ(frontend::KeyCodesForText("\xC3", 0), Codes{});  // cut short
 }
 
 TEST(SdlKeys, KeypadDigits) {

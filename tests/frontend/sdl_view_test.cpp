@@ -30,14 +30,14 @@ TEST(SdlView, FitsWholeStepsCentredOrSmoothly) {
     bool smooth;
     ViewRect view;
   } cases[] = {
-      {text, 1440, 960, false, {0, 80, 1440, 800}},      // the window opens at this size
+      {text, 1440, 960, false, {0, 80, 1440, 800}},  // the window opens at this size
       {graphics, 1440, 960, false, {80, 0, 1280, 960}},
-      {text, 1439, 960, false, {359, 280, 720, 400}},    // one pixel short of 2: back to 1
+      {text, 1439, 960, false, {359, 280, 720, 400}},  // one pixel short of 2: back to 1
       {text, 2000, 900, false, {280, 50, 1440, 800}},
-      {text, 1920, 1080, true, {0, 6, 1920, 1067}},      // smooth fills one side
+      {text, 1920, 1080, true, {0, 6, 1920, 1067}},  // smooth fills one side
       {graphics, 1920, 1080, true, {240, 0, 1440, 1080}},
-      {text, 500, 300, false, {0, 11, 500, 278}},        // smaller than one step: shrunk
-      {graphics, 0, 480, false, {0, 0, 0, 0}},           // minimised
+      {text, 500, 300, false, {0, 11, 500, 278}},  // smaller than one step: shrunk
+      {graphics, 0, 480, false, {0, 0, 0, 0}},     // minimised
   };
   for (const auto& c : cases) {
     const ViewRect view = FitView(c.shape, c.outputWidth, c.outputHeight, c.smooth);

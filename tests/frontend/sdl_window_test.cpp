@@ -35,8 +35,9 @@ class SdlWindow : public ::testing::Test {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no offscreen video: " << SDL_GetError();
     SDL_Quit();
-    dir_ = fs::temp_directory_path() / ("qdr-sdl-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() /
+           ("qdr-sdl-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     options_.screenshotDir = dir_;
   }
@@ -101,7 +102,9 @@ void ExpectWholeStepPicture(const frontend::Image& shot, const frontend::Image& 
   int wrong = 0;
   for (int y = 0; y < raster.height; ++y) {
     for (int x = 0; x < raster.width; ++x) {
-      if ((shot.At(view.x + x * step, view.y + y * step) & 0xFFFFFF) != (raster.At(x, y) & 0xFFFFFF)) ++wrong;
+      if ((shot.At(view.x + x * step, view.y + y * step) & 0xFFFFFF) !=
+          (raster.At(x, y) & 0xFFFFFF))
+        ++wrong;
     }
   }
   EXPECT_EQ(wrong, 0);
@@ -125,7 +128,8 @@ TEST_F(SdlWindow, ShowsTheTextScreenAndPassesKeysAndTheExitCode) {
     PushKey(SDL_SCANCODE_PAUSE, KMOD_LCTRL);
   });
   const int code = frontend::RunSdl(
-      machine::Config{}, [&] {
+      machine::Config{},
+      [&] {
         uint8_t* text = machine::video::TextMemory();
         const char* line = "Quandrelle \xB0\xB1\xB2\xDB\xC4\xC4";
         for (int i = 0; line[i]; ++i) {
@@ -158,7 +162,8 @@ TEST_F(SdlWindow, ShowsGraphicsAtFourToThree) {
     PushQuit();
   });
   const int code = frontend::RunSdl(
-      machine::Config{}, [&] {
+      machine::Config{},
+      [&] {
         machine::video::SetMode(machine::video::ModeEga);
         // Top half colour 1 (blue), bottom half colour 14 (yellow).
         for (int y = 0; y < 350; ++y) {
@@ -200,7 +205,8 @@ TEST_F(SdlWindow, ShowsGraphicsAtFourToThree) {
 TEST_F(SdlWindow, ClosingTheWindowEndsABusyRunAtOnce) {
   std::atomic<bool> ranOn{false};
   const int code = frontend::RunSdl(
-      machine::Config{}, [&] {
+      machine::Config{},
+      [&] {
         PushQuit();
         // A program that polls and never waits for a key, for less than the window's grace
         // time, so a run that misses the close ends by itself and is seen here.

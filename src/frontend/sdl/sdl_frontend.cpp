@@ -30,7 +30,7 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 
 constexpr const char* WindowTitle = "Quandrelle";
-constexpr int KeyWaitSliceMs = 50;       // how often a key wait looks at the window
+constexpr int KeyWaitSliceMs = 50;                    // how often a key wait looks at the window
 constexpr auto CloseGrace = std::chrono::seconds(2);  // a closed window waits this long for the run
 
 // What the program thread hands to the window thread. The program owns the machine; the
@@ -82,11 +82,13 @@ bool OpenWindow(Window& w, const SdlOptions& options) {
                               720 * step, 480 * step, flags);
   if (!w.window) return false;
   SDL_SetWindowMinimumSize(w.window, 320, 200);
-  w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  w.renderer =
+      SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
   if (!w.renderer) return false;
   SDL_RendererInfo info;
-  w.targets = SDL_GetRendererInfo(w.renderer, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE);
+  w.targets =
+      SDL_GetRendererInfo(w.renderer, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE);
   if (options.fullscreen) SDL_ShowCursor(SDL_DISABLE);
   return true;
 }
@@ -112,7 +114,8 @@ void Draw(Window& w, const Image& image, bool smooth) {
 
   int outputWidth = 0, outputHeight = 0;
   SDL_GetRendererOutputSize(w.renderer, &outputWidth, &outputHeight);
-  const ViewRect view = FitView(DisplayShape(image.width, image.height), outputWidth, outputHeight, smooth);
+  const ViewRect view =
+      FitView(DisplayShape(image.width, image.height), outputWidth, outputHeight, smooth);
   const SDL_Rect target{view.x, view.y, view.width, view.height};
 
   if (smooth) {
@@ -144,7 +147,8 @@ void Draw(Window& w, const Image& image, bool smooth) {
 
 void SaveScreenshot(Window& w, const std::filesystem::path& dir, int number) {
   int width = 0, height = 0;
-  if (SDL_GetRendererOutputSize(w.renderer, &width, &height) != 0 || width <= 0 || height <= 0) return;
+  if (SDL_GetRendererOutputSize(w.renderer, &width, &height) != 0 || width <= 0 || height <= 0)
+    return;
   Image shot;
   shot.width = width;
   shot.height = height;
@@ -213,7 +217,8 @@ void OnKeyUp(KeyState& keys, const SDL_KeyboardEvent& event) {
   const SDL_Scancode scancode = event.keysym.scancode;
   if (scancode != SDL_SCANCODE_LALT && scancode != SDL_SCANCODE_RALT) return;
   // Releasing Alt delivers the composed character; a value of 0 gives nothing.
-  if (keys.composing && keys.composed != 0) machine::keyboard::Inject(static_cast<uint16_t>(keys.composed));
+  if (keys.composing && keys.composed != 0)
+    machine::keyboard::Inject(static_cast<uint16_t>(keys.composed));
   keys.composing = false;
   keys.composed = 0;
 }
@@ -284,7 +289,9 @@ int RunSdl(const machine::Config& config, const std::function<void()>& program,
     }
     machine::StopRun(WindowClosedStatus);
   };
-  host.stdoutEcho = [](std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); };
+  host.stdoutEcho = [](std::string_view bytes) {
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  };
 
   machine::Config runConfig = config;
   runConfig.realTime = true;
@@ -294,6 +301,14 @@ int RunSdl(const machine::Config& config, const std::function<void()>& program,
       code = machine::Run(runConfig, host, program);
     } catch (const std::exception& e) {
       std::fprintf(stderr, "quandrelle: the reader stopped: %s\n", e.what());
+    } catch (...) {
+      std::fprintf(stderr, "quandrelle: the reader stopped\n");
+    }
+    // Wake the window first: once `done` is seen the window thread shuts SDL down.
+    if (wakeEvent != static_cast<Uint32>(-1)) {
+      SDL_Event wake{};
+      wake.type = wakeEvent;
+      SDL_PushEvent(&wake);
     }
     {
       std::lock_guard guard(exchange.lock);
@@ -301,11 +316,6 @@ int RunSdl(const machine::Config& config, const std::function<void()>& program,
       exchange.exitCode = code;
     }
     exchange.doneSignal.notify_all();
-    if (wakeEvent != static_cast<Uint32>(-1)) {
-      SDL_Event wake{};
-      wake.type = wakeEvent;
-      SDL_PushEvent(&wake);
-    }
   });
 
   auto shown = std::make_unique<machine::video::State>();
@@ -317,7 +327,8 @@ int RunSdl(const machine::Config& config, const std::function<void()>& program,
   bool dirty = true;
   const auto start = SteadyClock::now();
   const auto frameNow = [&] {
-    const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - start);
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - start);
     return static_cast<uint64_t>(elapsed.count()) / machine::clock::FrameMicros;
   };
 
@@ -350,10 +361,14 @@ int RunSdl(const machine::Config& config, const std::function<void()>& program,
     }
 
     // Sleep until the next display frame or the next event.
-    const auto nextFrame = start + std::chrono::microseconds((frame + 1) * machine::clock::FrameMicros);
-    const auto waitMs = std::chrono::duration_cast<std::chrono::milliseconds>(nextFrame - SteadyClock::now()).count();
+    const auto nextFrame =
+        start + std::chrono::microseconds((frame + 1) * machine::clock::FrameMicros);
+    const auto waitMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(nextFrame - SteadyClock::now())
+            .count();
     SDL_Event event;
-    bool have = SDL_WaitEventTimeout(&event, static_cast<int>(std::clamp<long long>(waitMs, 1, 15))) != 0;
+    bool have =
+        SDL_WaitEventTimeout(&event, static_cast<int>(std::clamp<long long>(waitMs, 1, 15))) != 0;
     while (have) {
       switch (event.type) {
         case SDL_QUIT:

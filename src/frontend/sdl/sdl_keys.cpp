@@ -45,11 +45,16 @@ struct PadKey {
 };
 
 constexpr PadKey PadKeys[] = {
-    {SDL_SCANCODE_KP_7, 0x4700, 0x4737, 0x7700}, {SDL_SCANCODE_KP_8, 0x4800, 0x4838, 0x8D00},
-    {SDL_SCANCODE_KP_9, 0x4900, 0x4939, 0x8400}, {SDL_SCANCODE_KP_4, 0x4B00, 0x4B34, 0x7300},
-    {SDL_SCANCODE_KP_5, 0x4CF0, 0x4C35, 0x8F00}, {SDL_SCANCODE_KP_6, 0x4D00, 0x4D36, 0x7400},
-    {SDL_SCANCODE_KP_1, 0x4F00, 0x4F31, 0x7500}, {SDL_SCANCODE_KP_2, 0x5000, 0x5032, 0x9100},
-    {SDL_SCANCODE_KP_3, 0x5100, 0x5133, 0x7600}, {SDL_SCANCODE_KP_0, 0x5200, 0x5230, 0x9200},
+    {SDL_SCANCODE_KP_7, 0x4700, 0x4737, 0x7700},
+    {SDL_SCANCODE_KP_8, 0x4800, 0x4838, 0x8D00},
+    {SDL_SCANCODE_KP_9, 0x4900, 0x4939, 0x8400},
+    {SDL_SCANCODE_KP_4, 0x4B00, 0x4B34, 0x7300},
+    {SDL_SCANCODE_KP_5, 0x4CF0, 0x4C35, 0x8F00},
+    {SDL_SCANCODE_KP_6, 0x4D00, 0x4D36, 0x7400},
+    {SDL_SCANCODE_KP_1, 0x4F00, 0x4F31, 0x7500},
+    {SDL_SCANCODE_KP_2, 0x5000, 0x5032, 0x9100},
+    {SDL_SCANCODE_KP_3, 0x5100, 0x5133, 0x7600},
+    {SDL_SCANCODE_KP_0, 0x5200, 0x5230, 0x9200},
     {SDL_SCANCODE_KP_PERIOD, 0x5300, 0x532E, 0x9300},
     {SDL_SCANCODE_KP_MINUS, 0x4A2D, 0x4A2D, 0x8E00},
     {SDL_SCANCODE_KP_PLUS, 0x4E2B, 0x4E2B, 0x9000},
@@ -65,30 +70,42 @@ struct CharKey {
 };
 
 constexpr CharKey CharKeys[] = {
-    {SDL_SCANCODE_1, '1', NoCode, 0x7800},       {SDL_SCANCODE_2, '2', 0x0300, 0x7900},
-    {SDL_SCANCODE_3, '3', NoCode, 0x7A00},       {SDL_SCANCODE_4, '4', NoCode, 0x7B00},
-    {SDL_SCANCODE_5, '5', NoCode, 0x7C00},       {SDL_SCANCODE_6, '6', 0x071E, 0x7D00},
-    {SDL_SCANCODE_7, '7', NoCode, 0x7E00},       {SDL_SCANCODE_8, '8', NoCode, 0x7F00},
-    {SDL_SCANCODE_9, '9', NoCode, 0x8000},       {SDL_SCANCODE_0, '0', NoCode, 0x8100},
-    {SDL_SCANCODE_MINUS, '-', 0x0C1F, 0x8200},   {SDL_SCANCODE_EQUALS, '=', NoCode, 0x8300},
+    {SDL_SCANCODE_1, '1', NoCode, 0x7800},
+    {SDL_SCANCODE_2, '2', 0x0300, 0x7900},
+    {SDL_SCANCODE_3, '3', NoCode, 0x7A00},
+    {SDL_SCANCODE_4, '4', NoCode, 0x7B00},
+    {SDL_SCANCODE_5, '5', NoCode, 0x7C00},
+    {SDL_SCANCODE_6, '6', 0x071E, 0x7D00},
+    {SDL_SCANCODE_7, '7', NoCode, 0x7E00},
+    {SDL_SCANCODE_8, '8', NoCode, 0x7F00},
+    {SDL_SCANCODE_9, '9', NoCode, 0x8000},
+    {SDL_SCANCODE_0, '0', NoCode, 0x8100},
+    {SDL_SCANCODE_MINUS, '-', 0x0C1F, 0x8200},
+    {SDL_SCANCODE_EQUALS, '=', NoCode, 0x8300},
     {SDL_SCANCODE_LEFTBRACKET, '[', 0x1A1B, 0x1AF0},
     {SDL_SCANCODE_RIGHTBRACKET, ']', 0x1B1D, 0x1BF0},
     {SDL_SCANCODE_SEMICOLON, ';', NoCode, 0x27F0},
     {SDL_SCANCODE_APOSTROPHE, '\'', NoCode, 0x28F0},
-    {SDL_SCANCODE_GRAVE, '`', NoCode, 0x29F0},   {SDL_SCANCODE_BACKSLASH, '\\', 0x2B1C, 0x2BF0},
-    {SDL_SCANCODE_COMMA, ',', NoCode, 0x33F0},   {SDL_SCANCODE_PERIOD, '.', NoCode, 0x34F0},
+    {SDL_SCANCODE_GRAVE, '`', NoCode, 0x29F0},
+    {SDL_SCANCODE_BACKSLASH, '\\', 0x2B1C, 0x2BF0},
+    {SDL_SCANCODE_COMMA, ',', NoCode, 0x33F0},
+    {SDL_SCANCODE_PERIOD, '.', NoCode, 0x34F0},
     {SDL_SCANCODE_SLASH, '/', NoCode, 0x35F0},
 };
 
 constexpr uint8_t NonUsBackslashScan = 0x56;  // the extra key of 102-key keyboards
 
-uint8_t UsScan(char plain) { return static_cast<uint8_t>(KeyCodeForChar(plain).value_or(0) >> 8); }
+uint8_t UsScan(char plain) {
+  return static_cast<uint8_t>(KeyCodeForChar(plain).value_or(0) >> 8);
+}
 
 SdlKey Code(uint16_t code) {
   return code == NoCode ? SdlKey{} : SdlKey{SdlKeyKind::Code, code};
 }
 
-SdlKey Text(uint8_t scan) { return SdlKey{SdlKeyKind::Text, static_cast<uint16_t>(scan << 8)}; }
+SdlKey Text(uint8_t scan) {
+  return SdlKey{SdlKeyKind::Text, static_cast<uint16_t>(scan << 8)};
+}
 
 // Decodes one UTF-8 sequence at `at`; 0xFFFD for a malformed one.
 char32_t NextCodePoint(std::string_view s, size_t& at) {
@@ -124,7 +141,11 @@ SdlKey TranslateSdlKey(SDL_Scancode scancode, uint16_t modifiers) {
   }
   if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F10) {
     const uint16_t n = static_cast<uint16_t>((scancode - SDL_SCANCODE_F1) << 8);
-    return Code(static_cast<uint16_t>((alt ? 0x6800 : ctrl ? 0x5E00 : shift ? 0x5400 : 0x3B00) + n));
+    return Code(static_cast<uint16_t>((alt     ? 0x6800
+                                       : ctrl  ? 0x5E00
+                                       : shift ? 0x5400
+                                               : 0x3B00) +
+                                      n));
   }
   for (const PadKey& key : PadKeys) {
     if (key.scancode == scancode) {
@@ -147,7 +168,8 @@ SdlKey TranslateSdlKey(SDL_Scancode scancode, uint16_t modifiers) {
       return Text(UsScan(key.plain));
     }
   }
-  if (scancode == SDL_SCANCODE_NONUSBACKSLASH) return alt || ctrl ? SdlKey{} : Text(NonUsBackslashScan);
+  if (scancode == SDL_SCANCODE_NONUSBACKSLASH)
+    return alt || ctrl ? SdlKey{} : Text(NonUsBackslashScan);
   return SdlKey{};
 }
 
