@@ -197,3 +197,25 @@ TEST(Interpreter, OvalTopAndBottomRowsAreRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+// Real scenes close their shapes with the pixels of lines stepped from the upper end that
+// step early at exact halves; either end may come first in the scene.
+TEST(Interpreter, LinesGiveTheSamePixelsFromEitherEnd) {
+  const char* lines[][2] = {
+      {"L00000401", "L04010000"}, {"L0A0A1E0F", "L1E0F0A0A"}, {"L0A0A0F1E", "L0F1E0A0A"},
+      {"L2S0A0A1E", "L0A1E2S0A"}, {"L0A0A0A1E", "L0A1E0A0A"},
+  };
+  for (const auto& pair : lines) {
+    riptest::SceneRun forward = RunScene(std::string("!|") + pair[0]);
+    riptest::SceneRun backward = RunScene(std::string("!|") + pair[1]);
+    EXPECT_EQ(forward.screen, backward.screen) << pair[0];
+  }
+  riptest::SceneRun tie = RunScene("!|L00000401");  // (0,0) to (4,1): a tie at x = 2
+  EXPECT_EQ(PixelAt(tie.screen, 1, 0), 15);
+  EXPECT_EQ(PixelAt(tie.screen, 2, 1), 15);
+  EXPECT_EQ(PixelAt(tie.screen, 2, 0), 0);
+}
+
+}  // namespace

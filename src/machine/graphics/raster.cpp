@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "machine/graphics/internal.h"
 #include "machine/video.h"
@@ -125,14 +126,23 @@ void PenLine(int x1, int y1, int x2, int y2, uint16_t pattern, int thickness) {
       (y1 > c.bottom + reach && y2 > c.bottom + reach)) {
     return;
   }
+  // Every line is stepped from its upper end, and where the true line passes exactly
+  // halfway between two pixels the step is taken early: real scenes close their shapes
+  // with the pixels this gives, and leak fills with others. The pattern still starts at
+  // the caller's first point.
+  const bool reversed = y1 > y2;
+  if (reversed) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+  }
   const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
   const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
   const bool xMajor = dx >= dy;
   const int steps = xMajor ? dx : dy;
   int x = x1, y = y1;
-  int error = (xMajor ? dx : dy) / 2;
+  int error = steps - steps / 2 - 1;
   for (int step = 0; step <= steps; ++step) {
-    if (pattern & (0x8000 >> (step & 15))) {
+    if (pattern & (0x8000 >> ((reversed ? steps - step : step) & 15))) {
       PenPlot(x, y);
       if (reach) {
         // The brush stands across the line: vertical for flat lines, horizontal for steep.
