@@ -33,7 +33,9 @@ int main(int argc, char** argv) {
     out += "const uint8_t " + name + "[" + std::to_string(bytes.size()) + "] = {";
     for (size_t k = 0; k < bytes.size(); ++k) {
       if (k % 24 == 0) out += "\n   ";
-      out += " " + std::to_string(bytes[k]) + ",";
+      out += ' ';
+      out += std::to_string(bytes[k]);
+      out += ',';
     }
     out += "\n};\n";
     if (size == 0) {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "frontend/cp437.h"
+#include "machine/font/cp437.h"
 #include "frontend/png.h"
 #include "frontend/raster.h"
 
@@ -29,7 +29,7 @@ std::string DisplayText(const machine::video::State& state) {
   for (int row = 0; row < 25; ++row) {
     std::string cells;
     for (int column = 0; column < 80; ++column) cells += static_cast<char>(state.text[(row * 80 + column) * 2]);
-    out += Cp437ToUtf8(cells) + "\n";
+    out += machine::font::Cp437ToUtf8(cells) + "\n";
   }
   return out;
 }

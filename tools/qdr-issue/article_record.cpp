@@ -1,9 +1,11 @@
 // Making and finding article records.
 #include "article_record.h"
 
-#include "cp437.h"
+#include "machine/font/cp437.h"
 
 namespace issue {
+
+using machine::font::Utf8ToCp437;
 
 namespace {
 

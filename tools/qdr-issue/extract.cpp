@@ -5,10 +5,12 @@
 
 #include "article_record.h"
 #include "check.h"
-#include "cp437.h"
+#include "machine/font/cp437.h"
 #include "files.h"
 
 namespace issue {
+
+using machine::font::Cp437ToUtf8;
 
 bool ExtractArticles(const std::filesystem::path& dir, const Manifest& m,
                      const std::filesystem::path& out, std::vector<std::string>& problems) {

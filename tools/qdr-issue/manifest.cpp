@@ -9,12 +9,14 @@
 #include <sstream>
 
 #include "article_record.h"
-#include "cp437.h"
+#include "machine/font/cp437.h"
 #include "launch/viewer_token.h"
 #include "reader/header_table.h"
 #include "reader/scroll_text.h"
 
 namespace issue {
+
+using machine::font::Utf8ToCp437;
 
 namespace {
 

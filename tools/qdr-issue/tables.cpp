@@ -2,11 +2,13 @@
 #include "tables.h"
 
 #include "article_record.h"
-#include "cp437.h"
+#include "machine/font/cp437.h"
 #include "files.h"
 #include "reader/scroll_text.h"
 
 namespace issue {
+
+using machine::font::Utf8ToCp437;
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "frontend/sdl/sdl_keys.h"
 
-#include "frontend/cp437.h"
+#include "machine/font/cp437.h"
 #include "frontend/keys.h"
 
 namespace frontend {
@@ -108,19 +108,6 @@ SdlKey Text(uint8_t scan) {
 }
 
 // Decodes one UTF-8 sequence at `at`; 0xFFFD for a malformed one.
-char32_t NextCodePoint(std::string_view s, size_t& at) {
-  const auto byte = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
-  const unsigned char lead = byte(at++);
-  if (lead < 0x80) return lead;
-  int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-  if (extra < 0) return 0xFFFD;
-  char32_t value = lead & (0x3F >> extra);
-  while (extra-- > 0) {
-    if (at >= s.size() || (byte(at) & 0xC0) != 0x80) return 0xFFFD;
-    value = value << 6 | (byte(at++) & 0x3F);
-  }
-  return value;
-}
 
 }  // namespace
 
@@ -185,15 +172,15 @@ std::vector<uint16_t> KeyCodesForText(std::string_view utf8, uint8_t scanHint) {
   std::vector<uint16_t> codes;
   size_t at = 0;
   while (at < utf8.size()) {
-    const char32_t c = NextCodePoint(utf8, at);
+    char32_t c = 0xFFFD;  // a broken sequence stands for one unknown character
+    if (!machine::font::NextCodePoint(utf8, at, c)) ++at;
     std::optional<uint16_t> code;
     if (c >= 0x20 && c < 0x7F) {
       code = KeyCodeForChar(static_cast<char>(c));
       if (!code) code = static_cast<uint16_t>(c);
     } else {
-      for (int i = 0x80; i < 0x100; ++i) {
-        if (Cp437ToUnicode[i] == c) code = static_cast<uint16_t>(i);
-      }
+      const int cp437 = machine::font::Cp437Code(c);
+      if (cp437 >= 0x80) code = static_cast<uint16_t>(cp437);
     }
     const uint8_t scan = scanHint;
     scanHint = 0;  // the key made only the first character

@@ -1,12 +1,11 @@
-// Code page 437 and its conversion from and to UTF-8.
-#include "cp437.h"
+#include "machine/font/cp437.h"
 
 #include <array>
 #include <cstdio>
 
-namespace issue {
+namespace machine::font {
 
-const char32_t Cp437Glyph[256] = {
+const std::array<char32_t, 256> Cp437Glyph = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  // 00
     0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,  // 08
     0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,  // 10
@@ -57,7 +56,8 @@ const ReverseTable& Reverse() {
   return table;
 }
 
-// Decodes one UTF-8 sequence at `pos`; false for a malformed, overlong or cut one.
+}  // namespace
+
 bool NextCodePoint(std::string_view s, std::size_t& pos, char32_t& c) {
   const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
   const unsigned char b = byte(pos);
@@ -90,12 +90,19 @@ void AppendUtf8(std::string& out, char32_t c) {
   } else if (c < 0x800) {
     out += static_cast<char>(0xC0 | (c >> 6));
     out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
+  } else if (c < 0x10000) {
     out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
     out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
 }
+
+namespace {
 
 std::string Describe(char32_t c) {
   char name[16];
@@ -148,4 +155,4 @@ std::size_t Utf8Length(std::string_view utf8) {
   return n;
 }
 
-}  // namespace issue
+}  // namespace machine::font
