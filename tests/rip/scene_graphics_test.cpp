@@ -5,8 +5,8 @@
 
 #include "machine/clock.h"
 #include "rip/opening_scene.h"
-#include "shell/globals.h"
 #include "scene_run.h"
+#include "shell/globals.h"
 
 namespace {
 

@@ -32,8 +32,8 @@ std::string Summary(const riptest::SceneRun& run) {
     if (command.code == '1') summary += command.letter;
     if (!command.known) summary += '?';
     for (int k = 0; k < command.numberCount; k++)
-      summary += (k ? "," : ":") + std::to_string(command.numbers[k]);
-    if (command.hasText) summary += "[" + command.text + "]";
+      summary.append(k ? "," : ":").append(std::to_string(command.numbers[k]));
+    if (command.hasText) summary.append("[").append(command.text).append("]");
   }
   return summary;
 }
@@ -73,7 +73,7 @@ TEST(SceneReader, ReadsCommandsAsTheLanguageDefinesThem) {
 TEST(SceneReader, KeepsTheFirst255CharactersOfALongText) {
   std::string text;
   for (int k = 0; k < 300; k++) text += static_cast<char>('a' + k % 26);
-  riptest::SceneRun run = RunScene("!|T" + text + "\r\n!|c05\r\n");
+  riptest::SceneRun run = RunScene(std::string("!|T").append(text).append("\r\n!|c05\r\n"));
   ASSERT_EQ(run.commands.size(), 2u);
   EXPECT_EQ(run.commands[0].text, text.substr(0, 255));
   EXPECT_EQ(run.commands[1].code, 'c');

@@ -45,20 +45,25 @@ void PrintCommand(const rip::SceneCommand& command) {
     return;
   }
   bool polygon = command.points != nullptr;
-  for (int k = 0; k < command.numberCount; k++) line += " " + std::to_string(command.numbers[k]);
+  for (int k = 0; k < command.numberCount; k++)
+    line.append(" ").append(std::to_string(command.numbers[k]));
   if (polygon) {
     for (int k = 0; k < command.pointsKept; k++)
-      line += " (" + std::to_string(command.points[k].x) + "," +
-              std::to_string(command.points[k].y) + ")";
+      line.append(" (")
+          .append(std::to_string(command.points[k].x))
+          .append(",")
+          .append(std::to_string(command.points[k].y))
+          .append(")");
     if (command.pointsRead > command.pointsKept)
-      line +=
-          " [" + std::to_string(command.pointsRead - command.pointsKept) + " more read, not kept]";
+      line.append(" [")
+          .append(std::to_string(command.pointsRead - command.pointsKept))
+          .append(" more read, not kept]");
   }
   if (command.code == '1' && command.letter == 'P' && command.numberCount == 0)
     line += " (clipboard empty: nothing read)";
   else if (command.code == '1')
-    line += " reserved " + Printable(command.reserved);
-  if (command.hasText) line += " " + Quoted(command.text);
+    line.append(" reserved ").append(Printable(command.reserved));
+  if (command.hasText) line.append(" ").append(Quoted(command.text));
   std::fprintf(DumpOut, "%s\n", line.c_str());
 }
 
