@@ -1,6 +1,7 @@
 // FloodFill: the 4-connected region around the seed that is not in the border colour, up
 // to the edges of the clip area, painted in the fill pattern. The region is found on bit
-// rows (64 pixels a word) with a span stack, then painted a plane byte at a time.
+// rows (64 pixels a word) with a span stack, then painted a plane byte at a time. Every
+// row the region reaches has been looked at, so the painting needs nothing more.
 #include <algorithm>
 #include <bit>
 #include <vector>
@@ -45,31 +46,51 @@ bool Test(const BitRow& row, int x) {
   return (row[x >> 6] >> (x & 63)) & 1;
 }
 
-// Passable = not the border colour and inside the clip area, for rows top..bottom.
-void FindPassable(const ClipRect& clip, uint8_t border) {
+// What a fill needs to know of the screen, worked out a row at a time and only for the rows
+// the fill reaches: most fills cover a few rows of a large clip area.
+struct RowSource {
   BitRow clipMask{};
+  uint8_t invert[4];
+  const uint8_t* planes[4];
+  uint32_t generation = 0;
+};
+RowSource Source;
+std::array<uint32_t, ScreenHeight> RowGeneration{};
+
+void StartRows(const ClipRect& clip, uint8_t border) {
   for (int w = 0; w < RowWords; ++w) {
     const int first = std::max(clip.left - 64 * w, 0), last = std::min(clip.right - 64 * w, 63);
-    if (first <= last) clipMask[w] = BitsFrom(first) & BitsUpTo(last);
+    Source.clipMask[w] = first <= last ? BitsFrom(first) & BitsUpTo(last) : 0;
   }
-  uint8_t invert[4];
-  for (int p = 0; p < 4; ++p) invert[p] = (border >> p & 1) ? 0x00 : 0xFF;
-  const uint8_t* planes[4] = {video::Plane(0), video::Plane(1), video::Plane(2), video::Plane(3)};
-  for (int y = clip.top; y <= clip.bottom; ++y) {
-    const int row = y * RowBytes;
-    for (int w = 0; w < RowWords; ++w) {
-      uint64_t word = 0;
+  for (int p = 0; p < 4; ++p) {
+    Source.invert[p] = (border >> p & 1) ? 0x00 : 0xFF;
+    Source.planes[p] = video::Plane(p);
+  }
+  if (++Source.generation == 0) {  // after 2^32 fills: forget every stamp
+    RowGeneration.fill(0);
+    Source.generation = 1;
+  }
+}
+
+// Passable = not the border colour and inside the clip area; Filled starts empty.
+void EnsureRow(int y) {
+  if (RowGeneration[y] == Source.generation) return;
+  RowGeneration[y] = Source.generation;
+  const int row = y * RowBytes;
+  for (int w = 0; w < RowWords; ++w) {
+    uint64_t word = 0;
+    if (Source.clipMask[w] != 0) {
       for (int k = 0; k < 8; ++k) {
         const int o = row + w * 8 + k;
         // A bit is border colour where every plane bit matches the border's.
-        const uint8_t same =
-            static_cast<uint8_t>((planes[0][o] ^ invert[0]) & (planes[1][o] ^ invert[1]) &
-                                 (planes[2][o] ^ invert[2]) & (planes[3][o] ^ invert[3]));
+        const uint8_t same = static_cast<uint8_t>(
+            (Source.planes[0][o] ^ Source.invert[0]) & (Source.planes[1][o] ^ Source.invert[1]) &
+            (Source.planes[2][o] ^ Source.invert[2]) & (Source.planes[3][o] ^ Source.invert[3]));
         word |= static_cast<uint64_t>(Reverse[static_cast<uint8_t>(~same)]) << (8 * k);
       }
-      Passable[y][w] = word & clipMask[w];
-      Filled[y][w] = 0;
     }
+    Passable[y][w] = word & Source.clipMask[w];
+    Filled[y][w] = 0;
   }
 }
 
@@ -105,6 +126,7 @@ void SetRange(BitRow& row, int left, int right) {
 
 // Pushes one seed for every run of open pixels of row y that meets left..right.
 void PushRuns(int y, int left, int right) {
+  EnsureRow(y);
   for (int w = left >> 6; w <= right >> 6; ++w) {
     uint64_t bits = Passable[y][w] & ~Filled[y][w];
     if (w == left >> 6) bits &= BitsFrom(left & 63);
@@ -126,7 +148,8 @@ void FloodFill(int x, int y, uint16_t border) {
   const ClipRect clip = CurrentClip();
   const int sx = ClampCoord(x) + lib.viewLeft, sy = ClampCoord(y) + lib.viewTop;
   if (sx < clip.left || sx > clip.right || sy < clip.top || sy > clip.bottom) return;
-  FindPassable(clip, border & 15);
+  StartRows(clip, border & 15);
+  EnsureRow(sy);
   if (!Test(Passable[sy], sx)) return;  // the seed is on the border
 
   int firstRow = sy, lastRow = sy;
