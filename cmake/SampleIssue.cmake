@@ -35,31 +35,27 @@ endforeach()
 file(GLOB unused CONFIGURE_DEPENDS ${QDR_ISSUE_DIR}/articles/* ${QDR_ISSUE_DIR}/scenes/*
   ${QDR_ISSUE_DIR}/pictures/* ${QDR_ISSUE_DIR}/*.txt)
 
-# ---------------------------------------------------------------- the built-in tables
-if(EXISTS ${QDR_SCROLL_TEXT})
-  add_custom_command(
-    OUTPUT ${QDR_GEN}/issue_tables.cpp
-    COMMAND qdr-issue tables ${QDR_MANIFEST} -o ${QDR_GEN}/issue_tables.cpp
-    DEPENDS qdr-issue ${QDR_MANIFEST} ${QDR_SCROLL_TEXT}
-    COMMENT "Generating the reader's tables from the issue manifest")
-  target_sources(qdr_program PRIVATE ${QDR_GEN}/issue_tables.cpp)
-else()
-  message(WARNING "Sample issue: ${QDR_SCROLL_TEXT} is missing; the reader's tables are not generated")
-endif()
-
-# ---------------------------------------------------------------- the issue directory
 if(QDR_ISSUE_MISSING)
   list(JOIN QDR_ISSUE_MISSING "\n  " missing)
-  message(WARNING "Sample issue: not laid out in ${QDR_ISSUE_OUT} until these exist:\n  ${missing}")
-else()
-  set(QDR_ISSUE_FILES)
-  foreach(n 1 2 3 4 5 6 7)
-    list(APPEND QDR_ISSUE_FILES ${QDR_ISSUE_OUT}/QDR${n}.DAT)
-  endforeach()
-  add_custom_command(
-    OUTPUT ${QDR_ISSUE_FILES}
-    COMMAND qdr-issue build ${QDR_MANIFEST} -o ${QDR_ISSUE_OUT}
-    DEPENDS qdr-issue ${QDR_MANIFEST} ${QDR_ISSUE_INPUTS}
-    COMMENT "Laying out the sample issue in ${QDR_ISSUE_OUT}")
-  add_custom_target(qdr_issue_files ALL DEPENDS ${QDR_ISSUE_FILES})
+  message(FATAL_ERROR "The sample issue names files that are not there:\n  ${missing}")
 endif()
+
+# ---------------------------------------------------------------- the built-in tables
+add_custom_command(
+  OUTPUT ${QDR_GEN}/issue_tables.cpp
+  COMMAND qdr-issue tables ${QDR_MANIFEST} -o ${QDR_GEN}/issue_tables.cpp
+  DEPENDS qdr-issue ${QDR_MANIFEST} ${QDR_SCROLL_TEXT}
+  COMMENT "Generating the reader's tables from the issue manifest")
+target_sources(qdr_program PRIVATE ${QDR_GEN}/issue_tables.cpp)
+
+# ---------------------------------------------------------------- the issue directory
+set(QDR_ISSUE_FILES)
+foreach(n 1 2 3 4 5 6 7)
+  list(APPEND QDR_ISSUE_FILES ${QDR_ISSUE_OUT}/QDR${n}.DAT)
+endforeach()
+add_custom_command(
+  OUTPUT ${QDR_ISSUE_FILES}
+  COMMAND qdr-issue build ${QDR_MANIFEST} -o ${QDR_ISSUE_OUT}
+  DEPENDS qdr-issue ${QDR_MANIFEST} ${QDR_ISSUE_INPUTS}
+  COMMENT "Laying out the sample issue in ${QDR_ISSUE_OUT}")
+add_custom_target(qdr_issue_files ALL DEPENDS ${QDR_ISSUE_FILES})
