@@ -102,7 +102,7 @@ bool Peek(uint16_t* code) {
   if (!Idle) {
     Idle = true;
     IdleSince = now;
-  } else if (clock::IsVirtual() && now - IdleSince >= IdleWaitMicros) {
+  } else if (CurrentHost().idlePollIsWait && now - IdleSince >= IdleWaitMicros) {
     // A program that polls this long without a key is waiting for one.
     IdleSince = now;
     WaitForKey();

@@ -20,6 +20,9 @@ struct Host {
   // has polled for a second of virtual time without getting one. On return the hook has
   // injected a key, or it ends the run with StopRun().
   std::function<void()> keyWait;
+  // Whether a second of polling without a key counts as a wait (hosts that feed keys on
+  // demand); a window delivers keys as they are typed and lets a polling program run on.
+  bool idlePollIsWait = true;
   // A natural yield point (key poll, delay, retrace wait, key wait), at most once per frame.
   std::function<void()> present;
   // Bytes the program wrote to its standard output, as written.

@@ -1,6 +1,7 @@
 // The reader run as a process, the way a person or a script runs it headless.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "frontend/png.h"
@@ -61,6 +62,18 @@ TEST(Headless, AKeyEndsTheOpeningScene) {
   WriteMinimalIssue(dir);
   const auto run = RunProgram("quandrelle", {"--display=headless", "--keys", "Space"}, dir.path());
   EXPECT_EQ(run.status, 0) << run.err;
+}
+
+TEST(Headless, RealTimeTakesAsLongAsTheFadeAndTheStretch) {
+  harness::TempDir dir;
+  WriteMinimalIssue(dir);
+  const auto start = std::chrono::steady_clock::now();
+  const auto run = RunProgram("quandrelle", {"--display=headless", "--real-time", "--keys", "Space"}, dir.path());
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(run.status, 0) << run.err;
+  // 63 frames of fade-out (0.9 s) and 25 steps of 25 ms of stretch.
+  EXPECT_GE(seconds, 1.4);
+  EXPECT_LT(seconds, 10.0);
 }
 
 TEST(Headless, BadOptionsAreExplained) {

@@ -277,6 +277,7 @@ int RunSdl(const machine::Config& config, const std::function<void()>& program,
 
   Exchange exchange;
   machine::Host host;
+  host.idlePollIsWait = false;
   host.present = [&exchange] {
     if (exchange.closing.load()) machine::StopRun(WindowClosedStatus);
     Publish(exchange, false);
