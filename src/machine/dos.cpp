@@ -134,6 +134,16 @@ uint16_t Attributes(const fs::path& path, uint8_t* attributes) {
   return Ok;
 }
 
+// The hidden and system bits live here; the host file system has no place for them.
+void KeepExtraAttributes(const fs::path& path, uint8_t attributes) {
+  const uint8_t kept = attributes & (Hidden | System);
+  if (kept) {
+    ExtraAttributes[Key(path)] = kept;
+  } else {
+    ExtraAttributes.erase(Key(path));
+  }
+}
+
 uint16_t NewHandle(int fd, Handle* handle) {
   if (Files.size() >= MaxOpenFiles) {
     ::close(fd);
@@ -157,12 +167,7 @@ uint16_t CreateFile(std::string_view name, uint8_t attributes, Handle* handle, b
   }
   const int fd = ::open(r.path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return FromHostError(errno);
-  const uint8_t kept = attributes & (Hidden | System);
-  if (kept) {
-    ExtraAttributes[Key(r.path)] = kept;
-  } else {
-    ExtraAttributes.erase(Key(r.path));
-  }
+  KeepExtraAttributes(r.path, attributes);
   if (attributes & ReadOnly) ::fchmod(fd, 0444);
   return NewHandle(fd, handle);
 }
@@ -215,12 +220,7 @@ uint16_t SetAttributes(std::string_view name, uint8_t attributes) {
   fs::permissions(r.path, fs::perms::owner_write,
                   (attributes & ReadOnly) ? fs::perm_options::remove : fs::perm_options::add, ec);
   if (ec) return FromHostError(ec.value());
-  const uint8_t kept = attributes & (Hidden | System);
-  if (kept) {
-    ExtraAttributes[Key(r.path)] = kept;
-  } else {
-    ExtraAttributes.erase(Key(r.path));
-  }
+  KeepExtraAttributes(r.path, attributes);
   return Ok;
 }
 
