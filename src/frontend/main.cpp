@@ -1,8 +1,10 @@
 // quandrelle: the reader on a modelled PC, shown in a window or run headless.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frontend/headless/headless.h"
 #include "frontend/keys.h"
@@ -39,6 +41,38 @@ int Fail(const std::string& message) {
   return 2;
 }
 
+struct Option {
+  std::string name, value;
+};
+
+// "--name=value", "--name value" and "-C DIR" for the options that take a value.
+bool SplitOptions(int argc, char** argv, std::vector<Option>& options, std::string& error) {
+  static constexpr std::string_view WithValue[] = {"--display", "-C", "--directory", "--heap-kb",
+                                                   "--keys", "--snapshot"};
+  for (int i = 1; i < argc; ++i) {
+    std::string name = argv[i], value;
+    const size_t equals = name.find('=');
+    const bool joined = name.starts_with("--") && equals != std::string::npos;
+    if (joined) {
+      value = name.substr(equals + 1);
+      name.resize(equals);
+    }
+    const bool takesValue = std::find(std::begin(WithValue), std::end(WithValue), name) != std::end(WithValue);
+    if (takesValue && !joined) {
+      if (i + 1 >= argc) {
+        error = name + " needs a value";
+        return false;
+      }
+      value = argv[++i];
+    } else if (!takesValue && joined) {
+      error = name + " takes no value";
+      return false;
+    }
+    options.push_back({name, value});
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,51 +81,39 @@ int main(int argc, char** argv) {
   std::string display;
   bool fullscreen = false, smooth = false, headlessOnlyOption = false;
 
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    const auto value = [&](std::string_view option) -> std::string {
-      if (arg.size() > option.size() && arg.substr(0, option.size()) == option && arg[option.size()] == '=') {
-        return std::string(arg.substr(option.size() + 1));
-      }
-      if (i + 1 >= argc) {
-        std::exit(Fail(std::string(option) + " needs a value"));
-      }
-      return argv[++i];
-    };
-    const auto is = [&](std::string_view option) {
-      return arg == option || (arg.size() > option.size() && arg.substr(0, option.size() + 1) == std::string(option) + "=");
-    };
-    if (arg == "--help" || arg == "-h") {
+  std::vector<Option> options;
+  std::string error;
+  if (!SplitOptions(argc, argv, options, error)) return Fail(error);
+  for (const auto& [name, value] : options) {
+    if (name == "--help" || name == "-h") {
       std::fputs(Usage, stdout);
       return 0;
-    } else if (arg == "--version") {
+    } else if (name == "--version") {
       std::printf("quandrelle %s\n", QDR_VERSION);
       return 0;
-    } else if (is("--display")) {
-      display = value("--display");
-    } else if (arg == "-C" || is("--directory")) {
-      config.directory = value(arg == "-C" ? "-C" : "--directory");
-    } else if (is("--heap-kb")) {
-      const std::string kb = value("--heap-kb");
+    } else if (name == "--display") {
+      display = value;
+    } else if (name == "-C" || name == "--directory") {
+      config.directory = value;
+    } else if (name == "--heap-kb") {
       char* end = nullptr;
-      const unsigned long n = std::strtoul(kb.c_str(), &end, 10);
-      if (kb.empty() || *end != '\0' || n < 1 || n > 640) return Fail("--heap-kb takes 1 to 640");
+      const unsigned long n = std::strtoul(value.c_str(), &end, 10);
+      if (value.empty() || *end != '\0' || n < 1 || n > 640) return Fail("--heap-kb takes 1 to 640");
       config.heapBytes = static_cast<uint32_t>(n * 1024);
-    } else if (arg == "--real-time") {
+    } else if (name == "--real-time") {
       config.realTime = true;
-    } else if (is("--keys")) {
-      std::string error;
-      if (!frontend::ParseKeyList(value("--keys"), headless.keys, &error)) return Fail(error);
+    } else if (name == "--keys") {
+      if (!frontend::ParseKeyList(value, headless.keys, &error)) return Fail(error);
       headlessOnlyOption = true;
-    } else if (is("--snapshot")) {
-      headless.snapshotDir = value("--snapshot");
+    } else if (name == "--snapshot") {
+      headless.snapshotDir = value;
       headlessOnlyOption = true;
-    } else if (arg == "--fullscreen") {
+    } else if (name == "--fullscreen") {
       fullscreen = true;
-    } else if (arg == "--smooth") {
+    } else if (name == "--smooth") {
       smooth = true;
     } else {
-      return Fail("unknown option \"" + std::string(arg) + "\"; see quandrelle --help");
+      return Fail("unknown option \"" + name + "\"; see quandrelle --help");
     }
   }
 
