@@ -14,6 +14,8 @@ import os
 import random
 import sys
 
+from generated_file import WriteOrCheck
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT_DIR = os.path.join(HERE, "..", "issue", "scenes")
 
@@ -487,14 +489,8 @@ def main():
     for name, make in SCENES:
         data = make()
         path = os.path.join(OUT_DIR, name)
-        if check:
-            with open(path, "rb") as f:
-                if f.read() != data:
-                    print("%s differs from its source" % path)
-                    return 1
-        else:
-            with open(path, "wb") as f:
-                f.write(data)
+        if not WriteOrCheck(path, data, check):
+            return 1
     return 0
 
 

@@ -15,6 +15,8 @@ import os
 import random
 import sys
 
+from generated_file import WriteOrCheck
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT_DIR = os.path.join(HERE, "..", "issue", "screens")
 
@@ -664,14 +666,8 @@ def main():
         data = screen.Bytes()
         assert len(data) == 4000
         path = os.path.join(OUT_DIR, screen.name + ".bin")
-        if check:
-            with open(path, "rb") as f:
-                if f.read() != data:
-                    print("%s differs from its source" % path)
-                    return 1
-        else:
-            with open(path, "wb") as f:
-                f.write(data)
+        if not WriteOrCheck(path, data, check):
+            return 1
     return 0
 
 
