@@ -364,13 +364,6 @@ bool CountryCaseMap(uint8_t (**routine)(uint8_t)) {
   return true;
 }
 
-bool HostPath(std::string_view name, std::filesystem::path* path) {
-  Resolved r = Resolve(name);
-  if (r.error) return false;
-  *path = r.path;
-  return true;
-}
-
 void Reset(const std::filesystem::path& directory, uint8_t major) {
   for (auto& [handle, fd] : Files) ::close(fd);
   Files.clear();

@@ -61,9 +61,6 @@ bool CountryCaseMap(uint8_t (**routine)(uint8_t));
 bool BreakChecking();
 void SetBreakChecking(bool on);
 
-// The host path a DOS name stands for, when it exists or could be created.
-bool HostPath(std::string_view name, std::filesystem::path* path);
-
 // Maps a host error to the DOS number a program would have seen.
 uint16_t FromHostError(int errnoValue);
 

@@ -98,6 +98,17 @@ TEST(Dos, HostErrorsBecomeDosNumbers) {
   EXPECT_EQ(dos::FromHostError(ENOSPC), dos::DiskWriteError);
 }
 
+TEST(Dos, TheSessionDirectoryIsDriveC) {
+  OnMachine([] {
+    EXPECT_EQ(dos::CurrentDrive(), 2);
+    uint64_t bytes = 0;
+    EXPECT_EQ(dos::FreeSpace(0, &bytes), dos::Ok);
+    EXPECT_GT(bytes, 0u);
+    EXPECT_EQ(dos::FreeSpace(1, &bytes), dos::InvalidDrive);  // no diskette drive A
+    EXPECT_EQ(bytes, 0u);
+  });
+}
+
 TEST(Dos, VersionTwoHasNoCountryCall) {
   machine::Config config;
   config.dosMajor = 2;
