@@ -12,12 +12,18 @@ using machine::video::State;
 
 constexpr uint32_t Black = 0xFF000000;
 
+// The 16 colour indices through the attribute palette and the DAC.
+std::array<uint32_t, 16> SixteenColours(const State& s) {
+  std::array<uint32_t, 16> colour;
+  for (int i = 0; i < 16; ++i) colour[i] = IndexColour(s, static_cast<uint8_t>(i));
+  return colour;
+}
+
 void RenderText(const State& s, uint64_t frame, Image& out) {
   out.width = 720;
   out.height = 400;
   out.pixels.resize(720 * 400);
-  std::array<uint32_t, 16> colour;
-  for (int i = 0; i < 16; ++i) colour[i] = IndexColour(s, static_cast<uint8_t>(i));
+  const std::array<uint32_t, 16> colour = SixteenColours(s);
   const bool blinkMode = (s.modeControl & 0x08) != 0;
   const bool lineGraphics = (s.modeControl & 0x04) != 0;
   const bool blinkVisible = (frame & 16) == 0;  // characters blink every 16 frames
@@ -51,8 +57,7 @@ void RenderPlanar(const State& s, Image& out) {
   out.width = 640;
   out.height = 350;
   out.pixels.resize(640 * 350);
-  std::array<uint32_t, 16> colour;
-  for (int i = 0; i < 16; ++i) colour[i] = IndexColour(s, static_cast<uint8_t>(i));
+  const std::array<uint32_t, 16> colour = SixteenColours(s);
   const int linesPerRow = (s.crtc[9] & 0x1F) + 1;  // the scan-line stretch repeats rows
   for (int line = 0; line < 350; ++line) {
     const int row = line / linesPerRow;
