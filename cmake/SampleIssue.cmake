@@ -41,12 +41,15 @@ if(QDR_ISSUE_MISSING)
 endif()
 
 # ---------------------------------------------------------------- the built-in tables
+# One file for each folder that owns tables, compiled into that folder's library.
 add_custom_command(
-  OUTPUT ${QDR_GEN}/issue_tables.cpp
-  COMMAND qdr-issue tables ${QDR_MANIFEST} -o ${QDR_GEN}/issue_tables.cpp
+  OUTPUT ${QDR_GEN}/shell_tables.cpp ${QDR_GEN}/reader_tables.cpp ${QDR_GEN}/launch_tables.cpp
+  COMMAND qdr-issue tables ${QDR_MANIFEST} -o ${QDR_GEN}
   DEPENDS qdr-issue ${QDR_MANIFEST} ${QDR_SCROLL_TEXT}
   COMMENT "Generating the reader's tables from the issue manifest")
-target_sources(qdr_program PRIVATE ${QDR_GEN}/issue_tables.cpp)
+foreach(folder shell reader launch)
+  target_sources(qdr_${folder} PRIVATE ${QDR_GEN}/${folder}_tables.cpp)
+endforeach()
 
 # ---------------------------------------------------------------- the issue directory
 set(QDR_ISSUE_FILES)

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "shell/menu_tables.h"
+#include "reader/article_locator.h"
 
 namespace reader {
 
@@ -14,7 +14,7 @@ constexpr int ArticleCount = 25;
 constexpr std::size_t HeaderFieldLength = 16;  // longest title or author the frame has room for
 
 struct ArticleHeader {
-  shell::ArticleLocator locator;
+  ArticleLocator locator;
   std::string_view title;   // code page 437, the same text as the menu item's title
   std::string_view author;  // code page 437
 };

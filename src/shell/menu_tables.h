@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "reader/article_locator.h"
+
 namespace shell {
 
-// Byte offset of an article record in the article file; -1 is the built-in rolling text.
-using ArticleLocator = std::int32_t;
-constexpr ArticleLocator ScrollTextLocator = -1;
+using reader::ArticleLocator;
 
 constexpr int CategoryCount = 6;
 constexpr int ArticleCategoryCount = 4;  // categories 1..4 open articles

@@ -1,30 +1,19 @@
 #include "shell/startup.h"
 
+#include "display/state.h"
 #include "machine/graphics/graph.h"
 #include "machine/machine.h"
-#include "rip/opening_scene.h"
 #include "rip/scene_graphics.h"
-#include "shell/globals.h"
+#include "shell/opening_scene.h"
 #include "textscreen/strings.h"
 #include "textscreen/textscreen.h"
 
 namespace shell {
 
-bool TextModeActive = true;
-bool GlowOn = false;
 bool AllFilesPresent = false;
-rip::DacPalette WorkPalette{};
-rip::DacPalette SavedPalette{};
 
 const char* const DataFileNames[7] = {"QDR4.DAT", "QDR5.DAT", "QDR6.DAT", "QDR1.DAT",
                                       "QDR2.DAT", "QDR3.DAT", "QDR7.DAT"};
-
-void FatalNoMemory() {
-  textscreen::ClearScreen();
-  textscreen::ConsoleLine("Fatal error: Cannot allocate enough memory");
-  textscreen::ConsoleLine();
-  machine::Halt(0);
-}
 
 void RunMainLoop() {
   // The interface chooser and the menus come here; until they exist the run ends after
@@ -40,10 +29,7 @@ void ProgramMain() {
   textscreen::InitStrings();
 
   machine::Randomize();
-  TextModeActive = true;
-  GlowOn = false;
-  WorkPalette.fill(0);
-  SavedPalette.fill(0);
+  display::ResetState();
 
   AllFilesPresent = true;
   for (const char* name : DataFileNames) {
@@ -57,7 +43,7 @@ void ProgramMain() {
     machine::Halt(0);
   }
 
-  rip::ShowOpeningScene();
+  ShowOpeningScene();
   RunMainLoop();
   machine::Halt(0);
 }

@@ -1,4 +1,4 @@
-// The program's entry, its data-file check, and the out-of-memory stop.
+// The program's entry, its data-file check and its main loop.
 #pragma once
 
 namespace shell {
@@ -10,8 +10,7 @@ void ProgramMain();
 // The seven data files, in the order the start-up check tests them.
 extern const char* const DataFileNames[7];
 
-// Clears the screen, reports that a screen buffer could not be allocated, ends with 0.
-[[noreturn]] void FatalNoMemory();
+extern bool AllFilesPresent;
 
 // The main loop: the interface chooser and the menus take turns until the user quits.
 void RunMainLoop();

@@ -209,7 +209,7 @@ TEST(IssueTables, HeaderTableAndMenusAgreeWithTheArticleList) {
   for (int c = 1; c <= shell::ArticleCategoryCount; ++c) {
     for (int i = 1; i <= shell::ItemCount[c]; ++i) {
       const shell::ArticleLocator locator = shell::ArticleTable[c][i];
-      if (locator == shell::ScrollTextLocator) {
+      if (locator == reader::ScrollTextLocator) {
         EXPECT_TRUE(c == 1 && i == 5) << "only Programmers Notes rolls the built-in text";
         EXPECT_EQ(shell::ItemTitleOf(c, i), "Programmers Notes");
         continue;

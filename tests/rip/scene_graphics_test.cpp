@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "machine/clock.h"
-#include "rip/opening_scene.h"
+#include "shell/opening_scene.h"
 #include "scene_run.h"
-#include "shell/globals.h"
+#include "display/state.h"
 
 namespace {
 
@@ -108,11 +108,11 @@ TEST(SceneGraphics, OpeningSceneFadesThenShowsQdr4Interactively) {
     graphics::Reset();
     textscreen::InitTextScreen();
     rip::RegisterLinkedGraphics();
-    shell::WorkPalette.fill(0x3F);
+    display::WorkPalette.fill(0x3F);
     uint64_t start = machine::clock::NowMicros();
-    rip::ShowOpeningScene();
+    shell::ShowOpeningScene();
     elapsed = machine::clock::NowMicros() - start;
-    paletteBlack = std::all_of(shell::WorkPalette.begin(), shell::WorkPalette.end(),
+    paletteBlack = std::all_of(display::WorkPalette.begin(), display::WorkPalette.end(),
                                [](uint8_t c) { return c == 0; });
   });
   EXPECT_EQ(keyWaits, 1);

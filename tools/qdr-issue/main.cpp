@@ -15,13 +15,14 @@
 namespace {
 
 const char Usage[] =
-    "usage: qdr-issue tables MANIFEST -o OUT.cpp\n"
+    "usage: qdr-issue tables MANIFEST -o DIR\n"
     "       qdr-issue build MANIFEST -o DIR [--viewer PROGRAM]\n"
     "       qdr-issue check DIR [-m MANIFEST]\n"
     "       qdr-issue extract DIR -o OUT [-m MANIFEST]\n"
     "\n"
     "tables   writes the reader's menu tables, article header table, rolling text and\n"
-    "         viewer token as C++ definitions\n"
+    "         viewer token as C++ definitions (shell_tables.cpp, reader_tables.cpp,\n"
+    "         launch_tables.cpp in DIR)\n"
     "build    writes QDR1.DAT .. QDR7.DAT; nothing is written unless every input is sound\n"
     "check    checks every data file of an issue directory against the manifest's tables\n"
     "extract  writes every article as UTF-8 text under its save name\n";

@@ -9,9 +9,13 @@
 
 namespace issue {
 
-// Reads the rolling text and writes the definitions of the menu tables, the article
-// header table, the rolling text and the viewer token. False with the problems found.
-bool WriteTables(const Manifest& manifest, const std::filesystem::path& out,
+// The generated files, one for each folder of the program that owns tables.
+inline constexpr const char* TableFileNames[] = {"shell_tables.cpp", "reader_tables.cpp",
+                                                 "launch_tables.cpp"};
+
+// Reads the rolling text and writes, into outDir, the definitions of the menu tables, the
+// article header table, the rolling text and the viewer token. False with the problems found.
+bool WriteTables(const Manifest& manifest, const std::filesystem::path& outDir,
                  std::vector<std::string>& problems);
 
 // The rolling text's lines in code page 437 (slot 0 unused). False with the problems.

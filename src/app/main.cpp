@@ -47,8 +47,8 @@ struct Option {
 
 // "--name=value", "--name value" and "-C DIR" for the options that take a value.
 bool SplitOptions(int argc, char** argv, std::vector<Option>& options, std::string& error) {
-  static constexpr std::string_view WithValue[] = {"--display", "-C", "--directory", "--heap-kb",
-                                                   "--keys", "--snapshot"};
+  static constexpr std::string_view WithValue[] = {"--display", "-C",     "--directory",
+                                                   "--heap-kb", "--keys", "--snapshot"};
   for (int i = 1; i < argc; ++i) {
     std::string name = argv[i], value;
     const size_t equals = name.find('=');
@@ -57,7 +57,8 @@ bool SplitOptions(int argc, char** argv, std::vector<Option>& options, std::stri
       value = name.substr(equals + 1);
       name.resize(equals);
     }
-    const bool takesValue = std::find(std::begin(WithValue), std::end(WithValue), name) != std::end(WithValue);
+    const bool takesValue =
+        std::find(std::begin(WithValue), std::end(WithValue), name) != std::end(WithValue);
     if (takesValue && !joined) {
       if (i + 1 >= argc) {
         error = name + " needs a value";
@@ -98,7 +99,8 @@ int main(int argc, char** argv) {
     } else if (name == "--heap-kb") {
       char* end = nullptr;
       const unsigned long n = std::strtoul(value.c_str(), &end, 10);
-      if (value.empty() || *end != '\0' || n < 1 || n > 640) return Fail("--heap-kb takes 1 to 640");
+      if (value.empty() || *end != '\0' || n < 1 || n > 640)
+        return Fail("--heap-kb takes 1 to 640");
       config.heapBytes = static_cast<uint32_t>(n * 1024);
     } else if (name == "--real-time") {
       config.realTime = true;

@@ -1,0 +1,16 @@
+// The out-of-memory stop shared by every part that saves the screen.
+#include "display/fatal.h"
+
+#include "machine/machine.h"
+#include "textscreen/textscreen.h"
+
+namespace display {
+
+void FatalNoMemory() {
+  textscreen::ClearScreen();
+  textscreen::ConsoleLine("Fatal error: Cannot allocate enough memory");
+  textscreen::ConsoleLine();
+  machine::Halt(0);
+}
+
+}  // namespace display

@@ -1,0 +1,20 @@
+// The shared program state and its start values.
+#include "display/state.h"
+
+namespace display {
+
+bool TextModeActive = true;
+InterfaceNo CurrentInterface = 1;
+bool GlowOn = false;
+rip::DacPalette WorkPalette{};
+rip::DacPalette SavedPalette{};
+
+void ResetState() {
+  TextModeActive = true;
+  CurrentInterface = 1;
+  GlowOn = false;
+  WorkPalette.fill(0);
+  SavedPalette.fill(0);
+}
+
+}  // namespace display

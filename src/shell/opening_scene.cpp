@@ -1,0 +1,16 @@
+// The opening picture: the text screen fades to black and the scene "qdr4.dat" follows.
+#include "shell/opening_scene.h"
+
+#include "display/state.h"
+#include "rip/interpreter.h"
+#include "rip/vga.h"
+
+namespace shell {
+
+void ShowOpeningScene() {
+  rip::GetDacBlock(0, 256, display::WorkPalette.data());
+  rip::FadeOutPalette(display::WorkPalette);
+  rip::ShowRipScene("qdr4.dat", 100, true);
+}
+
+}  // namespace shell
