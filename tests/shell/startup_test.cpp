@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "display/fatal.h"
 #include "harness/on_machine.h"
 #include "harness/session.h"
-#include "display/fatal.h"
 #include "machine/heap.h"
 #include "machine/video.h"
 #include "textscreen/textscreen.h"
