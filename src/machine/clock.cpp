@@ -8,7 +8,11 @@ namespace {
 
 bool RealTime = false;
 uint64_t VirtualNow = 0;
-uint64_t SleepDebt = 0;  // real time: small waits are gathered into one sleep
+// Real time: the time the program's own waits have used up. A wait ends when the host
+// clock reaches it, so a sleep that wakes late is made up by the next wait instead of being
+// lost; small waits are gathered until they are worth a sleep.
+uint64_t Paced = 0;
+constexpr uint64_t SleepMicros = 1000;  // the shortest sleep worth asking the host for
 std::chrono::steady_clock::time_point RealStart;
 uint32_t MidnightTicks = 0;  // the time of day at power-on, in ticks
 
@@ -18,12 +22,28 @@ uint64_t RealNow() {
                                    .count());
 }
 
+// The program's time in real time. When the host clock has run more than a frame ahead
+// (the program was busy, or blocked in a key wait), the program's time takes it over.
+uint64_t PacedNow(uint64_t host) {
+  if (host > Paced + FrameMicros) Paced = host;
+  return Paced;
+}
+
+void SleepToPaced(uint64_t host) {
+  if (Paced >= host + SleepMicros)
+    std::this_thread::sleep_until(RealStart + std::chrono::microseconds(Paced));
+}
+
+uint64_t TickIndex(uint64_t micros) {
+  return static_cast<uint64_t>(micros / TickMicros);
+}
+
 }  // namespace
 
 void Reset(bool realTime) {
   RealTime = realTime;
   VirtualNow = 0;
-  SleepDebt = 0;
+  Paced = 0;
   RealStart = std::chrono::steady_clock::now();
   if (realTime) {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
@@ -37,18 +57,18 @@ void Reset(bool realTime) {
 
 bool IsVirtual() { return !RealTime; }
 
-uint64_t NowMicros() { return RealTime ? RealNow() : VirtualNow; }
+uint64_t NowMicros() {
+  return RealTime ? PacedNow(RealNow()) : VirtualNow;
+}
 
 void Advance(uint64_t micros) {
   if (!RealTime) {
     VirtualNow += micros;
     return;
   }
-  SleepDebt += micros;
-  if (SleepDebt >= 1000) {
-    std::this_thread::sleep_for(std::chrono::microseconds(SleepDebt));
-    SleepDebt = 0;
-  }
+  const uint64_t host = RealNow();
+  Paced = PacedNow(host) + micros;
+  SleepToPaced(host);
 }
 
 void WaitUntil(uint64_t micros) {
@@ -56,15 +76,24 @@ void WaitUntil(uint64_t micros) {
     if (micros > VirtualNow) VirtualNow = micros;
     return;
   }
-  const uint64_t now = RealNow();
-  if (micros > now) std::this_thread::sleep_for(std::chrono::microseconds(micros - now));
+  const uint64_t host = RealNow();
+  if (micros > PacedNow(host)) Paced = micros;
+  if (Paced > host) std::this_thread::sleep_until(RealStart + std::chrono::microseconds(Paced));
 }
 
 uint64_t FrameCount() { return NowMicros() / FrameMicros; }
 
 uint32_t BiosTicks() {
-  return static_cast<uint32_t>((MidnightTicks + static_cast<uint64_t>(NowMicros() / TickMicros)) %
-                               1573040);
+  return static_cast<uint32_t>((MidnightTicks + TickIndex(NowMicros())) % 1573040);
+}
+
+uint64_t NextTickStart(uint64_t micros) {
+  const uint64_t tick = TickIndex(micros);
+  // From the exact edge, then settled on whole microseconds the way BiosTicks counts them.
+  uint64_t edge = static_cast<uint64_t>(static_cast<double>(tick + 1) * TickMicros);
+  while (edge > micros + 1 && TickIndex(edge - 1) > tick) --edge;
+  while (TickIndex(edge) <= tick) ++edge;
+  return edge;
 }
 
 }  // namespace machine::clock

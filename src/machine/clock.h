@@ -12,12 +12,15 @@ constexpr double TickMicros = 54925.4;               // BIOS timer tick (18.2065
 constexpr uint64_t PollMicros = 10;                  // cost of one keyboard poll
 
 uint64_t NowMicros();
-// Lets time pass: in virtual time the clock jumps, in real time the caller sleeps.
+// Lets time pass: in virtual time the clock jumps, in real time the caller sleeps (late
+// wake-ups are made up by the next wait, so waits add up to the host clock's time).
 void Advance(uint64_t micros);
 void WaitUntil(uint64_t micros);
 bool IsVirtual();
 uint64_t FrameCount();          // display frames since power-on
 uint32_t BiosTicks();           // timer ticks since midnight (0040:006C)
+// The first whole microsecond after `micros` that lies in a later timer tick.
+uint64_t NextTickStart(uint64_t micros);
 
 void Reset(bool realTime);
 

@@ -59,6 +59,28 @@ void Beep() {
   machine::speaker::Stop();
 }
 
+// Runs delay-loop passes while the timer tick count stays `tick`, at most `budget` of them,
+// and returns how many ran. In virtual time a pass only moves the clock on, so the count
+// follows from where the next tick starts and the loop need not be stepped through.
+uint32_t RunDelayLoop(uint32_t tick, uint32_t budget) {
+  namespace clock = machine::clock;
+  uint32_t passes = 0;
+  if (clock::IsVirtual()) {
+    if (clock::BiosTicks() != tick) return 0;
+    const uint64_t now = clock::NowMicros();
+    const uint64_t untilNext = clock::NextTickStart(now) - now;
+    passes = static_cast<uint32_t>(
+        std::min<uint64_t>(budget, (untilNext + PassMicros - 1) / PassMicros));
+    clock::Advance(passes * PassMicros);
+    return passes;
+  }
+  while (passes < budget && clock::BiosTicks() == tick) {
+    clock::Advance(PassMicros);
+    ++passes;
+  }
+  return passes;
+}
+
 void ActOnBreak() {
   BreakPending = false;
   keyboard::SetBdaWord(keyboard::HeadOffset, keyboard::BdaWord(keyboard::TailOffset));
@@ -87,13 +109,8 @@ void InitTextScreen() {
 
   // Count delay-loop passes over one timer tick, after waiting for a tick to start.
   const uint32_t start = machine::clock::BiosTicks();
-  while (machine::clock::BiosTicks() == start) machine::clock::Advance(PassMicros);
-  const uint32_t tick = machine::clock::BiosTicks();
-  uint32_t passes = 0;
-  while (passes < 65535 && machine::clock::BiosTicks() == tick) {
-    machine::clock::Advance(PassMicros);
-    ++passes;
-  }
+  RunDelayLoop(start, ~uint32_t{0});
+  const uint32_t passes = RunDelayLoop(machine::clock::BiosTicks(), 65535);
   LoopsPerMs = static_cast<uint16_t>(std::max<uint32_t>(1, passes / 55));
 
   machine::SetStdoutRoute([](std::string_view bytes) { ConsoleOutput(bytes); });

@@ -207,6 +207,44 @@ TEST(Delay, LastsAsLongAsAskedInVirtualTime) {
   });
 }
 
+// The delay loop stepped pass by pass, one microsecond each, as the calibration describes it.
+struct SteppedCalibration {
+  uint16_t loopsPerMs;
+  uint64_t endMicros;
+};
+
+SteppedCalibration StepCalibration(uint64_t startMicros) {
+  SteppedCalibration result{};
+  OnMachine([&] {
+    namespace clock = machine::clock;
+    clock::Advance(startMicros);
+    const uint32_t start = clock::BiosTicks();
+    while (clock::BiosTicks() == start) clock::Advance(1);
+    const uint32_t tick = clock::BiosTicks();
+    uint32_t passes = 0;
+    while (passes < 65535 && clock::BiosTicks() == tick) {
+      clock::Advance(1);
+      ++passes;
+    }
+    result = {static_cast<uint16_t>(passes / 55), clock::NowMicros()};
+  });
+  return result;
+}
+
+TEST(Delay, VirtualCalibrationCountsWhatTheSteppedLoopWould) {
+  // Starts on a tick edge, one microsecond either side of one, and inside ticks.
+  for (const uint64_t start : {0ull, 1ull, 54924ull, 54925ull, 54926ull, 109850ull, 109851ull,
+                               1234567ull, 3600000000ull}) {
+    const SteppedCalibration stepped = StepCalibration(start);
+    OnMachine([&] {
+      machine::clock::Advance(start);
+      InitTextScreen();
+      EXPECT_EQ(LoopsPerMs, stepped.loopsPerMs) << start;
+      EXPECT_EQ(machine::clock::NowMicros(), stepped.endMicros) << start;
+    });
+  }
+}
+
 TEST(Speaker, IgnoresFrequenciesUpTo18Hz) {
   OnMachine([] {
     InitTextScreen();

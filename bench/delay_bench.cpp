@@ -1,0 +1,79 @@
+// Delays on the real clock against the host clock: the calibration's count and how long
+// DelayMs of the reader's lengths really lasts, next to the same run in virtual time.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <functional>
+
+#include "machine/machine.h"
+#include "textscreen/textscreen.h"
+
+namespace {
+
+using HostClock = std::chrono::steady_clock;
+
+void OnClock(bool realTime, const std::function<void()>& body) {
+  machine::Config config;
+  config.realTime = realTime;
+  machine::Run(config, machine::Host{}, [&] {
+    textscreen::InitTextScreen();
+    body();
+  });
+}
+
+uint16_t VirtualLoopsPerMs() {
+  uint16_t loops = 0;
+  OnClock(false, [&] { loops = textscreen::LoopsPerMs; });
+  return loops;
+}
+
+// The count the real-time calibration gets, as a ratio to the virtual one.
+void BM_RealTimeCalibration(benchmark::State& state) {
+  double sum = 0, lowest = 65535, highest = 0;
+  for (auto _ : state) {
+    OnClock(true, [&] {
+      const double loops = textscreen::LoopsPerMs;
+      sum += loops;
+      lowest = std::min(lowest, loops);
+      highest = std::max(highest, loops);
+    });
+  }
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["LoopsPerMs"] = sum / iterations;
+  state.counters["lowest"] = lowest;
+  state.counters["highest"] = highest;
+  state.counters["vs_virtual"] = sum / iterations / VirtualLoopsPerMs();
+}
+BENCHMARK(BM_RealTimeCalibration)->Iterations(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// `rounds` delays of `ms` in a row (the chooser's stretch is 15 of 25 ms), timed by the host.
+void BM_RealTimeDelay(benchmark::State& state) {
+  const auto ms = static_cast<uint16_t>(state.range(0));
+  const auto rounds = static_cast<int>(state.range(1));
+  double worstMs = 0, sumMs = 0;
+  OnClock(true, [&] {
+    for (auto _ : state) {
+      const auto start = HostClock::now();
+      for (int k = 0; k < rounds; ++k) textscreen::DelayMs(ms);
+      const std::chrono::duration<double, std::milli> took = HostClock::now() - start;
+      state.SetIterationTime(took.count() / 1000);
+      sumMs += took.count();
+      worstMs = std::max(worstMs, took.count());
+    }
+  });
+  const double asked = static_cast<double>(ms) * rounds;
+  state.counters["asked_ms"] = asked;
+  state.counters["took_ms"] = sumMs / static_cast<double>(state.iterations());
+  state.counters["worst_ms"] = worstMs;
+  state.counters["vs_asked"] = sumMs / static_cast<double>(state.iterations()) / asked;
+}
+BENCHMARK(BM_RealTimeDelay)
+    ->Args({1000, 1})
+    ->Args({100, 1})
+    ->Args({25, 15})
+    ->Args({40, 1})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+
+}  // namespace
