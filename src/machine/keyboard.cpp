@@ -1,6 +1,7 @@
 #include "machine/keyboard.h"
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -20,6 +21,7 @@ std::function<void()> Int1B;
 std::mutex InboxLock;
 std::condition_variable InboxSignal;
 std::deque<uint16_t> Inbox;
+std::atomic<bool> InboxFilled{false};  // raised with every key, so a check costs no lock
 bool Interrupted = false;
 
 uint64_t IdleSince = 0;
@@ -29,6 +31,7 @@ uint16_t Next(uint16_t offset) { return offset + 2 >= RingEnd ? RingStart : offs
 
 // The keyboard interrupt: moves what the hardware received into the BIOS ring.
 void Drain() {
+  if (!InboxFilled.exchange(false)) return;
   std::deque<uint16_t> received;
   {
     std::lock_guard lock(InboxLock);
@@ -137,8 +140,13 @@ void Inject(uint16_t code) {
   {
     std::lock_guard lock(InboxLock);
     Inbox.push_back(code);
+    InboxFilled = true;
   }
   InboxSignal.notify_all();
+}
+
+void TakeInterrupt() {
+  Drain();
 }
 
 void InjectCtrlBreak() { Inject(CtrlBreakMark); }
@@ -180,6 +188,7 @@ void Reset() {
   IdleSince = 0;
   std::lock_guard lock(InboxLock);
   Inbox.clear();
+  InboxFilled = false;
   Interrupted = false;
 }
 

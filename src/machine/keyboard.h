@@ -28,6 +28,10 @@ void SetBdaByte(uint16_t offset, uint8_t value);
 // keyboard interrupt drains into the ring at the next poll or read.
 void Inject(uint16_t code);
 void InjectCtrlBreak();
+// The keyboard interrupt (INT 09h, with INT 1Bh for Ctrl-Break) for what arrived since the
+// last one. Keys come from other threads, so the machine takes it at the program's calls
+// into it: key polls and reads, yield points and standard output.
+void TakeInterrupt();
 bool InboxEmpty();
 // Wakes a real-time read that waits for the inbox (used when a host ends the run).
 void Interrupt();

@@ -137,10 +137,12 @@ void WriteStdout(std::string_view bytes) {
 void SetStdoutRoute(std::function<void(std::string_view)> route) { StdoutRoute = std::move(route); }
 
 void EchoStdout(std::string_view bytes) {
+  keyboard::TakeInterrupt();  // a Ctrl-Break pressed before this output is seen by it
   if (CurrentRunHost.stdoutEcho) CurrentRunHost.stdoutEcho(bytes);
 }
 
 void Yield() {
+  keyboard::TakeInterrupt();
   const uint64_t frame = clock::FrameCount();
   if (frame == LastPresentFrame) return;
   LastPresentFrame = frame;

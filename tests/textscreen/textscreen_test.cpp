@@ -175,20 +175,46 @@ TEST(ConsoleOutput, ControlCharactersAndScrolling) {
 }
 
 TEST(ConsoleOutput, CtrlBreakWritesCaretCAndEndsWith255) {
-  bool exitProcRan = false;
+  // The break is an interrupt: it is seen by the next output whether or not a key poll
+  // came in between.
+  for (const bool pollFirst : {true, false}) {
+    bool exitProcRan = false;
+    const auto run = OnMachine([&] {
+      InitTextScreen();
+      machine::AddExitProc([&] { exitProcRan = true; });
+      QueueKeyCode(KeyEnter);
+      machine::keyboard::InjectCtrlBreak();
+      if (pollFirst) {
+        EXPECT_TRUE(KeyWaiting());  // the break stores an empty code after emptying the ring
+        EXPECT_TRUE(BreakPending);
+      }
+      ConsoleOutput("x");
+      ADD_FAILURE() << "the program went on after Ctrl-Break";
+    });
+    EXPECT_EQ(run.exitCode, 255) << pollFirst;
+    EXPECT_EQ(run.stdoutText, "x^C\r\n") << pollFirst;
+    EXPECT_TRUE(exitProcRan) << pollFirst;
+  }
+}
+
+TEST(ConsoleOutput, CtrlBreakDuringADelayIsSeenByTheNextOutput) {
+  std::string shownAtExit;
   const auto run = OnMachine([&] {
     InitTextScreen();
-    machine::AddExitProc([&] { exitProcRan = true; });
-    QueueKeyCode(KeyEnter);
+    machine::AddExitProc([&] {
+      for (int column = 1; column <= 4; ++column)
+        shownAtExit += static_cast<char>(CellChar(1, column));
+    });
+    ConsoleOutput("a");
     machine::keyboard::InjectCtrlBreak();
-    EXPECT_TRUE(KeyWaiting());  // the break stores an empty code after emptying the ring
+    DelayMs(100);
     EXPECT_TRUE(BreakPending);
-    ConsoleOutput("x");
-    ADD_FAILURE() << "the program went on after Ctrl-Break";
+    EXPECT_EQ(CellChar(1, 1), 'a');
+    ConsoleOutput("b");
   });
   EXPECT_EQ(run.exitCode, 255);
-  EXPECT_EQ(run.stdoutText, "x^C\r\n");
-  EXPECT_TRUE(exitProcRan);
+  EXPECT_EQ(run.stdoutText, "ab^C\r\n");
+  EXPECT_EQ(shownAtExit, "ab^C");
 }
 
 TEST(Delay, LastsAsLongAsAskedInVirtualTime) {
