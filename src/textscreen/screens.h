@@ -23,7 +23,8 @@ inline const TextScreenImage& MenuScreen2 = MenuScreen2Data;
 inline const TextScreenImage& MenuScreen3 = MenuScreen3Data;
 inline const TextScreenImage& ExitScreen = ExitScreenData;
 
-// Copies an image whole into the text screen buffer (one move of 4000 bytes).
+// Switches blinking off (bright backgrounds) and copies an image whole into the text
+// screen buffer (one move of 4000 bytes).
 void ShowScreenImage(const TextScreenImage& image);
 
 }  // namespace textscreen

@@ -115,9 +115,9 @@ std::string Session::Row(int row) const {
   return text;
 }
 
-frontend::Image Session::Screen() const {
+frontend::Image Session::Screen(uint64_t frame) const {
   frontend::Image image;
-  frontend::RenderDisplay(Video(), 0, image);
+  frontend::RenderDisplay(Video(), frame, image);
   return image;
 }
 

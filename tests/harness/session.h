@@ -44,7 +44,7 @@ class Session {
   uint8_t Char(int row, int column) const;  // 1-based text cells
   uint8_t Attr(int row, int column) const;
   std::string Row(int row) const;  // the 80 characters of a text row
-  frontend::Image Screen() const;
+  frontend::Image Screen(uint64_t frame = 0) const;  // `frame` sets the blink phase
 
  private:
   enum class Phase { Running, Waiting, Ended };
