@@ -74,7 +74,7 @@ void ReadPoints(int limit) {
 
 void ReleaseClipboard() {
   if (!State.clipboardFull) return;
-  heap::FreeMem(State.clipboard, State.clipboardSize);
+  if (State.clipboard != nullptr) heap::FreeMem(State.clipboard, State.clipboardSize);
   State.clipboard = nullptr;
   State.clipboardSize = 0;
   State.clipboardFull = false;
@@ -165,6 +165,12 @@ void DrawPolygon(bool filled) {
 void CopyToClipboard(const uint16_t* n) {
   ReleaseClipboard();
   uint16_t size = ImageSize(n[0], n[1], n[2], n[3]);
+  // A reversed rectangle is an image of no size: the clipboard holds it (so a paste reads
+  // its parameters) and a paste of it draws nothing.
+  if (n[2] < n[0] || n[3] < n[1]) {
+    State.clipboardFull = true;
+    return;
+  }
   // ImageSize gives 0 for images of 64 KB or more: such a copy is skipped, as is one the
   // heap has no room for. The clipboard then stays empty.
   if (size == 0 || size > heap::MaxAvail()) return;
@@ -273,7 +279,7 @@ void ExecuteCommand() {
     case '1':
       if (Command.letter == 'C') {
         CopyToClipboard(n);
-      } else if (Command.letter == 'P' && State.clipboardFull) {
+      } else if (Command.letter == 'P' && State.clipboard != nullptr) {
         PutImage(n[0], n[1], State.clipboard, n[2]);
       }
       break;

@@ -131,6 +131,22 @@ TEST(Interpreter, PasteBeforeAnyCopyReadsAndDrawsNothing) {
   EXPECT_EQ(riptest::CountColour(run.screen, 0), 640 * 350 - 1);
 }
 
+TEST(Interpreter, ReversedCopyHoldsAnImageOfNoSize) {
+  // The paste after it reads its parameters (so "|c0C" stays a command of its own) and
+  // draws nothing: the white bar under it is left as it was.
+  for (const std::string rect : {"0A0A0505", "0A05050A", "050A0A05"}) {
+    riptest::SceneRun run = RunScene("!|B00001010|1C" + rect + "0|1P0000000|c0C|X5K5K");
+    ASSERT_EQ(run.commands.size(), 5u) << rect;
+    EXPECT_EQ(run.commands[2].numberCount, 3) << rect;
+    Screen expected = DrawReference([] {
+      Bar(0, 0, 36, 36);
+      PutPixel(200, 200, 12);
+    });
+    EXPECT_EQ(run.screen, expected) << rect;
+    EXPECT_EQ(run.heapAfter, run.heapBefore) << rect;
+  }
+}
+
 TEST(Interpreter, NoMoreEndsTheScene) {
   riptest::SceneRun run = RunScene("!|#|X0101");
   EXPECT_EQ(run.commands.size(), 1u);
