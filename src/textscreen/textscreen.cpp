@@ -151,6 +151,7 @@ bool SaveScreenRect(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, bo
 
 void RestoreScreenRect(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, bool release,
                        uint8_t*& buffer) {
+  if (buffer == nullptr) return;  // nothing was saved (or it was restored already)
   const size_t width = static_cast<size_t>(right - left + 1) * 2;
   const uint8_t* in = buffer;
   for (int row = top; row <= bottom; ++row, in += width) {

@@ -74,6 +74,26 @@ TEST(ScreenRect, RestoresExactlyTheSavedCellsAndFreesTheBuffer) {
   });
 }
 
+TEST(ScreenRect, RestoreFromAnEmptyBufferDoesNothing) {
+  const auto run = OnMachine([] {
+    InitTextScreen();
+    ScreenWrite("kept", 1, 1, 0x1E);
+    uint8_t* buffer = nullptr;
+    ASSERT_TRUE(SaveScreenRect(1, 1, 80, 25, true, buffer));
+    const uint32_t freeAfterSave = machine::heap::MemAvail();
+    RestoreScreenRect(1, 1, 80, 25, true, buffer);
+    ScreenWrite("next", 1, 1, 0x4F);
+    RestoreScreenRect(1, 1, 80, 25, true, buffer);  // the same pointer, now null
+    EXPECT_EQ(buffer, nullptr);
+    EXPECT_EQ(CellChar(1, 1), 'n');
+    EXPECT_EQ(CellAttr(1, 1), 0x4F);
+    EXPECT_EQ(machine::heap::MemAvail(), freeAfterSave + 4000);
+    ConsoleOutput("on");
+  });
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.stdoutText, "on");
+}
+
 TEST(ScreenRect, WholeScreenNeeds4000BytesAndFailsOnAShortHeap) {
   machine::Config config;
   config.heapBytes = 3992;
