@@ -4,10 +4,15 @@
 
 #include <cstdlib>
 
+#include "display/state.h"
 #include "frontend/png.h"
 #include "harness/session.h"
+#include "machine/graphics/graph.h"
 #include "machine/video.h"
+#include "rip/scene_graphics.h"
+#include "shell/chooser.h"
 #include "textscreen/screens.h"
+#include "textscreen/strings.h"
 #include "textscreen/textscreen.h"
 
 namespace {
@@ -42,20 +47,17 @@ void SaveForLooking(const frontend::Image& image, const std::string& name) {
     frontend::WritePng(std::filesystem::path(dir) / name, image);
 }
 
-TEST(BuiltInScreens, ChooserBrightBackgroundsStaySteadyAcrossBlinkPhases) {
-  harness::TempDir dir;
-  bool blinkingBefore = false;
-  harness::Session session(ShowingImage(dir.path(), textscreen::ChooserScreen, blinkingBefore));
-  ASSERT_TRUE(session.RunUntilKeyWait());
-  EXPECT_TRUE(blinkingBefore) << "the mode set leaves blinking on";
+// The screen the session waits on looks the same in both blink phases, its blank cells with
+// bit 7 show their bright background, and with blinking on the same screen would blink.
+// Returns the number of cells with bit 7.
+int ExpectSteadyBrightBackgrounds(const harness::Session& session, const std::string& name) {
   const machine::video::State& video = session.Video();
-  EXPECT_FALSE(machine::video::BlinkEnabled());
-
+  EXPECT_FALSE(machine::video::BlinkEnabled()) << name;
   const frontend::Image shown = session.Screen(BlinkShownFrame);
   const frontend::Image hidden = session.Screen(BlinkHiddenFrame);
-  SaveForLooking(shown, "chooser-blink-shown.png");
-  SaveForLooking(hidden, "chooser-blink-hidden.png");
-  EXPECT_TRUE(shown.pixels == hidden.pixels) << "some cells blink";
+  SaveForLooking(shown, name + "-blink-shown.png");
+  SaveForLooking(hidden, name + "-blink-hidden.png");
+  EXPECT_TRUE(shown.pixels == hidden.pixels) << name << ": some cells blink";
 
   int brightCells = 0, checkedBlanks = 0, notBright = 0;
   for (int row = 1; row <= 25; ++row) {
@@ -69,9 +71,8 @@ TEST(BuiltInScreens, ChooserBrightBackgroundsStaySteadyAcrossBlinkPhases) {
       if (!CellIsAll(shown, row, column, bright)) ++notBright;
     }
   }
-  EXPECT_EQ(brightCells, 175);
-  EXPECT_GT(checkedBlanks, 100);
-  EXPECT_EQ(notBright, 0) << "blank cells with bit 7 not on their bright background";
+  EXPECT_GT(checkedBlanks, 100) << name;
+  EXPECT_EQ(notBright, 0) << name << ": blank cells with bit 7 not on their bright background";
 
   // The same cells with blinking left on lose their characters in the hidden phase.
   machine::video::State blinking = video;
@@ -79,9 +80,38 @@ TEST(BuiltInScreens, ChooserBrightBackgroundsStaySteadyAcrossBlinkPhases) {
   frontend::Image blinkShown, blinkHidden;
   frontend::RenderDisplay(blinking, BlinkShownFrame, blinkShown);
   frontend::RenderDisplay(blinking, BlinkHiddenFrame, blinkHidden);
-  SaveForLooking(blinkHidden, "chooser-blinking-hidden.png");
-  EXPECT_FALSE(blinkShown.pixels == blinkHidden.pixels);
-  EXPECT_FALSE(blinkShown.pixels == shown.pixels);
+  SaveForLooking(blinkHidden, name + "-blinking-hidden.png");
+  EXPECT_FALSE(blinkShown.pixels == blinkHidden.pixels) << name;
+  EXPECT_FALSE(blinkShown.pixels == shown.pixels) << name;
+  return brightCells;
+}
+
+TEST(BuiltInScreens, ShownImageKeepsBrightBackgroundsSteadyAcrossBlinkPhases) {
+  harness::TempDir dir;
+  bool blinkingBefore = false;
+  harness::Session session(ShowingImage(dir.path(), textscreen::ChooserScreen, blinkingBefore));
+  ASSERT_TRUE(session.RunUntilKeyWait());
+  EXPECT_TRUE(blinkingBefore) << "the mode set leaves blinking on";
+  EXPECT_EQ(ExpectSteadyBrightBackgrounds(session, "image"), 175);
+}
+
+TEST(BuiltInScreens, ChooserKeepsBrightBackgroundsSteadyAcrossBlinkPhases) {
+  const auto issue = harness::SampleIssueDir();
+  if (issue.empty()) GTEST_SKIP() << "the sample issue has not been built";
+  harness::SessionOptions options;
+  options.directory = issue;
+  options.program = [] {  // the start-up services, then the chooser as the shell runs it
+    graphics::Reset();
+    textscreen::InitTextScreen();
+    rip::RegisterLinkedGraphics();
+    textscreen::InitStrings();
+    display::ResetState();
+    shell::ChooseInterface();
+  };
+  harness::Session session(options);
+  ASSERT_TRUE(session.RunUntilKeyWait());
+  ASSERT_EQ(session.Row(13).substr(2, 4), "Use ");
+  EXPECT_GT(ExpectSteadyBrightBackgrounds(session, "chooser"), 100);
 }
 
 }  // namespace
