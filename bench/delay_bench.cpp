@@ -3,9 +3,15 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 
+#include "display/state.h"
+#include "machine/graphics/graph.h"
 #include "machine/machine.h"
+#include "rip/scene_graphics.h"
+#include "shell/chooser.h"
+#include "textscreen/strings.h"
 #include "textscreen/textscreen.h"
 
 namespace {
@@ -75,5 +81,39 @@ BENCHMARK(BM_RealTimeDelay)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
+
+// The chooser opening on the real clock: its stretch of 15 delays of 25 ms, up to its key
+// wait.
+void BM_RealTimeChooserOpening(benchmark::State& state) {
+  const std::filesystem::path issue = std::filesystem::path(QDR_BINARY_DIR) / "issue";
+  machine::Config config;
+  config.realTime = true;
+  config.directory = issue;
+  double sumMs = 0;
+  for (auto _ : state) {
+    HostClock::time_point start, waited;
+    machine::Host host;
+    host.keyWait = [&] {
+      waited = HostClock::now();
+      machine::StopRun(0);
+    };
+    machine::Run(config, host, [&] {
+      graphics::Reset();
+      textscreen::InitTextScreen();
+      rip::RegisterLinkedGraphics();
+      textscreen::InitStrings();
+      display::ResetState();
+      start = HostClock::now();
+      shell::ChooseInterface();
+    });
+    const std::chrono::duration<double, std::milli> took = waited - start;
+    state.SetIterationTime(took.count() / 1000);
+    sumMs += took.count();
+  }
+  state.counters["asked_ms"] = 375;
+  state.counters["took_ms"] = sumMs / static_cast<double>(state.iterations());
+  state.counters["vs_asked"] = sumMs / static_cast<double>(state.iterations()) / 375;
+}
+BENCHMARK(BM_RealTimeChooserOpening)->Iterations(3)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
