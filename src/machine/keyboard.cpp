@@ -29,26 +29,6 @@ bool Idle = false;
 
 uint16_t Next(uint16_t offset) { return offset + 2 >= RingEnd ? RingStart : offset + 2; }
 
-// The keyboard interrupt: moves what the hardware received into the BIOS ring.
-void Drain() {
-  if (!InboxFilled.exchange(false)) return;
-  std::deque<uint16_t> received;
-  {
-    std::lock_guard lock(InboxLock);
-    received.swap(Inbox);
-  }
-  for (uint16_t code : received) {
-    if (code == CtrlBreakMark) {
-      Bda[BreakFlagOffset] |= 0x80;
-      SetBdaWord(HeadOffset, BdaWord(TailOffset));
-      Store(0x0000);
-      if (Int1B) Int1B();
-      continue;
-    }
-    Store(code);  // a full buffer drops the key (the BIOS beeps)
-  }
-}
-
 // Function 00h/01h view of an enhanced code: false when the code is to be discarded.
 bool Filter(uint16_t& code) {
   const uint8_t scan = code >> 8, ch = code & 0xFF;
@@ -94,7 +74,7 @@ uint8_t BdaByte(uint16_t offset) { return Bda[offset & 0xFF]; }
 void SetBdaByte(uint16_t offset, uint8_t value) { Bda[offset & 0xFF] = value; }
 
 bool Peek(uint16_t* code) {
-  Drain();
+  TakeInterrupt();
   if (Head(code, false)) {
     Idle = false;
     return true;
@@ -109,14 +89,14 @@ bool Peek(uint16_t* code) {
     // A program that polls this long without a key is waiting for one.
     IdleSince = now;
     WaitForKey();
-    Drain();
+    TakeInterrupt();
   }
   return Head(code, false);
 }
 
 uint16_t Read() {
   for (;;) {
-    Drain();
+    TakeInterrupt();
     uint16_t code;
     if (Head(&code, true)) {
       Idle = false;
@@ -145,8 +125,24 @@ void Inject(uint16_t code) {
   InboxSignal.notify_all();
 }
 
+// Moves what the hardware received into the BIOS ring.
 void TakeInterrupt() {
-  Drain();
+  if (!InboxFilled.exchange(false)) return;
+  std::deque<uint16_t> received;
+  {
+    std::lock_guard lock(InboxLock);
+    received.swap(Inbox);
+  }
+  for (uint16_t code : received) {
+    if (code == CtrlBreakMark) {
+      Bda[BreakFlagOffset] |= 0x80;
+      SetBdaWord(HeadOffset, BdaWord(TailOffset));
+      Store(0x0000);
+      if (Int1B) Int1B();
+      continue;
+    }
+    Store(code);  // a full buffer drops the key (the BIOS beeps)
+  }
 }
 
 void InjectCtrlBreak() { Inject(CtrlBreakMark); }

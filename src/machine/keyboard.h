@@ -25,14 +25,14 @@ uint8_t BdaByte(uint16_t offset);
 void SetBdaByte(uint16_t offset, uint8_t value);
 
 // The keyboard hardware side, used by hosts. Thread-safe: keys go to an inbox that the
-// keyboard interrupt drains into the ring at the next poll or read.
+// keyboard interrupt drains into the ring.
 void Inject(uint16_t code);
 void InjectCtrlBreak();
-// The keyboard interrupt (INT 09h, with INT 1Bh for Ctrl-Break) for what arrived since the
-// last one. Keys come from other threads, so the machine takes it at the program's calls
-// into it: key polls and reads, yield points and standard output.
-void TakeInterrupt();
 bool InboxEmpty();
+// The keyboard interrupt (INT 09h, and INT 1Bh for Ctrl-Break) for what the inbox received.
+// Hosts inject from other threads, so the machine takes it at the program's calls into it:
+// key polls and reads, yield points and standard output.
+void TakeInterrupt();
 // Wakes a real-time read that waits for the inbox (used when a host ends the run).
 void Interrupt();
 // For real-time hosts: waits up to timeoutMs for the inbox; false when interrupted.
