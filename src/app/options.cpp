@@ -1,0 +1,109 @@
+// The launcher's command line: "--name=value", "--name value" and "-C DIR" forms.
+#include "app/options.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "frontend/keys.h"
+
+namespace app {
+
+const char Usage[] =
+    "usage: quandrelle [--display=sdl|headless] [-C DIR] [--heap-kb N] [--real-time]\n"
+    "                  [--keys LIST] [--snapshot DIR] [--fullscreen] [--smooth]\n"
+    "\n"
+    "Runs the Quandrelle Magazine Issue #4 reader on a modelled VGA PC. The reader takes\n"
+    "its seven data files (QDR1.DAT .. QDR7.DAT) from the current directory, or from DIR.\n"
+    "\n"
+    "  --display=sdl        a desktop window (the default when a display is available)\n"
+    "  --display=headless   no display: keys come from --keys, pictures go to --snapshot\n"
+    "  -C DIR               run in DIR instead of the current directory\n"
+    "  --heap-kb N          conventional memory left for the reader's heap (default 400)\n"
+    "  --real-time          headless runs at the real clock instead of virtual time\n"
+    "  --keys LIST          comma-separated keys fed whenever the reader waits for one:\n"
+    "                       Enter, Esc, Up, Down, Left, Right, Home, End, PgUp, PgDn,\n"
+    "                       F1..F12, Space, Tab, Backspace, Comma, or one character (Y, v)\n"
+    "  --snapshot DIR       write DIR/NNNN.png, .txt and .attr at every key wait and at the end\n"
+    "  --fullscreen         start the window fullscreen (F11 or Alt-Enter toggles)\n"
+    "  --smooth             smooth scaling instead of whole-number scaling\n"
+    "  --help, --version\n";
+
+namespace {
+
+struct Option {
+  std::string name, value;
+};
+
+bool SplitOptions(int argc, char** argv, std::vector<Option>& options, std::string& error) {
+  static constexpr std::string_view WithValue[] = {"--display", "-C",     "--directory",
+                                                   "--heap-kb", "--keys", "--snapshot"};
+  for (int i = 1; i < argc; ++i) {
+    std::string name = argv[i], value;
+    const size_t equals = name.find('=');
+    const bool joined = name.starts_with("--") && equals != std::string::npos;
+    if (joined) {
+      value = name.substr(equals + 1);
+      name.resize(equals);
+    }
+    const bool takesValue =
+        std::find(std::begin(WithValue), std::end(WithValue), name) != std::end(WithValue);
+    if (takesValue && !joined) {
+      if (i + 1 >= argc) {
+        error = name + " needs a value";
+        return false;
+      }
+      value = argv[++i];
+    } else if (!takesValue && joined) {
+      error = name + " takes no value";
+      return false;
+    }
+    options.push_back({name, value});
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ParseOptions(int argc, char** argv, LaunchOptions& o, std::string& error) {
+  std::vector<Option> options;
+  if (!SplitOptions(argc, argv, options, error)) return false;
+  for (const auto& [name, value] : options) {
+    if (name == "--help" || name == "-h") {
+      o.help = true;
+    } else if (name == "--version") {
+      o.version = true;
+    } else if (name == "--display") {
+      o.display = value;
+    } else if (name == "-C" || name == "--directory") {
+      o.config.directory = value;
+    } else if (name == "--heap-kb") {
+      char* end = nullptr;
+      const unsigned long n = std::strtoul(value.c_str(), &end, 10);
+      if (value.empty() || *end != '\0' || n < 1 || n > 640) {
+        error = "--heap-kb takes 1 to 640";
+        return false;
+      }
+      o.config.heapBytes = static_cast<uint32_t>(n * 1024);
+    } else if (name == "--real-time") {
+      o.config.realTime = true;
+    } else if (name == "--keys") {
+      if (!frontend::ParseKeyList(value, o.headless.keys, &error)) return false;
+      o.headlessOnlyOption = true;
+    } else if (name == "--snapshot") {
+      o.headless.snapshotDir = value;
+      o.headlessOnlyOption = true;
+    } else if (name == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (name == "--smooth") {
+      o.smooth = true;
+    } else {
+      error = "unknown option \"" + name + "\"; see quandrelle --help";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace app
