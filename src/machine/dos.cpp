@@ -144,6 +144,20 @@ void KeepExtraAttributes(const fs::path& path, uint8_t attributes) {
   }
 }
 
+// Opens only a regular file, never blocking: a FIFO, device or socket under a data file's
+// name is a device this DOS does not have. The descriptor is made blocking again after.
+uint16_t OpenRegular(const fs::path& path, int flags, int* fd) {
+  *fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (*fd < 0) return FromHostError(errno);
+  struct stat st;
+  if (::fstat(*fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(*fd);
+    return AccessDenied;
+  }
+  ::fcntl(*fd, F_SETFL, ::fcntl(*fd, F_GETFL) & ~O_NONBLOCK);
+  return Ok;
+}
+
 uint16_t NewHandle(int fd, Handle* handle) {
   if (Files.size() >= MaxOpenFiles) {
     ::close(fd);
@@ -165,8 +179,14 @@ uint16_t CreateFile(std::string_view name, uint8_t attributes, Handle* handle, b
     if (!replace) return 80;  // file exists
     if (old & (Directory | ReadOnly)) return AccessDenied;
   }
-  const int fd = ::open(r.path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return FromHostError(errno);
+  // Truncated only once it is known to be a regular file.
+  int fd = -1;
+  if (uint16_t e = OpenRegular(r.path, O_RDWR | O_CREAT, &fd)) return e;
+  if (::ftruncate(fd, 0) != 0) {
+    const uint16_t e = FromHostError(errno);
+    ::close(fd);
+    return e;
+  }
   KeepExtraAttributes(r.path, attributes);
   if (attributes & ReadOnly) ::fchmod(fd, 0444);
   return NewHandle(fd, handle);
@@ -233,8 +253,8 @@ uint16_t Open(std::string_view name, OpenMode mode, Handle* handle) {
   if (attributes & Directory) return AccessDenied;
   if ((attributes & ReadOnly) && mode != ReadAccess) return AccessDenied;
   const int flags = mode == ReadAccess ? O_RDONLY : mode == WriteAccess ? O_WRONLY : O_RDWR;
-  const int fd = ::open(r.path.c_str(), flags | O_CLOEXEC);
-  if (fd < 0) return FromHostError(errno);
+  int fd = -1;
+  if (uint16_t e = OpenRegular(r.path, flags, &fd)) return e;
   return NewHandle(fd, handle);
 }
 

@@ -1,6 +1,7 @@
 #include "machine/dos.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -52,6 +53,21 @@ TEST(Dos, NamesMatchWithoutRegardToCaseAndStayInsideTheDirectory) {
         EXPECT_EQ(dos::Open("SUB", dos::ReadAccess, &h), dos::AccessDenied);
       },
       In(dir));
+}
+
+// A FIFO or a device under a data file's name is refused at once, never waited on.
+TEST(Dos, OnlyRegularFilesOpenAndNothingBlocks) {
+  harness::TempDir dir;
+  ASSERT_EQ(::mkfifo((dir.path() / "QDR4.DAT").c_str(), 0644), 0);
+  OnMachine(
+      [] {
+        dos::Handle h;
+        for (const dos::OpenMode mode : {dos::ReadAccess, dos::WriteAccess, dos::ReadWriteAccess})
+          EXPECT_EQ(dos::Open("QDR4.DAT", mode, &h), dos::AccessDenied) << int(mode);
+        EXPECT_EQ(dos::Create("QDR4.DAT", 0, &h), dos::AccessDenied);
+      },
+      In(dir));
+  EXPECT_TRUE(std::filesystem::is_fifo(dir.path() / "QDR4.DAT"));
 }
 
 TEST(Dos, CreateRenameDeleteAndReadOnlyFiles) {
