@@ -8,6 +8,7 @@
 
 #include "machine/clock.h"
 #include "machine/machine.h"
+#include "machine/video.h"
 
 namespace machine::keyboard {
 namespace {
@@ -24,8 +25,9 @@ std::deque<uint16_t> Inbox;
 std::atomic<bool> InboxFilled{false};  // raised with every key, so a check costs no lock
 bool Interrupted = false;
 
-uint64_t IdleSince = 0;
-bool Idle = false;
+bool Idle = false;        // polling without a key since the last key
+uint64_t IdleMicros = 0;  // of waiting while idle
+uint64_t LastPollEnd = 0;
 
 uint16_t Next(uint16_t offset) { return offset + 2 >= RingEnd ? RingStart : offset + 2; }
 
@@ -73,21 +75,31 @@ void SetBdaWord(uint16_t offset, uint16_t value) {
 uint8_t BdaByte(uint16_t offset) { return Bda[offset & 0xFF]; }
 void SetBdaByte(uint16_t offset, uint8_t value) { Bda[offset & 0xFF] = value; }
 
+// Idle time is what the program spent waiting between polls (delays, retrace waits) plus
+// the polls themselves when nothing was drawn in between: work between polls, however
+// long, is not waiting, so a long scene that polls for Esc keeps the keys of later waits.
 bool Peek(uint16_t* code) {
   TakeInterrupt();
   if (Head(code, false)) {
     Idle = false;
     return true;
   }
+  const bool drew = machine::video::TakeDrawn();
+  const uint64_t before = clock::NowMicros();
   clock::Advance(clock::PollMicros);
   machine::Yield();
   const uint64_t now = clock::NowMicros();
   if (!Idle) {
     Idle = true;
-    IdleSince = now;
-  } else if (CurrentHost().idlePollIsWait && now - IdleSince >= IdleWaitMicros) {
+    IdleMicros = 0;
+  } else {
+    IdleMicros += before - LastPollEnd;
+    if (!drew) IdleMicros += now - before;
+  }
+  LastPollEnd = now;
+  if (CurrentHost().idlePollIsWait && IdleMicros >= IdleWaitMicros) {
     // A program that polls this long without a key is waiting for one.
-    IdleSince = now;
+    IdleMicros = 0;
     WaitForKey();
     TakeInterrupt();
   }
@@ -181,7 +193,8 @@ void Reset() {
   SetBdaWord(0x82, RingEnd);
   Int1B = nullptr;
   Idle = false;
-  IdleSince = 0;
+  IdleMicros = 0;
+  LastPollEnd = 0;
   std::lock_guard lock(InboxLock);
   Inbox.clear();
   InboxFilled = false;

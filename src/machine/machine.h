@@ -17,8 +17,9 @@ namespace machine {
 // What the host is told about. Every hook is optional.
 struct Host {
   // The program waits for a key and the BIOS buffer is empty: it blocks in a read, or it
-  // has polled for a second of virtual time without getting one. On return the hook has
-  // injected a key, or it ends the run with StopRun().
+  // has polled through a second of waiting without getting one (delays, retrace waits and
+  // polls with nothing drawn between them count; drawing between polls does not). On return the
+  // hook has injected a key, or it ends the run with StopRun().
   std::function<void()> keyWait;
   // Whether a second of polling without a key counts as a wait (hosts that feed keys on
   // demand); a window delivers keys as they are typed and lets a polling program run on.

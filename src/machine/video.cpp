@@ -10,6 +10,7 @@ namespace machine::video {
 namespace {
 
 State Video;
+bool Drawn = false;  // see TakeDrawn
 
 // CRTC values a mode set loads (registers 00h..18h); only the ones the display model reads
 // matter, the rest are kept for completeness of a register read-back.
@@ -148,6 +149,7 @@ void SetPaletteRegister(uint8_t index, uint8_t value) {
 uint8_t PaletteRegister(uint8_t index) { return index < 16 ? Video.attributePalette[index] : 0; }
 
 void WriteDac(uint8_t firstIndex, const uint8_t* rgb, int count) {
+  Drawn = true;
   // The write index wraps round after entry 255, as the adapter's does.
   for (int i = 0; i < count * 3; ++i) {
     Video.dac[((firstIndex * 3) + i) % 768] = rgb[i] & 0x3F;
@@ -170,9 +172,24 @@ void WaitRetraceEnd() {
   machine::Yield();
 }
 
-uint8_t* TextMemory() { return Video.text.data(); }
-uint8_t* Plane(int p) { return Video.planes[p & 3].data(); }
-uint8_t* LinearMemory() { return Video.linear.data(); }
+uint8_t* TextMemory() {
+  Drawn = true;
+  return Video.text.data();
+}
+uint8_t* Plane(int p) {
+  Drawn = true;
+  return Video.planes[p & 3].data();
+}
+uint8_t* LinearMemory() {
+  Drawn = true;
+  return Video.linear.data();
+}
+
+bool TakeDrawn() {
+  const bool drawn = Drawn;
+  Drawn = false;
+  return drawn;
+}
 
 void Reset() {
   Video = State{};

@@ -52,6 +52,9 @@ void WaitRetraceEnd();
 uint8_t* TextMemory();    // B800:0000
 uint8_t* Plane(int p);    // A000:0000 of plane p (mode 10h)
 uint8_t* LinearMemory();  // A000:0000 in mode 13h
+// Whether the program reached video memory or the DAC since the last call (which clears it):
+// a key poll between drawing steps is work, not waiting.
+bool TakeDrawn();
 
 // The 16 default palette registers and the default DAC of modes 3 and 10h.
 extern const std::array<uint8_t, 16> DefaultEgaPalette;
