@@ -34,6 +34,7 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
     argv.push_back(nullptr);
     ::unsetenv("DISPLAY");
     ::unsetenv("WAYLAND_DISPLAY");
+    ::alarm(60);  // a program that hangs is killed and fails the test, not the whole run
     ::execv(binary.c_str(), argv.data());
     ::_exit(127);
   }

@@ -1,6 +1,7 @@
 // qdr-issue as a program: building an issue from a small fixture, refusing bad articles,
 // checking sound and damaged issue directories, and unpacking the articles again.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "harness/process.h"
 #include "harness/session.h"
@@ -262,3 +264,144 @@ TEST(IssueTool, TheSampleIssueChecksSoundAndUnpacksToItsSources) {
 }
 
 }  // namespace
+
+// What a hostile manifest, a planted link or a FIFO does to the tool: one clear line each.
+TEST(IssueTool, HostilePlacesAndFilesAreRefusedOrLeftAlone) {
+  if (!ToolBuilt()) GTEST_SKIP() << "qdr-issue has not been built";
+  Fixture f;
+  f.Write();
+  fs::create_directories(f.Out());
+  // Links planted under every name a writer might use: none of their targets may change.
+  WriteFile(f.dir.path() / "victim", "keep");
+  for (int n = 1; n <= 7; ++n)
+    fs::create_symlink(f.dir.path() / "victim",
+                       f.Out() / ("QDR" + std::to_string(n) + ".DAT.part"));
+  const harness::ProcessResult built =
+      harness::RunProgram("qdr-issue", {"build", f.Manifest().string(), "-o", f.Out().string()});
+  ASSERT_EQ(built.status, 0) << built.err;
+  EXPECT_EQ(ReadFile(f.dir.path() / "victim"), "keep");
+  int entries = 0;
+  for (const auto& entry : fs::directory_iterator(f.Out())) {
+    EXPECT_NE(entry.path().filename().string()[0], '.') << "a temporary was left behind";
+    ++entries;
+  }
+  EXPECT_EQ(entries, 14);  // the seven files and the seven links, untouched
+
+  ASSERT_EQ(::mkfifo((f.dir.path() / "fifo").c_str(), 0644), 0);
+  const harness::ProcessResult fifo =
+      harness::RunProgram("qdr-issue", {"build", (f.dir.path() / "fifo").string(), "-o", "x"});
+  EXPECT_EQ(fifo.status, 2);
+  EXPECT_NE(fifo.err.find("is not a regular file"), std::string::npos) << fifo.err;
+}
+
+TEST(IssueTool, ManifestNumbersAndPathsAreReadAsDocumented) {
+  if (!ToolBuilt()) GTEST_SKIP() << "qdr-issue has not been built";
+  struct Case {
+    const char* what;
+    const char* from;
+    const char* to;
+    const char* message;  // empty: the build succeeds
+  } cases[] = {
+      {"a leading zero is decimal", "| 200 | Title 2 ", "| 0200 | Title 2 ", ""},
+      {"a locator far beyond any issue", "| 4800 | Title 25", "| 2147483647 | Title 25",
+       "the locator \"2147483647\" is not a byte offset from 0 to 4194304"},
+      {"a sign is not a number", "| 4800 | Title 25", "| +4800 | Title 25",
+       "the locator \"+4800\""},
+      {"an absolute source", "| a1.txt", "| /etc/passwd",
+       "the path \"/etc/passwd\" must be relative to the manifest's folder"},
+      {"a source that climbs out", "| a1.txt", "| ../a1.txt",
+       "the path \"../a1.txt\" must be relative"},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    f.Write();
+    std::string manifest = ReadFile(f.Manifest());
+    const auto at = manifest.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.what;
+    manifest.replace(at, std::string(c.from).size(), c.to);
+    WriteFile(f.Manifest(), manifest);
+    const harness::ProcessResult r =
+        harness::RunProgram("qdr-issue", {"build", f.Manifest().string(), "-o", f.Out().string()});
+    if (*c.message == '\0') {
+      EXPECT_EQ(r.status, 0) << c.what << ": " << r.err;
+      EXPECT_EQ(ReadFile(f.Out() / "QDR7.DAT").substr(200, 9),
+                "\xFE"
+                "ART2.TXT")
+          << c.what;
+    } else {
+      EXPECT_EQ(r.status, 1) << c.what;
+      EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
+      EXPECT_FALSE(fs::exists(f.Out() / "QDR7.DAT")) << c.what;
+    }
+  }
+}
+
+TEST(IssueTool, DataFileBytesNeverReachTheTerminalRaw) {
+  if (!ToolBuilt()) GTEST_SKIP() << "qdr-issue has not been built";
+  Fixture f;
+  ASSERT_EQ(f.Build().status, 0);
+  std::string article = ReadFile(f.Out() / "QDR7.DAT");
+  ASSERT_EQ(article.substr(201, 8), "ART2.TXT");
+  article.replace(201, 8, "\x1b[2J\x1b]0;");  // clear the screen, set the title
+  WriteFile(f.Out() / "QDR7.DAT", article);
+  const harness::ProcessResult r = Check(f.Out(), f.Manifest());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("\u2190[2J\u2190]0;"), std::string::npos) << r.err;
+}
+
+TEST(IssueTool, TheManifestNameCannotWriteCodeIntoTheTables) {
+  if (!ToolBuilt()) GTEST_SKIP() << "qdr-issue has not been built";
+  Fixture f;
+  f.Write();
+  const fs::path odd = f.dir.path() / "x\nint injected;\\";
+  fs::rename(f.Manifest(), odd);
+  fs::create_directories(f.Out());
+  const harness::ProcessResult r =
+      harness::RunProgram("qdr-issue", {"tables", odd.string(), "-o", f.Out().string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const char* file : {"shell_tables.cpp", "reader_tables.cpp", "launch_tables.cpp"}) {
+    const std::string text = ReadFile(f.Out() / file);
+    EXPECT_EQ(text.find("\nint injected"), std::string::npos) << file;
+    EXPECT_NE(text.find("from x?int injected;?; do not edit."), std::string::npos) << file;
+  }
+}
+
+// Every way the command line can be wrong: a one-line reason and exit 2, never an abort.
+TEST(IssueTool, CommandLineAndPlaceProblemsExitWithTwo) {
+  if (!ToolBuilt()) GTEST_SKIP() << "qdr-issue has not been built";
+  Fixture f;
+  f.Write();
+  const std::string manifest = f.Manifest().string(), dir = f.dir.path().string();
+  WriteFile(f.dir.path() / "plain", "x");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* message;
+    bool onStdout;
+  } cases[] = {
+      {{"--help"}, 0, "usage: qdr-issue tables", true},
+      {{"--version"}, 0, "qdr-issue 0.", true},
+      {{}, 2, "qdr-issue: a command is needed", false},
+      {{"frob", "x"}, 2, "qdr-issue: unknown command \"frob\"", false},
+      {{"build", manifest}, 2, "build needs -o DIR", false},
+      {{"build", manifest, "-o"}, 2, "-o needs a value", false},
+      {{"check", dir, "--frob", "1"}, 2, "unknown option \"--frob\"", false},
+      {{"build", dir, "-o", "x"}, 2, " is a directory, not a file", false},
+      {{"build", dir + "/none", "-o", "x"}, 2, "/none does not exist", false},
+      {{"check", dir + "/none", "-m", manifest}, 2, "/none is not a directory", false},
+      {{"extract", dir + "/none", "-m", manifest, "-o", "x"}, 2, "/none is not a directory", false},
+      {{"build", manifest, "-o", dir + "/plain"}, 2, "cannot make the directory", false},
+      {{"build", manifest, "-o", dir + "/plain/sub"}, 2, "cannot make the directory", false},
+  };
+  for (const Case& c : cases) {
+    const harness::ProcessResult r = harness::RunProgram("qdr-issue", c.args, dir);
+    const std::string joined = c.args.empty() ? "(none)" : c.args[0];
+    EXPECT_EQ(r.status, c.status) << joined << ": " << r.err;
+    EXPECT_NE((c.onStdout ? r.out : r.err).find(c.message), std::string::npos)
+        << joined << ": " << r.out << r.err;
+    if (!c.onStdout) {
+      EXPECT_TRUE(r.out.empty()) << joined;
+    }
+  }
+}

@@ -36,6 +36,12 @@ bool PlainDosName(std::string_view name) {
   return true;
 }
 
+std::string Shown(std::string_view bytes) {
+  constexpr std::size_t MaxShown = 40;
+  if (bytes.size() <= MaxShown) return machine::font::Cp437ToUtf8(bytes);
+  return machine::font::Cp437ToUtf8(bytes.substr(0, MaxShown)) + "\u2026";
+}
+
 bool EncodeArticleText(std::string_view utf8, std::string& text, std::string& problem) {
   text.clear();
   std::size_t newlines = 0;

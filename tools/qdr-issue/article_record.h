@@ -19,6 +19,10 @@ constexpr std::size_t ShownLineLength = 80;  // the viewer's width; longer lines
 // drive, wildcard or device-reserved character.
 bool PlainDosName(std::string_view name);
 
+// Bytes of a data file as a message may show them: code page 437 as UTF-8 (control codes
+// as their glyphs, so nothing reaches the terminal as a control), cut after 40 characters.
+std::string Shown(std::string_view bytes);
+
 // Turns a UTF-8 article source into record text: code page 437, each newline a line mark.
 // False, with `problem` naming the line and column, for anything the reader would show
 // wrongly or that would break the record.

@@ -52,10 +52,11 @@ void CheckArticles(std::string_view file, const Manifest& m, std::vector<std::st
     }
     spans.push_back({static_cast<std::size_t>(a->locator), r.end, a});
     if (!PlainDosName(r.saveName))
-      out.push_back(what + " has the save name \"" + r.saveName +
+      out.push_back(what + " has the save name \"" + Shown(r.saveName) +
                     "\", which is not a plain DOS file name");
     else if (r.saveName != a->saveName)
-      out.push_back(what + " is saved as " + r.saveName + ", but the tables say " + a->saveName);
+      out.push_back(what + " is saved as " + Shown(r.saveName) + ", but the tables say " +
+                    a->saveName);
     if (!r.closed) out.push_back(what + " has no closing mark: the file ends inside its text");
     const int lines = LineCountOf(r.text);
     if (lines > MaxArticleLines)

@@ -38,7 +38,7 @@ bool ExtractArticles(const std::filesystem::path& dir, const Manifest& m,
     }
     // The name comes from the file, so it must not lead anywhere but into `out`.
     if (!PlainDosName(r.saveName)) {
-      problems.push_back(what + " has the save name \"" + Cp437ToUtf8(r.saveName) +
+      problems.push_back(what + " has the save name \"" + Shown(r.saveName) +
                          "\", which is not a plain DOS file name; not written");
       continue;
     }

@@ -9,8 +9,9 @@
 #include <sstream>
 
 #include "article_record.h"
-#include "machine/font/cp437.h"
+#include "files.h"
 #include "launch/viewer_token.h"
+#include "machine/font/cp437.h"
 #include "reader/header_table.h"
 #include "reader/scroll_text.h"
 
@@ -23,6 +24,7 @@ namespace {
 // Item titles are written from column 29 inside a popup whose right border is column 55.
 constexpr std::size_t MaxItemTitleLength = 26;
 constexpr std::size_t MaxStringLength = 255;
+constexpr std::size_t MaxManifestBytes = 1u << 20;
 
 std::string Trim(std::string_view s) {
   const auto first = s.find_first_not_of(" \t\r");
@@ -43,13 +45,24 @@ std::vector<std::string> SplitFields(std::string_view line) {
   return fields;
 }
 
+// Decimal (a leading zero is still decimal), or hexadecimal with 0x; no sign but '-'.
 bool ParseNumber(const std::string& text, long min, long max, long& value) {
-  if (text.empty()) return false;
+  const bool negative = !text.empty() && text[0] == '-';
+  const std::string digits = negative ? text.substr(1) : text;
+  const bool hex = digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X');
+  const std::string body = hex ? digits.substr(2) : digits;
+  if (body.empty() || !std::all_of(body.begin(), body.end(), [&](char c) {
+        return hex ? std::isxdigit(static_cast<unsigned char>(c)) != 0 : c >= '0' && c <= '9';
+      }))
+    return false;
   errno = 0;
-  char* end = nullptr;
-  value = std::strtol(text.c_str(), &end, 0);  // decimal, or hexadecimal with 0x
-  return errno == 0 && *end == '\0' && value >= min && value <= max;
+  value = std::strtol(body.c_str(), nullptr, hex ? 16 : 10);
+  if (negative) value = -value;
+  return errno == 0 && value >= min && value <= max;
 }
+
+// Far more than any issue's article file holds; a larger locator would build a huge file.
+constexpr long MaxLocator = 4l << 20;
 
 struct Reader {
   Manifest& manifest;
@@ -62,8 +75,16 @@ struct Reader {
     problems.push_back(manifest.file.string() + ":" + std::to_string(line) + ": " + text);
   }
 
+  // Sources are relative to the manifest and stay below its folder.
   std::filesystem::path Path(const std::string& field) {
-    return manifest.file.parent_path() / std::filesystem::path(field);
+    const std::filesystem::path relative(field);
+    bool climbs = false;
+    for (const auto& part : relative) climbs |= part == "..";
+    if (relative.is_absolute() || climbs) {
+      Problem("the path \"" + field + "\" must be relative to the manifest's folder, without '..'");
+      return {};
+    }
+    return manifest.file.parent_path() / relative;
   }
 
   // A text for a table: it must convert to code page 437 and fit `maxLength`.
@@ -193,8 +214,9 @@ struct Reader {
               std::to_string(reader::ArticleCount));
       good = false;
     }
-    if (!ParseNumber(f[2], 0, 0x7FFFFFFF, locator)) {
-      Problem("the locator \"" + f[2] + "\" is not a byte offset from 0 to 2147483647");
+    if (!ParseNumber(f[2], 0, MaxLocator, locator)) {
+      Problem("the locator \"" + f[2] + "\" is not a byte offset from 0 to " +
+              std::to_string(MaxLocator) + " (4 MB, more than any issue's articles fill)");
       good = false;
     }
     good &= Text(f[3], reader::HeaderFieldLength, "the title");
@@ -328,13 +350,14 @@ bool LoadManifest(const std::filesystem::path& file, Manifest& manifest,
                   std::vector<std::string>& problems) {
   manifest = {};
   manifest.file = file;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    problems.push_back(file.string() + ": cannot read the manifest");
+  std::string bytes, problem;
+  if (!ReadWholeFile(file, bytes, problem, MaxManifestBytes)) {
+    problems.push_back("the manifest: " + problem);
     return false;
   }
   const std::size_t before = problems.size();
   Reader reader{manifest, problems};
+  std::istringstream in(bytes);
   std::string text;
   while (std::getline(in, text)) {
     ++reader.line;
