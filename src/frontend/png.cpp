@@ -32,7 +32,16 @@ bool ReadPng(const std::filesystem::path& path, Image& image, std::string* error
   std::memset(&png, 0, sizeof png);
   png.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&png, path.c_str())) {
-    if (error) *error = path.string() + ": " + png.message;
+    if (error) *error = png.message;
+    return false;
+  }
+  // The header is the file's word only: refuse what no screen has before allocating for it.
+  if (png.width == 0 || png.height == 0 || png.width > MaxReadSide || png.height > MaxReadSide) {
+    if (error)
+      *error = "the picture claims " + std::to_string(png.width) + "x" +
+               std::to_string(png.height) + " pixels; at most " + std::to_string(MaxReadSide) +
+               "x" + std::to_string(MaxReadSide) + " are read";
+    png_image_free(&png);
     return false;
   }
   png.format = PNG_FORMAT_BGRA;  // little-endian words of 0xAARRGGBB
@@ -40,7 +49,7 @@ bool ReadPng(const std::filesystem::path& path, Image& image, std::string* error
   image.height = static_cast<int>(png.height);
   image.pixels.assign(static_cast<size_t>(png.width) * png.height, 0);
   if (!png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr)) {
-    if (error) *error = path.string() + ": " + png.message;
+    if (error) *error = png.message;
     png_image_free(&png);
     return false;
   }

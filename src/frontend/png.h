@@ -10,7 +10,9 @@ namespace frontend {
 
 // Writes the image as an 8-bit RGB PNG; false (with `error` set) when the file cannot be written.
 bool WritePng(const std::filesystem::path& path, const Image& image, std::string* error = nullptr);
-// Reads an 8-bit PNG (palette or RGB/RGBA) into an image; false with `error` when it cannot.
+// Reads an 8-bit PNG (palette or RGB/RGBA) into an image; false with `error` (the reason,
+// without the path) when it cannot or when it claims more than MaxReadSide pixels a side.
+constexpr unsigned MaxReadSide = 4096;
 bool ReadPng(const std::filesystem::path& path, Image& image, std::string* error = nullptr);
 
 }  // namespace frontend

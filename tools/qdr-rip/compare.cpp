@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frontend/png.h"
+#include "frontend/raster.h"
 #include "render.h"
 
 namespace qdrrip {
@@ -32,6 +33,9 @@ int CompareScenes(const std::vector<ComparePair>& pairs, uint16_t bezierDetail,
       status = 1;
       continue;
     }
+    // The reader's own snapshots show graphics at 4:3 (640x480): compare at that size.
+    if (shot.width == 640 && shot.height == 480 && ours.width == 640 && ours.height == 350)
+      ours = frontend::DisplayAspect(ours);
     if (ours.width != shot.width || ours.height != shot.height) {
       std::fprintf(stderr, "qdr-rip: %s is %dx%d, the rendering %dx%d\n", pair.shot.c_str(),
                    shot.width, shot.height, ours.width, ours.height);
@@ -59,7 +63,7 @@ int CompareScenes(const std::vector<ComparePair>& pairs, uint16_t bezierDetail,
       fs::path target =
           diffIsDirectory ? fs::path(diff) / (pair.scene.stem().string() + ".png") : fs::path(diff);
       if (!frontend::WritePng(target, marks, &error)) {
-        std::fprintf(stderr, "qdr-rip: %s: %s\n", target.c_str(), error.c_str());
+        std::fprintf(stderr, "qdr-rip: %s\n", error.c_str());
         status = 1;
       }
     }

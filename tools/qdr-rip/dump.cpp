@@ -1,7 +1,9 @@
+// qdr-rip dump: each command the interpreter reads, by letter and name, and their count.
 #include "dump.h"
 
 #include <string>
 
+#include "command_names.h"
 #include "frontend/raster.h"
 #include "render.h"
 #include "rip/interpreter.h"
@@ -37,10 +39,15 @@ std::string Printable(char c) {
   return hex;
 }
 
+int Read = 0, NotHandled = 0;
+
 void PrintCommand(const rip::SceneCommand& command) {
+  ++Read;
   std::string line = Printable(command.code);
   if (command.code == '1') line += Printable(command.letter);
+  line.append(" ").append(CommandName(command.code, command.letter));
   if (!command.known) {
+    ++NotHandled;
     std::fprintf(DumpOut, "%s (not handled)\n", line.c_str());
     return;
   }
@@ -71,6 +78,7 @@ void PrintCommand(const rip::SceneCommand& command) {
 
 int DumpScene(const std::filesystem::path& file, uint16_t bezierDetail, std::FILE* out) {
   DumpOut = out;
+  Read = NotHandled = 0;
   rip::CommandObserver = PrintCommand;
   frontend::Image image;
   RenderResult result = RenderScene(file, bezierDetail, image);
@@ -78,6 +86,11 @@ int DumpScene(const std::filesystem::path& file, uint16_t bezierDetail, std::FIL
   if (result.exitCode != 0) {
     std::fprintf(stderr, "qdr-rip: %s: the scene run ended with code %d %s\n", file.c_str(),
                  result.exitCode, result.output.c_str());
+    return 1;
+  }
+  std::fprintf(out, "%d command%s read, %d not handled\n", Read, Read == 1 ? "" : "s", NotHandled);
+  if (Read == NotHandled) {
+    std::fprintf(stderr, "qdr-rip: %s holds no RIP command\n", file.c_str());
     return 1;
   }
   return 0;

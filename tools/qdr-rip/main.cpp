@@ -1,8 +1,14 @@
 // qdr-rip: renders RIPscrip scenes with the reader's own interpreter, lists their commands,
 // and compares renderings with screenshots.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,21 +23,37 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void Usage() {
+void Usage(std::FILE* to = stderr) {
   std::fputs(
       "usage: qdr-rip render FILE... -o DIR|FILE.png [--bezier-detail N]\n"
       "       qdr-rip dump FILE [--bezier-detail N]\n"
       "       qdr-rip compare FILE.RIP SHOT.png [--bezier-detail N] [--diff OUT.png]\n"
       "       qdr-rip compare DIR [--bezier-detail N] [--diff DIR]\n"
-      "A scene is drawn as a menu background (not interactive); BezierDetail defaults to 100.\n",
-      stderr);
+      "A scene is drawn as a menu background (not interactive); BezierDetail defaults to 100.\n"
+      "SHOT.png is 640x350, or a 640x480 snapshot of the reader (--snapshot).\n"
+      "Exit status: 0 done, 1 a scene that fails or holds no command, 2 a wrong command line\n"
+      "or a file that cannot be read or written.\n",
+      to);
+}
+
+// Empty when the file can be read; otherwise why not. Only regular files are opened, and
+// never in a way that blocks.
+std::string WhyUnreadable(const fs::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? "does not exist" : std::strerror(errno);
+  struct stat st {};
+  const bool stated = ::fstat(fd, &st) == 0;
+  ::close(fd);
+  if (stated && S_ISDIR(st.st_mode)) return "is a directory, not a file";
+  if (!stated || !S_ISREG(st.st_mode)) return "is not a regular file";
+  return {};
 }
 
 bool Readable(const fs::path& file) {
-  std::error_code ec;
-  if (!fs::is_regular_file(file, ec)) return false;
-  std::ifstream in(file, std::ios::binary);
-  return in.good();
+  const std::string why = WhyUnreadable(file);
+  if (why.empty()) return true;
+  std::fprintf(stderr, "qdr-rip: %s %s\n", file.c_str(), why.c_str());
+  return false;
 }
 
 struct Options {
@@ -94,15 +116,14 @@ int Render(const Options& options) {
     if (ec) {
       std::fprintf(stderr, "qdr-rip: cannot create %s: %s\n", directory.c_str(),
                    ec.message().c_str());
-      return 1;
+      return 2;
     }
   }
   int status = 0;
   for (const std::string& name : options.files) {
     fs::path file = name;
     if (!Readable(file)) {
-      std::fprintf(stderr, "qdr-rip: cannot read %s\n", name.c_str());
-      status = 1;
+      status = 2;
       continue;
     }
     frontend::Image image;
@@ -116,8 +137,14 @@ int Render(const Options& options) {
     fs::path target = single ? out : out / (file.stem().string() + ".png");
     std::string error;
     if (!frontend::WritePng(target, image, &error)) {
-      std::fprintf(stderr, "qdr-rip: %s: %s\n", target.c_str(), error.c_str());
-      status = 1;
+      std::fprintf(stderr, "qdr-rip: %s\n", error.c_str());
+      status = 2;
+      continue;
+    }
+    if (result.commands == 0) {
+      std::fprintf(stderr, "qdr-rip: warning: %s holds no RIP command; the picture is blank\n",
+                   name.c_str());
+      status = std::max(status, 1);
     }
   }
   return status;
@@ -129,10 +156,7 @@ int Dump(const Options& options) {
     return 2;
   }
   fs::path file = options.files[0];
-  if (!Readable(file)) {
-    std::fprintf(stderr, "qdr-rip: cannot read %s\n", file.c_str());
-    return 1;
-  }
+  if (!Readable(file)) return 2;
   return qdrrip::DumpScene(file, options.bezierDetail, stdout);
 }
 
@@ -163,13 +187,8 @@ int Compare(const Options& options) {
     Usage();
     return 2;
   }
-  for (const auto& pair : pairs) {
-    if (!Readable(pair.scene) || !Readable(pair.shot)) {
-      std::fprintf(stderr, "qdr-rip: cannot read %s\n",
-                   (Readable(pair.scene) ? pair.shot : pair.scene).c_str());
-      return 1;
-    }
-  }
+  for (const auto& pair : pairs)
+    if (!Readable(pair.scene) || !Readable(pair.shot)) return 2;
   return qdrrip::CompareScenes(pairs, options.bezierDetail, options.diff, directory, stdout);
 }
 
@@ -183,14 +202,25 @@ int main(int argc, char** argv) {
   std::string command = argv[1];
   Options options;
   if (command == "--help" || command == "-h") {
-    Usage();
+    Usage(stdout);
     return 0;
   }
+  if (command == "--version") {
+    std::printf("qdr-rip %s\n", QDR_VERSION);
+    return 0;
+  }
+  if (command != "render" && command != "dump" && command != "compare") {
+    std::fprintf(stderr, "qdr-rip: unknown command \"%s\"\n", command.c_str());
+    Usage();
+    return 2;
+  }
   if (!ParseOptions(argc, argv, options)) return 2;
-  if (command == "render") return Render(options);
-  if (command == "dump") return Dump(options);
-  if (command == "compare") return Compare(options);
-  std::fprintf(stderr, "qdr-rip: unknown command %s\n", command.c_str());
-  Usage();
-  return 2;
+  const int status = command == "render" ? Render(options)
+                     : command == "dump" ? Dump(options)
+                                         : Compare(options);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "qdr-rip: cannot write the standard output: %s\n", std::strerror(errno));
+    return status ? status : 1;
+  }
+  return status;
 }

@@ -1,4 +1,9 @@
+// qdr-rip: a scene drawn by the reader's interpreter on a fresh machine, taken as a raster.
 #include "render.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <string_view>
 
 #include "machine/clock.h"
 #include "machine/graphics/graph.h"
@@ -31,16 +36,74 @@ int NearestEgaColour(uint32_t argb) {
   return best;
 }
 
+namespace {
+
+int Counted = 0;
+rip::SceneCommandObserver Forward = nullptr;  // a listing watching the same run
+
+void Count(const rip::SceneCommand& command) {
+  if (command.known) ++Counted;
+  if (Forward) Forward(command);
+}
+
+bool DosNamePart(std::string_view part, std::size_t most) {
+  if (part.empty() || part.size() > most) return false;
+  for (const char c : part)
+    if (!std::isalnum(static_cast<unsigned char>(c)) &&
+        std::string_view("_-$~!#%&'()@^`{}").find(c) == std::string_view::npos)
+      return false;
+  return true;
+}
+
+bool DosName(const std::string& name) {
+  const auto dot = name.find('.');
+  return DosNamePart(std::string_view(name).substr(0, dot), 8) &&
+         (dot == std::string::npos || DosNamePart(std::string_view(name).substr(dot + 1), 3));
+}
+
+// A scene under a name the modelled DOS does not accept (a+b.rip), or a link that leads
+// out of its folder, runs from a private copy named SCENE.RIP.
+struct PrivateCopy {
+  std::filesystem::path dir;
+  ~PrivateCopy() {
+    std::error_code ec;
+    if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+  }
+  bool Make(const std::filesystem::path& file) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "qdr-rip-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) return false;
+    dir = pattern;
+    std::error_code ec;
+    return std::filesystem::copy_file(file, dir / "SCENE.RIP", ec);
+  }
+};
+
+}  // namespace
+
 RenderResult RenderScene(const std::filesystem::path& file, uint16_t bezierDetail,
                          frontend::Image& image) {
   RenderResult result;
   machine::Config config;
   std::filesystem::path directory = file.parent_path();
   config.directory = directory.empty() ? std::filesystem::path(".") : directory;
+  std::string name = file.filename().string();
+  PrivateCopy copy;
+  std::error_code ec;
+  if (!DosName(name) || std::filesystem::is_symlink(file, ec)) {
+    if (!copy.Make(file)) {
+      result.exitCode = 1;
+      result.output = "cannot copy the scene to a temporary folder";
+      return result;
+    }
+    config.directory = copy.dir;
+    name = "SCENE.RIP";
+  }
   machine::Host host;
   host.keyWait = [] { machine::keyboard::Inject(textscreen::KeyEnter); };
   host.stdoutEcho = [&result](std::string_view bytes) { result.output.append(bytes); };
-  const std::string name = file.filename().string();
+  Counted = 0;
+  Forward = rip::CommandObserver;
+  rip::CommandObserver = Count;
   result.exitCode = machine::Run(config, host, [&] {
     graphics::Reset();
     textscreen::InitTextScreen();
@@ -48,6 +111,8 @@ RenderResult RenderScene(const std::filesystem::path& file, uint16_t bezierDetai
     rip::ShowRipScene(name, bezierDetail, false);
     frontend::RenderDisplay(machine::video::Current(), machine::clock::FrameCount(), image);
   });
+  rip::CommandObserver = Forward;
+  result.commands = Counted;
   return result;
 }
 

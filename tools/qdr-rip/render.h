@@ -12,6 +12,7 @@ namespace qdrrip {
 struct RenderResult {
   int exitCode = 0;    // the machine run's exit code (a run-time I/O error ends it non-zero)
   std::string output;  // what the program wrote to its standard output
+  int commands = 0;    // commands read that the interpreter knows
 };
 
 // Draws the scene as a menu background would be drawn (not interactive) and rasterises the
