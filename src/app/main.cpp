@@ -12,6 +12,11 @@
 
 namespace {
 
+constexpr const char* NoDisplay =
+    "no display found (DISPLAY and WAYLAND_DISPLAY are unset or unusable).\n"
+    "Choose one: --display=headless runs without a display (see --help for --keys and\n"
+    "--snapshot), or run inside a desktop session for the window.";
+
 int Fail(const std::string& message) {
   std::fprintf(stderr, "quandrelle: %s\n", message.c_str());
   return 2;
@@ -37,33 +42,34 @@ int main(int argc, char** argv) {
 
   std::error_code ec;
   if (!std::filesystem::is_directory(config.directory, ec)) {
-    return Fail("no such directory: " + config.directory.string());
+    return Fail(config.directory.string() + (std::filesystem::exists(config.directory, ec)
+                                                 ? " is not a directory"
+                                                 : ": no such directory"));
   }
-  if (headless.snapshotDir) {
-    std::filesystem::create_directories(*headless.snapshotDir, ec);
-    if (!std::filesystem::is_directory(*headless.snapshotDir, ec)) {
-      return Fail("cannot make the snapshot directory " + headless.snapshotDir->string());
-    }
-  }
+  if (headless.snapshotDir && !app::PrepareSnapshotDir(*headless.snapshotDir, error))
+    return Fail(error);
 
   if (display.empty()) {
 #ifdef QDR_HAVE_SDL
     if (frontend::SdlDisplayAvailable()) display = "sdl";
 #endif
     if (display.empty()) {
-      return Fail(
-          "no display found (DISPLAY and WAYLAND_DISPLAY are unset or unusable).\n"
-          "Choose one: --display=headless runs without a display (see --help for --keys and\n"
-          "--snapshot), or run inside a desktop session for the window.");
+      return Fail(NoDisplay);
     }
   }
 
   if (display == "headless") {
-    return frontend::RunHeadless(config, headless, shell::ProgramMain);
+    const int status = frontend::RunHeadless(config, headless, shell::ProgramMain);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+      std::fprintf(stderr, "quandrelle: cannot write the standard output\n");
+      return status ? status : 1;
+    }
+    return status;
   }
   if (display == "sdl") {
     if (o.headlessOnlyOption) return Fail("--keys and --snapshot belong to --display=headless");
 #ifdef QDR_HAVE_SDL
+    if (!frontend::SdlDisplayAvailable()) return Fail(NoDisplay);
     config.realTime = true;
     frontend::SdlOptions options;
     options.fullscreen = o.fullscreen;

@@ -79,9 +79,12 @@ bool ParseOptions(int argc, char** argv, LaunchOptions& o, std::string& error) {
     } else if (name == "-C" || name == "--directory") {
       o.config.directory = value;
     } else if (name == "--heap-kb") {
-      char* end = nullptr;
-      const unsigned long n = std::strtoul(value.c_str(), &end, 10);
-      if (value.empty() || *end != '\0' || n < 1 || n > 640) {
+      // Digits only: strtoul alone would take " 5", "+5" and a wrapped-round "-1".
+      const bool digits =
+          !value.empty() && value.size() <= 3 &&
+          std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+      const unsigned long n = digits ? std::strtoul(value.c_str(), nullptr, 10) : 0;
+      if (n < 1 || n > 640) {
         error = "--heap-kb takes 1 to 640";
         return false;
       }
@@ -89,7 +92,11 @@ bool ParseOptions(int argc, char** argv, LaunchOptions& o, std::string& error) {
     } else if (name == "--real-time") {
       o.config.realTime = true;
     } else if (name == "--keys") {
-      if (!frontend::ParseKeyList(value, o.headless.keys, &error)) return false;
+      if (!frontend::ParseKeyList(value, o.headless.keys, &error)) {
+        constexpr size_t MaxShown = 100;  // a runaway name is not echoed whole
+        if (error.size() > MaxShown) error = error.substr(0, MaxShown) + "...\" (cut)";
+        return false;
+      }
       o.headlessOnlyOption = true;
     } else if (name == "--snapshot") {
       o.headless.snapshotDir = value;
@@ -102,6 +109,36 @@ bool ParseOptions(int argc, char** argv, LaunchOptions& o, std::string& error) {
       error = "unknown option \"" + name + "\"; see quandrelle --help";
       return false;
     }
+  }
+  return true;
+}
+
+bool PrepareSnapshotDir(const std::filesystem::path& dir, std::string& error) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (!std::filesystem::is_directory(dir, ec)) {
+    error = "cannot make the snapshot directory " + dir.string() + ": " +
+            (ec ? ec.message() : "a file of that name is there");
+    return false;
+  }
+  // An earlier run's NNNN.png/.txt/.attr would stand beside this run's and mislead.
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    const std::string name = entry.path().filename().string();
+    const std::string stem = name.substr(0, name.find('.'));
+    const std::string extension = name.substr(stem.size());
+    const bool numbered = stem.size() == 4 && std::all_of(stem.begin(), stem.end(), [](char c) {
+                            return c >= '0' && c <= '9';
+                          });
+    if (!numbered || (extension != ".png" && extension != ".txt" && extension != ".attr")) continue;
+    std::filesystem::remove(entry.path(), ec);
+    if (ec) {
+      error = "cannot clear the earlier snapshot " + entry.path().string() + ": " + ec.message();
+      return false;
+    }
+  }
+  if (ec) {
+    error = "cannot read the snapshot directory " + dir.string() + ": " + ec.message();
+    return false;
   }
   return true;
 }

@@ -1,6 +1,7 @@
 // The launcher's command line: what the user asked for, read into one structure.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "frontend/headless/headless.h"
@@ -21,5 +22,9 @@ struct LaunchOptions {
 
 // False with `error` (one line, for standard error) when the command line is wrong.
 bool ParseOptions(int argc, char** argv, LaunchOptions& options, std::string& error);
+
+// Makes the directory, and removes the numbered snapshot files of an earlier run (only
+// those); false with `error` when it cannot.
+bool PrepareSnapshotDir(const std::filesystem::path& dir, std::string& error);
 
 }  // namespace app

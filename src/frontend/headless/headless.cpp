@@ -39,6 +39,9 @@ int RunHeadless(const machine::Config& config, const HeadlessOptions& options,
 
   const int code = machine::Run(config, host, program);
   snapshot();
+  if (nextKey < options.keys.size())  // a script that planned a longer session should know
+    std::fprintf(stderr, "quandrelle: the run ended with %zu of the --keys unused\n",
+                 options.keys.size() - nextKey);
   std::fflush(stdout);
   return snapshotFailed && code == 0 ? 1 : code;
 }

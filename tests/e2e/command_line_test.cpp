@@ -1,0 +1,186 @@
+// The programs' command lines against what a new user and a hostile file hand them: a
+// table of cases run against the built programs, each a status and one clear line.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "harness/process.h"
+#include "harness/session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using harness::RunProgram;
+
+std::string BigEndian(uint32_t v) {
+  return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+          static_cast<char>(v)};
+}
+
+// A chunk with its CRC, so that libpng reads on to the sizes before refusing anything.
+std::string Chunk(const std::string& type, const std::string& data) {
+  const std::string body = type + data;
+  uint32_t crc = 0xFFFFFFFFu;
+  for (const unsigned char c : body) {
+    crc ^= c;
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+  }
+  return BigEndian(static_cast<uint32_t>(data.size())) + body + BigEndian(~crc);
+}
+
+// A PNG whose header claims `width` x `height` pixels, with almost no data behind it.
+std::string PngClaiming(uint32_t width, uint32_t height) {
+  const std::string ihdr =
+      BigEndian(width) + BigEndian(height) + std::string("\x08\x02\x00\x00\x00", 5);
+  const std::string idat("\x78\x9c\x03\x00\x00\x00\x00\x01", 8);  // an empty zlib stream
+  return std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", ihdr) + Chunk("IDAT", idat) +
+         Chunk("IEND", "");
+}
+
+struct Case {
+  const char* program;
+  std::vector<std::string> args;
+  int status;
+  const char* message;  // found once on standard error (on standard output when status is 0)
+};
+
+class CommandLine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"quandrelle", "qdr-rip", "qdr-screen"})
+      if (!fs::exists(fs::path(QDR_BINARY_DIR) / tool)) GTEST_SKIP() << tool << " not built";
+    dir.Write("text.md", "# A heading\n\nNo scene here.\n");
+    dir.Write("binary.bin", std::string("\x00\x01\x02\xFF\xFE\x7F", 6));
+    dir.Write("bomb.png", PngClaiming(1000000, 1000000));
+    dir.Write("bomb2.png", PngClaiming(20000, 20000));
+    dir.Write("a+b.rip", "!|c0E|B00002B1E|#|#|#\r\n");
+    dir.Write("screen.bin", std::string(4000, '\x07'));
+    dir.Write("short.bin", std::string(3999, '\x07'));
+    dir.Write("big.bin", std::string(5000, '\x07'));
+    fs::create_directory(dir.path() / "folder");
+    ::mkfifo((dir.path() / "fifo").c_str(), 0644);
+  }
+  harness::TempDir dir;
+};
+
+TEST_F(CommandLine, EachProgramExplainsWhatItCannotUse) {
+  const Case cases[] = {
+      // help and version: standard output, exit 0
+      {"quandrelle", {"--help"}, 0, "usage: quandrelle"},
+      {"quandrelle", {"--version"}, 0, "quandrelle 0."},
+      {"qdr-rip", {"--help"}, 0, "usage: qdr-rip render"},
+      {"qdr-rip", {"--version"}, 0, "qdr-rip 0."},
+      {"qdr-screen", {"--help"}, 0, "usage: qdr-screen"},
+      {"qdr-screen", {"--version"}, 0, "qdr-screen 0."},
+      // the launcher
+      {"quandrelle", {"--display=sdl"}, 2, "no display found"},
+      {"quandrelle", {"--heap-kb", " 5"}, 2, "--heap-kb takes 1 to 640"},
+      {"quandrelle", {"--heap-kb", "+5"}, 2, "--heap-kb takes 1 to 640"},
+      {"quandrelle", {"--heap-kb=-18446744073709551615"}, 2, "--heap-kb takes 1 to 640"},
+      {"quandrelle", {"--keys", std::string(131000, 'x')}, 2, "(cut)"},
+      {"quandrelle", {"-C", "text.md"}, 2, "text.md is not a directory"},
+      {"quandrelle", {"-C", "none"}, 2, "none: no such directory"},
+      {"quandrelle",
+       {"--display=headless", "--snapshot", "text.md/x"},
+       2,
+       "cannot make the snapshot directory text.md/x: Not a directory"},
+      {"quandrelle", {"--frob"}, 2, "unknown option \"--frob\""},
+      // qdr-screen
+      {"qdr-screen", {"folder", "-o", "x.png"}, 2, "folder is a directory, not a file"},
+      {"qdr-screen", {"none.bin", "-o", "x.png"}, 2, "none.bin does not exist"},
+      {"qdr-screen", {"fifo", "-o", "x.png"}, 2, "fifo is not a regular file"},
+      {"qdr-screen", {"/dev/zero", "-o", "x.png"}, 2, "/dev/zero is not a regular file"},
+      {"qdr-screen", {"big.bin", "-o", "x.png"}, 1, "big.bin has more than 4000 bytes"},
+      {"qdr-screen", {"short.bin", "-o", "x.png"}, 1, "short.bin has 3999 bytes"},
+      {"qdr-screen", {"screen.bin", "-o", "folder/none/x.png"}, 2, "folder/none/x.png"},
+      {"qdr-screen", {"screen.bin"}, 2, "usage: qdr-screen"},
+      // qdr-rip
+      {"qdr-rip", {"frob"}, 2, "unknown command \"frob\""},
+      {"qdr-rip", {"render", "folder", "-o", "r.png"}, 2, "folder is a directory, not a file"},
+      {"qdr-rip", {"render", "none.rip", "-o", "r.png"}, 2, "none.rip does not exist"},
+      {"qdr-rip", {"render", "fifo", "-o", "r.png"}, 2, "fifo is not a regular file"},
+      {"qdr-rip", {"render", "text.md", "-o", "r.png"}, 1, "text.md holds no RIP command"},
+      {"qdr-rip", {"dump", "binary.bin"}, 1, "binary.bin holds no RIP command"},
+      {"qdr-rip", {"render", "a+b.rip", "-o", "ab.png"}, 0, ""},
+      {"qdr-rip", {"compare", "a+b.rip", "text.md"}, 1, "text.md: Not a PNG file"},
+      {"qdr-rip", {"compare", "a+b.rip", "bomb.png"}, 1, "claims 1000000x1000000 pixels"},
+      {"qdr-rip", {"compare", "a+b.rip", "bomb2.png"}, 1, "claims 20000x20000 pixels"},
+      {"qdr-rip", {"compare", "a+b.rip", "none.png"}, 2, "none.png does not exist"},
+  };
+  for (const Case& c : cases) {
+    const auto started = std::chrono::steady_clock::now();
+    const harness::ProcessResult r = RunProgram(c.program, c.args, dir.path().string());
+    std::string what = c.program;  // appended: GCC 12 warns falsely on string sums here
+    for (size_t k = 0; k < c.args.size() && k < 2; ++k) what.append(" ").append(c.args[k], 0, 40);
+    EXPECT_EQ(r.status, c.status) << what << "\n" << r.err;
+    const std::string& where = c.status == 0 ? r.out : r.err;
+    const auto at = where.find(c.message);
+    EXPECT_NE(at, std::string::npos) << what << "\n" << r.out << r.err;
+    if (*c.message && at != std::string::npos) {  // named once, not twice
+      EXPECT_EQ(where.find(c.message, at + 1), std::string::npos) << what << "\n" << where;
+    }
+    if (c.status != 0) {
+      EXPECT_LT(r.err.size(), 800u) << what;
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20)) << what;
+  }
+}
+
+TEST_F(CommandLine, DumpNamesEachCommandAndCountsThem) {
+  const harness::ProcessResult r = RunProgram("qdr-rip", {"dump", "a+b.rip"}, dir.path().string());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("c color 14\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("B bar 0 0 "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("3 commands read, 0 not handled\n"), std::string::npos) << r.out;
+}
+
+TEST_F(CommandLine, AWriteErrorOnStandardOutputIsReported) {
+  const std::string run = "cd '" + dir.path().string() + "' && '" QDR_BINARY_DIR "/";
+  const int reader =
+      std::system((run + "quandrelle' --display=headless > /dev/full 2>/dev/null").c_str());
+  EXPECT_EQ(WEXITSTATUS(reader), 1);  // the missing-files message cannot be written
+  const int dump = std::system((run + "qdr-rip' dump a+b.rip > /dev/full 2>/dev/null").c_str());
+  EXPECT_EQ(WEXITSTATUS(dump), 1);
+}
+
+TEST_F(CommandLine, ASecondRunIntoTheSnapshotDirectoryLeavesOnlyItsOwnFiles) {
+  fs::create_directory(dir.path() / "snap");
+  for (const char* old : {"0002.attr", "0002.txt", "0009.png", "notes.txt", "0001-mine.png"})
+    dir.Write(std::string("snap/") + old, "earlier");
+  // Files are missing here: the reader says so on the text screen and ends at once.
+  const harness::ProcessResult r =
+      RunProgram("quandrelle", {"--display=headless", "--snapshot", "snap", "--keys", "Enter,Esc"},
+                 dir.path().string());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "quandrelle: the run ended with 2 of the --keys unused\n");
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir.path() / "snap"))
+    left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"0001-mine.png", "0001.attr", "0001.png", "0001.txt",
+                                            "notes.txt"}));
+}
+
+// A graphics snapshot of the reader (640x480) compares with the rendering of its scene.
+TEST_F(CommandLine, CompareTakesTheReadersOwnSnapshots) {
+  for (const char* name : {"QDR1.DAT", "QDR2.DAT", "QDR3.DAT", "QDR5.DAT", "QDR6.DAT", "QDR7.DAT"})
+    dir.Write(name, "x");
+  const std::string scene = "!|c0E|B00002B1E|#|#|#\r\n";
+  dir.Write("QDR4.DAT", scene);
+  dir.Write("opening.rip", scene);
+  const harness::ProcessResult run =
+      RunProgram("quandrelle", {"--display=headless", "--snapshot", "snap"}, dir.path().string());
+  ASSERT_EQ(dir.Read("snap/0001.txt"), "graphics 640x350\n") << run.err;
+  const harness::ProcessResult r =
+      RunProgram("qdr-rip", {"compare", "opening.rip", "snap/0001.png"}, dir.path().string());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("100.000%"), std::string::npos) << r.out;
+}
+
+}  // namespace
