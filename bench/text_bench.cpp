@@ -49,8 +49,13 @@ BENCHMARK(BM_FadeOutInVirtualTime)->Unit(benchmark::kMicrosecond);
 // Starts the launcher in an empty directory: start-up, file check, message, exit.
 void BM_HeadlessRunToMissingFileStop(benchmark::State& state) {
   const std::string binary = std::string(QDR_BINARY_DIR) + "/quandrelle";
-  const auto dir = std::filesystem::temp_directory_path() / "qdr-bench-empty";
-  std::filesystem::create_directories(dir);
+  // A directory of this run's own (a fixed name could be anyone's), removed at the end.
+  std::string pattern = (std::filesystem::temp_directory_path() / "qdr-bench-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) {
+    state.SkipWithError("cannot make a temporary directory");
+    return;
+  }
+  const std::filesystem::path dir = pattern;
   for (auto _ : state) {
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -62,6 +67,8 @@ void BM_HeadlessRunToMissingFileStop(benchmark::State& state) {
     ::waitpid(pid, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("the run failed");
   }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
   state.SetLabel("process wall time");
 }
 BENCHMARK(BM_HeadlessRunToMissingFileStop)->Unit(benchmark::kMillisecond)->UseRealTime();
