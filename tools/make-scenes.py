@@ -294,7 +294,7 @@ def OpeningScene():
     rip.FontStyle(SMALL, 0, 4)
     rip.Colour(GREY)
     rip.TextXY(8, 330, "spring 1994")
-    rip.TextXY(520, 330, "scene by Lumen")
+    rip.TextXY(480, 330, "scene by Lumen")  # 148 pixels wide: ends at 627
     rip.FontStyle(DEFAULT, 0, 1)
     rip.Colour(WHITE)
     rip.Move(236, 336)
@@ -384,7 +384,7 @@ def Interface4Scene():
     Stars(rip, rnd, 40, 274, 88, 630, 338, colours=(DGREY, BLUE), avoid=[(278, 88, 602, 333)])
     rip.FontStyle(SMALL, 0, 4)
     rip.Colour(DGREY)
-    rip.TextXY(560, 326, "art: Lumen")
+    rip.TextXY(524, 326, "art: Lumen")  # 99 pixels wide: ends at 622, inside the frame
     rip.PolyLine([(0, 344), (300, 344), (310, 349)])
     rip.PolyLine([(639, 344), (340, 344), (330, 349)])
     return rip.End()
@@ -398,7 +398,7 @@ def Interface5Scene():
     rnd = random.Random(6)
     rip.OnePalette(1, 8)    # night blue
     rip.OnePalette(2, 16)   # dark aurora green
-    rip.OnePalette(3, 26)   # deep teal
+    rip.OnePalette(3, 24)   # deep teal (0, 55h, 55h); 26 would be a spring green
     rip.OnePalette(10, 50)  # aurora green
     rip.OnePalette(11, 59)  # ice cyan
 
@@ -437,17 +437,29 @@ def Interface5Scene():
     rip.Colour(GREY)
     rip.PolyLine(far[1:-1])
 
-    # A pine drawn once in the dark band below, copied along the shore with the clipboard.
-    # The paste ORs it in, so the black around the tree leaves the hills as they are.
-    rip.SolidBar(0, 298, 40, 349, BLACK)
-    rip.Colour(2)
-    rip.FillStyle(SOLID, 2)
-    rip.FillPolygon([(12, 346), (20, 324), (28, 346)])
-    rip.FillPolygon([(14, 334), (20, 312), (26, 334)])
-    rip.FillPolygon([(16, 322), (20, 302), (24, 322)])
+    # A pine drawn once in the dark band below, copied along the shore with the clipboard,
+    # as a sprite: an AND paste of its mask (black tree on white) clears its shape, then
+    # an OR paste of the tree puts it in, so the hills around it and under it keep their
+    # colours and no tip mixes with the grey mountain into a bright green.
+    shore = (4, 28, 52, 120, 150, 300, 330, 352, 470, 540, 566, 600)
+
+    def Pine(dx, c, ground):
+        rip.SolidBar(dx + 0, 298, dx + 40, 349, ground)
+        rip.Colour(c)
+        rip.FillStyle(SOLID, c)
+        rip.FillPolygon([(dx + 12, 346), (dx + 20, 324), (dx + 28, 346)])
+        rip.FillPolygon([(dx + 14, 334), (dx + 20, 312), (dx + 26, 334)])
+        rip.FillPolygon([(dx + 16, 322), (dx + 20, 302), (dx + 24, 322)])
+
+    Pine(0, BLACK, WHITE)
+    rip.SolidBar(19, 346, 21, 349, BLACK)
+    rip.Copy(10, 300, 30, 349)
+    for x in shore:
+        rip.Paste(x, 206 + (x * 7) % 6, 3)
+    Pine(0, 2, BLACK)
     rip.SolidBar(19, 346, 21, 349, BROWN)
     rip.Copy(10, 300, 30, 349)
-    for x in (4, 28, 52, 120, 150, 300, 330, 352, 470, 540, 566, 600):
+    for x in shore:
         rip.Paste(x, 206 + (x * 7) % 6, 2)
     # The frozen lake: a bar with a custom ice pattern and a gap for the moon's reflection.
     rip.FillPattern([0x80, 0x00, 0x08, 0x00, 0x40, 0x00, 0x04, 0x00], 11)

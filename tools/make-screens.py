@@ -475,9 +475,8 @@ def MenuScreen1():
     s.Fill(13, 2, 24, 19, " ", 0x07)
     s.Box(13, 2, 24, 19, Attr(LBLUE), double=True)
     s.Fixed(14, 4, "QDR Issue No.4", Attr(LCYAN))
-    s.Fill(15, 3, 15, 18, "─", Attr(BLUE))
-    s.Text(15, 3, "╟", Attr(LBLUE))
-    s.Text(15, 18, "╢", Attr(LBLUE))
+    # The divider joins the double frame (columns 2 and 19) in the frame's own colour.
+    s.Text(15, 2, "╟" + "─" * 16 + "╢", Attr(LBLUE))
     for i, (col, title) in enumerate(zip((7, 6, 6, 6, 7, 9), TITLES)):
         s.Fixed(16 + i, col, title, 0x07)
     s.Text(23, 16, "cbx", Attr(DGREY))
@@ -643,8 +642,11 @@ def ExitScreen():
         ("Static Cathedral  (312) 555-0147   World HQ", LCYAN),
         ("Lantern Hill      (708) 555-0128   RIP HQ", LCYAN),
     ]
+    # The board table is centred as one block, so its columns line up.
+    table = max(len(text) for text, colour in lines if colour == LCYAN)
     for i, (text, colour) in enumerate(lines):
-        s.Text(10 + i, 41 - (len(text) + 1) // 2, text, Attr(colour))
+        width = table if colour == LCYAN else len(text)
+        s.Text(10 + i, 41 - (width + 1) // 2, text, Attr(colour))
     s.Fill(20, 1, 20, 80, DARK, Attr(BLUE))
     s.Fill(21, 1, 21, 80, MEDIUM, Attr(BLUE))
     s.Fill(22, 1, 22, 80, LIGHT, Attr(BLUE))
