@@ -121,6 +121,8 @@ std::string Key(const fs::path& path) {
 uint16_t Attributes(const fs::path& path, uint8_t* attributes) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return FromHostError(errno);
+  // A FIFO, device or socket is nothing this DOS has: as if no file were there.
+  if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) return FileNotFound;
   uint8_t a = 0;
   if (S_ISDIR(st.st_mode)) {
     a = Directory;

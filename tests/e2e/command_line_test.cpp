@@ -167,6 +167,18 @@ TEST_F(CommandLine, ASecondRunIntoTheSnapshotDirectoryLeavesOnlyItsOwnFiles) {
                                             "notes.txt"}));
 }
 
+// A FIFO under a data file's name is a file the issue lacks, not a place to wait forever.
+TEST_F(CommandLine, AFifoAsADataFileIsAMissingFile) {
+  fs::create_directory(dir.path() / "issue");
+  for (const char* name : {"QDR1.DAT", "QDR2.DAT", "QDR3.DAT", "QDR5.DAT", "QDR6.DAT", "QDR7.DAT"})
+    dir.Write(std::string("issue/") + name, "x");
+  ASSERT_EQ(::mkfifo((dir.path() / "issue/QDR4.DAT").c_str(), 0644), 0);
+  const harness::ProcessResult r =
+      RunProgram("quandrelle", {"--display=headless", "-C", "issue"}, dir.path().string());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("Some of the"), std::string::npos) << r.out;
+}
+
 // A graphics snapshot of the reader (640x480) compares with the rendering of its scene.
 TEST_F(CommandLine, CompareTakesTheReadersOwnSnapshots) {
   for (const char* name : {"QDR1.DAT", "QDR2.DAT", "QDR3.DAT", "QDR5.DAT", "QDR6.DAT", "QDR7.DAT"})

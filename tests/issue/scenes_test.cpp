@@ -101,10 +101,10 @@ TEST(IssueScenes, EveryTextFitsOnTheScreenAndInsideItsFrame) {
           << name << ": \"" << t.text << "\" spans " << t.x0 << ".." << t.x1;
       for (const auto& f : frames) {
         const bool startsInside = t.x0 > f[0] && t.x0 < f[2] && t.y0 > f[1] && t.y0 < f[3];
-        if (startsInside)
-          EXPECT_TRUE(t.x1 < f[2] && t.y1 < f[3])
-              << name << ": \"" << t.text << "\" (" << t.x0 << ".." << t.x1
-              << ") crosses the frame " << f[0] << "," << f[1] << "-" << f[2] << "," << f[3];
+        if (!startsInside) continue;
+        EXPECT_TRUE(t.x1 < f[2] && t.y1 < f[3])
+            << name << ": \"" << t.text << "\" (" << t.x0 << ".." << t.x1 << ") crosses the frame "
+            << f[0] << "," << f[1] << "-" << f[2] << "," << f[3];
       }
     }
   }

@@ -62,9 +62,11 @@ TEST(Dos, OnlyRegularFilesOpenAndNothingBlocks) {
   OnMachine(
       [] {
         dos::Handle h;
+        uint8_t attributes = 0;
+        EXPECT_EQ(dos::GetAttributes("QDR4.DAT", &attributes), dos::FileNotFound);
         for (const dos::OpenMode mode : {dos::ReadAccess, dos::WriteAccess, dos::ReadWriteAccess})
-          EXPECT_EQ(dos::Open("QDR4.DAT", mode, &h), dos::AccessDenied) << int(mode);
-        EXPECT_EQ(dos::Create("QDR4.DAT", 0, &h), dos::AccessDenied);
+          EXPECT_EQ(dos::Open("QDR4.DAT", mode, &h), dos::FileNotFound) << int(mode);
+        EXPECT_EQ(dos::Create("QDR4.DAT", 0, &h), dos::FileNotFound);
       },
       In(dir));
   EXPECT_TRUE(std::filesystem::is_fifo(dir.path() / "QDR4.DAT"));
