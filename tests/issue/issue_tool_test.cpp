@@ -287,6 +287,18 @@ TEST(IssueTool, HostilePlacesAndFilesAreRefusedOrLeftAlone) {
   }
   EXPECT_EQ(entries, 14);  // the seven files and the seven links, untouched
 
+  // A write that fails (a directory stands under the name) leaves no temporary behind.
+  const fs::path blocked = f.dir.path() / "blocked";
+  fs::create_directories(blocked / "QDR3.DAT" / "inside");
+  const harness::ProcessResult failed =
+      harness::RunProgram("qdr-issue", {"build", f.Manifest().string(), "-o", blocked.string()});
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_NE(failed.err.find("cannot put " + (blocked / "QDR3.DAT").string() + " in place"),
+            std::string::npos)
+      << failed.err;
+  for (const auto& entry : fs::directory_iterator(blocked))
+    EXPECT_NE(entry.path().filename().string()[0], '.') << "a temporary was left behind";
+
   ASSERT_EQ(::mkfifo((f.dir.path() / "fifo").c_str(), 0644), 0);
   const harness::ProcessResult fifo =
       harness::RunProgram("qdr-issue", {"build", (f.dir.path() / "fifo").string(), "-o", "x"});
