@@ -24,11 +24,12 @@ const PollLoop Loops[] = {
        text[(step % 25) * 160] = static_cast<uint8_t>('A' + step % 26);
        textscreen::DelayMs(40);
      }},
-    {"colour drift: a DAC entry, a retrace, a poll",
+    {"colour drift: a retrace and a DAC entry every 1000 polls",
      [](int step) {
-       const uint8_t rgb[3] = {static_cast<uint8_t>(step & 63), 0, 0};
-       machine::video::WriteDac(1, rgb, 1);
+       if (step % 1000 != 999) return;
        machine::video::WaitRetraceEnd();
+       const uint8_t rgb[3] = {static_cast<uint8_t>(step / 1000 & 63), 63, 63};
+       machine::video::WriteDac(2, rgb, 1);
      }},
     {"a bare KeyWaiting loop", [](int) {}},
 };
