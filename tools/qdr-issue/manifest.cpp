@@ -70,6 +70,7 @@ struct Reader {
   int line = 0;
   int category = 0;  // the category the following items belong to
   bool haveScrollText = false;
+  std::set<long> listedScenes;  // even those whose path was refused
 
   void Problem(const std::string& text) {
     problems.push_back(manifest.file.string() + ":" + std::to_string(line) + ": " + text);
@@ -278,6 +279,7 @@ struct Reader {
     }
     if (!manifest.scenes[no].empty()) Problem("scene " + f[1] + " is listed twice");
     manifest.scenes[no] = Path(f[2]);
+    listedScenes.insert(no);
   }
 
   void Viewer(const std::vector<std::string>& f) {
@@ -340,7 +342,7 @@ struct Reader {
         problems.push_back(at + "save name " + a.saveName + " is used twice (DOS ignores case)");
     }
     for (int s = 4; s <= 6; ++s)
-      if (manifest.scenes[s].empty()) whole("scene " + std::to_string(s) + " is missing");
+      if (!listedScenes.count(s)) whole("scene " + std::to_string(s) + " is missing");
   }
 };
 
@@ -356,7 +358,7 @@ bool LoadManifest(const std::filesystem::path& file, Manifest& manifest,
     return false;
   }
   const std::size_t before = problems.size();
-  Reader reader{manifest, problems};
+  Reader reader{manifest, problems, 0, 0, false, {}};
   std::istringstream in(bytes);
   std::string text;
   while (std::getline(in, text)) {
