@@ -12,6 +12,7 @@ commands out in `!|` lines with CR LF line ends.
 import math
 import os
 import random
+import re
 import sys
 
 from generated_file import WriteOrCheck
@@ -28,6 +29,43 @@ DEFAULT, TRIPLEX, SMALL, SANS, GOTHIC = range(5)
 EMPTY, SOLID, LINES, LTSLASH, SLASH, BKSLASH, LTBKSLASH, HATCH, XHATCH, INTERLEAVE, WIDEDOT, CLOSEDOT = range(12)
 
 DIGITS = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+
+SCREEN = (0, 0, 639, 349)
+
+# Text measured as the graphics library measures it: the glyph edges of the stroked fonts
+# (read from the library's font data), scaled by the library's factors for each font and
+# size; tests/issue/scenes_test.cpp measures the scenes with the library itself as well.
+FONT_TABLES = {TRIPLEX: "TriplexGlyphs", SMALL: "SmallGlyphs", SANS: "SansSerifGlyphs",
+               GOTHIC: "GothicGlyphs"}
+ACROSS = {TRIPLEX: 0.88, SMALL: 0.57, SANS: 0.90, GOTHIC: 0.92}
+HEIGHT = {TRIPLEX: 30, SMALL: 9, SANS: 30, GOTHIC: 30}
+SIZE_FACTOR = [1.0, 0.6, 2.0 / 3, 0.75, 1.0, 4.0 / 3, 5.0 / 3, 2.0, 2.5, 3.0, 4.0]
+
+
+def GlyphAdvances():
+    path = os.path.join(HERE, "..", "src", "machine", "graphics", "stroked_fonts.cpp")
+    with open(path, encoding="utf-8") as f:
+        source = f.read()
+    advances = {}
+    for font, table in FONT_TABLES.items():
+        body = source[source.index(table + "[] = {"):]
+        body = body[:body.index("};")]
+        edges = re.findall(r"\{(-?\d+), (-?\d+), \d+, \d+\}", body)
+        advances[font] = [int(right) - int(left) for left, right in edges]
+    return advances
+
+
+ADVANCES = GlyphAdvances()
+
+
+def TextSize(font, size, text):
+    """Width and height in pixels of `text` drawn in the font at the size."""
+    if font == DEFAULT:
+        cell = 8 * max(size, 1)
+        return cell * len(text), cell
+    units = sum(ADVANCES[font][ord(ch) - 32] for ch in text if 32 <= ord(ch) <= 126)
+    return (int(math.floor(units * ACROSS[font] * SIZE_FACTOR[size] + 0.5)),
+            int(math.floor(HEIGHT[font] * SIZE_FACTOR[size] + 0.5)))
 
 
 def Mega(value):
@@ -48,6 +86,8 @@ class Rip:
     def __init__(self):
         self.lines = []
         self.current = ""
+        self.font, self.size = DEFAULT, 1
+        self.cp = (0, 0)
 
     def Emit(self, command, endsLine=False):
         if self.current and len(self.current) + len(command) > 76:
@@ -90,16 +130,34 @@ class Rip:
         self.Emit("s" + self.Num(*rows, c))
 
     def FontStyle(self, font, direction, size):
+        assert direction == 0, "only horizontal text is measured"
+        self.font, self.size = font, size
         self.Emit("Y" + self.Num(font, direction, size, 0))
 
     # Text.
     def Move(self, x, y):
+        self.cp = (x, y)
         self.Emit("m" + self.Num(x, y))
 
-    def Text(self, text):
+    def Text(self, text, frame=None):
+        self.Fits(self.cp[0], self.cp[1], text, frame)
         self.Emit("T" + EscapeText(text), endsLine=True)
 
-    def TextXY(self, x, y, text):
+    def Fits(self, x, y, text, frame):
+        """Refuses text that runs off the screen, or across the lines of the frame (x0, y0,
+        x1, y1) it stands in."""
+        w, h = TextSize(self.font, self.size, text)
+        x0, y0, x1, y1 = frame or SCREEN
+        inside = x >= x0 and y >= y0 and x + w - 1 <= x1 and y + h - 1 <= y1
+        if frame:
+            inside = inside and x > x0 and y > y0 and x + w - 1 < x1 and y + h - 1 < y1
+        if not inside:
+            raise SystemExit("make-scenes: the text %r at (%d, %d) is %dx%d pixels and does not fit "
+                             "inside %s" % (text, x, y, w, h, frame or "the screen"))
+        self.cp = (x + w, y)
+
+    def TextXY(self, x, y, text, frame=None):
+        self.Fits(x, y, text, frame)
         self.Emit("@" + self.Num(x, y) + EscapeText(text), endsLine=True)
 
     # Shapes.
@@ -294,11 +352,11 @@ def OpeningScene():
     rip.FontStyle(SMALL, 0, 4)
     rip.Colour(GREY)
     rip.TextXY(8, 330, "spring 1994")
-    rip.TextXY(480, 330, "scene by Lumen")  # 148 pixels wide: ends at 627
+    rip.TextXY(480, 330, "scene by Lumen", frame=(0, 0, 639, 349))  # inside the grey border
     rip.FontStyle(DEFAULT, 0, 1)
     rip.Colour(WHITE)
     rip.Move(236, 336)
-    rip.Text("press a key to go on")
+    rip.Text("press a key to go on", frame=(0, 0, 639, 349))
 
     rip.Colour(DGREY)
     rip.Rectangle(0, 0, 639, 349)
@@ -384,7 +442,7 @@ def Interface4Scene():
     Stars(rip, rnd, 40, 274, 88, 630, 338, colours=(DGREY, BLUE), avoid=[(278, 88, 602, 333)])
     rip.FontStyle(SMALL, 0, 4)
     rip.Colour(DGREY)
-    rip.TextXY(524, 326, "art: Lumen")  # 99 pixels wide: ends at 622, inside the frame
+    rip.TextXY(524, 326, "art: Lumen", frame=(272, 86, 632, 340))
     rip.PolyLine([(0, 344), (300, 344), (310, 349)])
     rip.PolyLine([(639, 344), (340, 344), (330, 349)])
     return rip.End()
