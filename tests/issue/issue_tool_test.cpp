@@ -9,6 +9,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "harness/process.h"
@@ -286,6 +287,19 @@ TEST(IssueTool, HostilePlacesAndFilesAreRefusedOrLeftAlone) {
     ++entries;
   }
   EXPECT_EQ(entries, 14);  // the seven files and the seven links, untouched
+
+  // Builds running side by side into one directory do not trip over each other's files.
+  const fs::path shared = f.dir.path() / "shared";
+  std::vector<harness::ProcessResult> results(4);
+  std::vector<std::thread> builds;
+  for (auto& result : results)
+    builds.emplace_back([&] {
+      result =
+          harness::RunProgram("qdr-issue", {"build", f.Manifest().string(), "-o", shared.string()});
+    });
+  for (std::thread& t : builds) t.join();
+  for (const auto& result : results) EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(Check(shared, f.Manifest()).status, 0);
 
   // A write that fails (a directory stands under the name) leaves no temporary behind.
   const fs::path blocked = f.dir.path() / "blocked";
