@@ -555,7 +555,14 @@ SCENES = [("qdr4.rip", OpeningScene), ("qdr5.rip", Interface4Scene), ("qdr6.rip"
 
 
 def main():
-    check = "--check" in sys.argv[1:]
+    arguments = sys.argv[1:]
+    if arguments in (["--help"], ["-h"]):
+        print(__doc__.strip())
+        return 0
+    if arguments not in ([], ["--check"]):
+        print("usage: %s [--check]" % os.path.basename(sys.argv[0]), file=sys.stderr)
+        return 2
+    check = arguments == ["--check"]
     for name, make in SCENES:
         data = make()
         path = os.path.join(OUT_DIR, name)

@@ -661,7 +661,14 @@ SCREENS = [ChooserScreen, ReaderFrameScreen, HelpScreen, MenuScreen1, MenuScreen
 
 
 def main():
-    check = "--check" in sys.argv[1:]
+    arguments = sys.argv[1:]
+    if arguments in (["--help"], ["-h"]):
+        print(__doc__.strip())
+        return 0
+    if arguments not in ([], ["--check"]):
+        print("usage: %s [--check]" % os.path.basename(sys.argv[0]), file=sys.stderr)
+        return 2
+    check = arguments == ["--check"]
     for make in SCREENS:
         screen = make()
         screen.Verify()
