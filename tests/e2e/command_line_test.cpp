@@ -64,6 +64,8 @@ class CommandLine : public ::testing::Test {
     dir.Write("short.bin", std::string(3999, '\x07'));
     dir.Write("big.bin", std::string(5000, '\x07'));
     fs::create_directory(dir.path() / "folder");
+    dir.Write("folder/inner.rip", "!|c0E|B00002B1E|#|#|#\r\n");
+    fs::create_symlink(dir.path() / "folder/inner.rip", dir.path() / "link.rip");
     ::mkfifo((dir.path() / "fifo").c_str(), 0644);
   }
   harness::TempDir dir;
@@ -108,6 +110,7 @@ TEST_F(CommandLine, EachProgramExplainsWhatItCannotUse) {
       {"qdr-rip", {"render", "text.md", "-o", "r.png"}, 1, "text.md holds no RIP command"},
       {"qdr-rip", {"dump", "binary.bin"}, 1, "binary.bin holds no RIP command"},
       {"qdr-rip", {"render", "a+b.rip", "-o", "ab.png"}, 0, ""},
+      {"qdr-rip", {"render", "link.rip", "-o", "link.png"}, 0, ""},
       {"qdr-rip", {"compare", "a+b.rip", "text.md"}, 1, "text.md: Not a PNG file"},
       {"qdr-rip", {"compare", "a+b.rip", "bomb.png"}, 1, "claims 1000000x1000000 pixels"},
       {"qdr-rip", {"compare", "a+b.rip", "bomb2.png"}, 1, "claims 20000x20000 pixels"},
