@@ -120,6 +120,104 @@ TEST_F(GraphicsTest, FloodFillOfAnOpenAreaReachesTheViewportEdges) {
   EXPECT_EQ(CountPixels(1) + CountPixels(4), 640 * 350);
 }
 
+TEST_F(GraphicsTest, FloodFillNeverSeedsFromTheViewportsFirstAndLastColumns) {
+  // A border across the viewport that leaves a gap at columns g and width - 1 - g: the
+  // fill from above gets through a gap one column in, not one on the edge.
+  for (int gap : {0, 1}) {
+    SCOPED_TRACE(gap);
+    ClearDevice();
+    SetViewPort(100, 100, 199, 149, true);
+    SetColor(15);
+    Line(gap + 1, 20, 98 - gap, 20);
+    SetFillStyle(SolidFill, 2);
+    FloodFill(50, 10, 15);
+    EXPECT_EQ(Px(150, 100), 2);
+    EXPECT_EQ(Px(100 + gap, 119), 2);
+    EXPECT_EQ(Px(100 + gap, 120), gap == 0 ? 0 : 2);
+    EXPECT_EQ(Px(150, 140), gap == 0 ? 0 : 2);
+    EXPECT_EQ(CountPixels(2), gap == 0 ? 100 * 20 : 100 * 50 - 96);
+  }
+}
+
+TEST_F(GraphicsTest, FloodFillStopsAtPixelsThatAlreadyShowTheFill) {
+  // A band already in the fill's colour: no seed starts in it, so the fill from above
+  // never reaches the area below, though no border stands between them.
+  SetColor(15);
+  Rectangle(0, 0, 40, 40);
+  SetFillStyle(SolidFill, 3);
+  Bar(1, 15, 39, 17);
+  SetPx(20, 30, 5);
+  FloodFill(20, 5, 15);
+  EXPECT_EQ(Px(20, 14), 3);
+  EXPECT_EQ(Px(20, 20), 0);
+  EXPECT_EQ(Px(20, 30), 5);
+  EXPECT_EQ(CountPixels(3), 39 * 17);
+  // With a pattern the band has to match it pixel for pixel: the same rows of an
+  // interleave fill stop it; a solid band does not (its pixels show colour 3 where the
+  // pattern writes 0).
+  for (bool matching : {true, false}) {
+    SCOPED_TRACE(matching);
+    ClearDevice();
+    SetColor(15);
+    Rectangle(0, 0, 40, 40);
+    SetFillStyle(matching ? InterleaveFill : SolidFill, 3);
+    Bar(1, 15, 39, 17);
+    SetFillStyle(InterleaveFill, 3);
+    FloodFill(20, 5, 15);
+    const int below = Px(20, 30) | Px(21, 30);  // one of them is a set bit
+    EXPECT_EQ(below, matching ? 0 : 3);
+  }
+}
+
+TEST_F(GraphicsTest, FloodFillThatLeavesNoMarkGoesOnlyAwayFromWhereItCame) {
+  // A pocket under a ledge joined to the right wall, open only at its foot: a fill seeded
+  // above the ledge has to go down past it and back up to reach the pocket. An empty
+  // pattern or colour 0 cannot turn back.
+  struct Case {
+    int style, color;
+    bool turnsBack;
+  };
+  for (const Case& c : {Case{SolidFill, 2, true}, Case{EmptyFill, 2, false},
+                        Case{SolidFill, 0, false}, Case{HatchFill, 2, true}}) {
+    SCOPED_TRACE(c.style * 100 + c.color);
+    ClearDevice();
+    SetFillStyle(SolidFill, 4);
+    Bar(0, 0, 40, 40);
+    SetColor(15);
+    Rectangle(0, 0, 40, 40);
+    Line(10, 10, 40, 10);
+    Line(10, 10, 10, 30);
+    SetFillStyle(c.style, c.color);
+    FloodFill(5, 5, 15);
+    EXPECT_NE(Px(5, 20), 4);
+    EXPECT_NE(Px(25, 35) | Px(26, 35), 4);
+    EXPECT_EQ(Px(25, 20) != 4 || Px(26, 20) != 4, c.turnsBack);
+  }
+}
+
+TEST_F(GraphicsTest, FloodFillKeepsAtMost492Seeds) {
+  // Rows 99 and 101 are combs of one-pixel pockets closed above and below: each pocket
+  // takes a seed of its own, the row above's first. 319 fit from each row (the edge
+  // columns never seed); of row 101's only 492 - 319 do.
+  SetColor(15);
+  Line(0, 98, 639, 98);
+  Line(0, 102, 639, 102);
+  for (int x = 1; x < 640; x += 2) {
+    PutPixel(x, 99, 15);
+    PutPixel(x, 101, 15);
+  }
+  SetFillStyle(SolidFill, 2);
+  FloodFill(320, 100, 15);
+  int above = 0, below = 0;
+  for (int x = 0; x < 640; ++x) {
+    above += Px(x, 99) == 2;
+    below += Px(x, 101) == 2;
+  }
+  EXPECT_EQ(Px(0, 100), 2);
+  EXPECT_EQ(above, 319);
+  EXPECT_EQ(below, 492 - 319);
+}
+
 TEST_F(GraphicsTest, FillPolyTriangleConcaveAndEvenOdd) {
   SetColor(15);
   SetFillStyle(SolidFill, 2);

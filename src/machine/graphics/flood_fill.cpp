@@ -1,10 +1,10 @@
-// FloodFill: the 4-connected region around the seed that is not in the border colour, up
-// to the edges of the clip area, painted in the fill pattern. The region is found on bit
-// rows (64 pixels a word) with a span stack, then painted a plane byte at a time. Every
-// row the region reaches has been looked at, so the painting needs nothing more.
+// FloodFill: the period library's seed fill. A seed's row is scanned right and left to
+// the border colour or the clip edge and painted at once; then the row above and the row
+// below are scanned over that span for new seeds. What the screen shows while the fill
+// runs decides where it goes, so the rows are read into bit rows (64 pixels a word) the
+// first time the fill reaches them and kept up to date as spans are painted.
 #include <algorithm>
 #include <bit>
-#include <vector>
 
 #include "machine/graphics/internal.h"
 #include "machine/video.h"
@@ -16,13 +16,20 @@ namespace video = machine::video;
 
 constexpr int RowWords = ScreenWidth / 64;  // bit i of word w is pixel 64w + i
 using BitRow = std::array<uint64_t, RowWords>;
+// The period library's seed stack: further pushes are dropped, which real scenes show
+// as fills that stop short.
+constexpr int MaxSeeds = 492;
 
-std::array<BitRow, ScreenHeight> Passable, Filled;
+// Open = not the border colour and inside the clip area; Shown = the pixel already shows
+// what the fill would write there.
+std::array<BitRow, ScreenHeight> Open, Shown;
 
 struct Seed {
   int16_t x, y;
+  int8_t direction;  // the row it came from lies at y - direction; 0 for the first seed
 };
-std::vector<Seed> Stack;
+std::array<Seed, MaxSeeds> Stack;
+int StackSize = 0;
 
 constexpr std::array<uint8_t, 256> MakeReverse() {
   std::array<uint8_t, 256> table{};
@@ -46,15 +53,23 @@ bool Test(const BitRow& row, int x) {
   return (row[x >> 6] >> (x & 63)) & 1;
 }
 
-// What a fill needs to know of the screen, worked out a row at a time and only for the rows
-// the fill reaches: most fills cover a few rows of a large clip area.
-struct RowSource {
+uint64_t RangeMask(int w, int left, int right) {
+  uint64_t mask = ~0ull;
+  if (w == left >> 6) mask &= BitsFrom(left & 63);
+  if (w == right >> 6) mask &= BitsUpTo(right & 63);
+  return mask;
+}
+
+// What the fill needs to know of the screen and of what it writes.
+struct FillSource {
   BitRow clipMask{};
-  uint8_t invert[4];
+  uint8_t borderInvert[4];
   const uint8_t* planes[4];
+  uint8_t color, border;
+  FillPatternType pattern;
   uint32_t generation = 0;
 };
-RowSource Source;
+FillSource Source;
 std::array<uint32_t, ScreenHeight> RowGeneration{};
 
 void StartRows(const ClipRect& clip, uint8_t border) {
@@ -62,8 +77,11 @@ void StartRows(const ClipRect& clip, uint8_t border) {
     const int first = std::max(clip.left - 64 * w, 0), last = std::min(clip.right - 64 * w, 63);
     Source.clipMask[w] = first <= last ? BitsFrom(first) & BitsUpTo(last) : 0;
   }
+  Source.color = Lib().fillColor & 15;
+  Source.border = border;
+  Source.pattern = CurrentFillPattern();
   for (int p = 0; p < 4; ++p) {
-    Source.invert[p] = (border >> p & 1) ? 0x00 : 0xFF;
+    Source.borderInvert[p] = (border >> p & 1) ? 0x00 : 0xFF;
     Source.planes[p] = video::Plane(p);
   }
   if (++Source.generation == 0) {  // after 2^32 fills: forget every stamp
@@ -72,25 +90,35 @@ void StartRows(const ClipRect& clip, uint8_t border) {
   }
 }
 
-// Passable = not the border colour and inside the clip area; Filled starts empty.
+// The plane byte the fill writes in plane p of a row with pattern byte `bits`.
+uint8_t Written(int p, uint8_t bits) {
+  return (Source.color >> p & 1) ? bits : 0;
+}
+
 void EnsureRow(int y) {
   if (RowGeneration[y] == Source.generation) return;
   RowGeneration[y] = Source.generation;
   const int row = y * RowBytes;
+  const uint8_t bits = Source.pattern[y & 7];
+  uint8_t fillInvert[4];
+  for (int p = 0; p < 4; ++p) fillInvert[p] = static_cast<uint8_t>(~Written(p, bits));
   for (int w = 0; w < RowWords; ++w) {
-    uint64_t word = 0;
+    uint64_t open = 0, shown = 0;
     if (Source.clipMask[w] != 0) {
       for (int k = 0; k < 8; ++k) {
         const int o = row + w * 8 + k;
-        // A bit is border colour where every plane bit matches the border's.
-        const uint8_t same = static_cast<uint8_t>(
-            (Source.planes[0][o] ^ Source.invert[0]) & (Source.planes[1][o] ^ Source.invert[1]) &
-            (Source.planes[2][o] ^ Source.invert[2]) & (Source.planes[3][o] ^ Source.invert[3]));
-        word |= static_cast<uint64_t>(Reverse[static_cast<uint8_t>(~same)]) << (8 * k);
+        // A pixel has a colour where every plane bit matches the colour's.
+        uint8_t border = 0xFF, same = 0xFF;
+        for (int p = 0; p < 4; ++p) {
+          border &= Source.planes[p][o] ^ Source.borderInvert[p];
+          same &= Source.planes[p][o] ^ fillInvert[p];
+        }
+        open |= static_cast<uint64_t>(Reverse[static_cast<uint8_t>(~border)]) << (8 * k);
+        shown |= static_cast<uint64_t>(Reverse[same]) << (8 * k);
       }
     }
-    Passable[y][w] = word & Source.clipMask[w];
-    Filled[y][w] = 0;
+    Open[y][w] = open & Source.clipMask[w];
+    Shown[y][w] = shown;
   }
 }
 
@@ -115,28 +143,38 @@ int RunEnd(const BitRow& open, int x) {
   return 64 * w + std::countr_zero(gaps) - 1;
 }
 
-void SetRange(BitRow& row, int left, int right) {
+// The span now shows the fill; where the fill writes the border colour it is border.
+void MarkPainted(int y, int left, int right) {
+  const uint8_t bits = Source.pattern[y & 7];
+  const uint64_t set = static_cast<uint64_t>(Reverse[bits]) * 0x0101010101010101ull;
+  const uint64_t writesBorder =
+      (Source.color == Source.border ? set : 0) | (Source.border == 0 ? ~set : 0);
   for (int w = left >> 6; w <= right >> 6; ++w) {
-    uint64_t mask = ~0ull;
-    if (w == left >> 6) mask &= BitsFrom(left & 63);
-    if (w == right >> 6) mask &= BitsUpTo(right & 63);
-    row[w] |= mask;
+    const uint64_t range = RangeMask(w, left, right);
+    Shown[y][w] |= range;
+    Open[y][w] &= ~(range & writesBorder);
   }
 }
 
-// Pushes one seed for every run of open pixels of row y that meets left..right.
-void PushRuns(int y, int left, int right) {
+// One seed for every run of row y within left..right that is open, shows no fill yet,
+// and is not on the clip area's first or last column.
+void PushSeeds(int y, int left, int right, int8_t direction, const ClipRect& clip) {
   EnsureRow(y);
+  bool runGoesOn = false;  // the previous word's last pixel started or continued a run
   for (int w = left >> 6; w <= right >> 6; ++w) {
-    uint64_t bits = Passable[y][w] & ~Filled[y][w];
-    if (w == left >> 6) bits &= BitsFrom(left & 63);
-    if (w == right >> 6) bits &= BitsUpTo(right & 63);
+    uint64_t bits = Open[y][w] & ~Shown[y][w] & RangeMask(w, left, right);
+    if (w == clip.left >> 6) bits &= ~(1ull << (clip.left & 63));
+    if (w == clip.right >> 6) bits &= ~(1ull << (clip.right & 63));
+    const bool endsInRun = (bits >> 63) != 0;
+    if (runGoesOn) bits &= bits + 1;  // its first pixels belong to that run
     while (bits != 0) {
       const int t = std::countr_zero(bits);
-      Stack.push_back({static_cast<int16_t>(64 * w + t), static_cast<int16_t>(y)});
+      if (StackSize < MaxSeeds)
+        Stack[StackSize++] = {static_cast<int16_t>(64 * w + t), static_cast<int16_t>(y), direction};
       const int length = std::countr_one(bits >> t);
       bits = t + length >= 64 ? 0 : bits & BitsFrom(t + length);
     }
+    runGoesOn = endsInRun;
   }
 }
 
@@ -150,36 +188,23 @@ void FloodFill(int x, int y, uint16_t border) {
   if (sx < clip.left || sx > clip.right || sy < clip.top || sy > clip.bottom) return;
   StartRows(clip, border & 15);
   EnsureRow(sy);
-  if (!Test(Passable[sy], sx)) return;  // the seed is on the border
+  if (!Test(Open[sy], sx)) return;  // the seed is on the border
 
-  int firstRow = sy, lastRow = sy;
-  Stack.clear();
-  Stack.push_back({static_cast<int16_t>(sx), static_cast<int16_t>(sy)});
-  BitRow open;
-  while (!Stack.empty()) {
-    const Seed seed = Stack.back();
-    Stack.pop_back();
+  StackSize = 0;
+  Stack[StackSize++] = {static_cast<int16_t>(sx), static_cast<int16_t>(sy), 0};
+  while (StackSize > 0) {
+    const Seed seed = Stack[--StackSize];
     const int row = seed.y;
-    for (int w = 0; w < RowWords; ++w) open[w] = Passable[row][w] & ~Filled[row][w];
-    if (!Test(open, seed.x)) continue;
-    const int left = RunStart(open, seed.x), right = RunEnd(open, seed.x);
-    SetRange(Filled[row], left, right);
-    firstRow = std::min(firstRow, row);
-    lastRow = std::max(lastRow, row);
-    if (row > clip.top) PushRuns(row - 1, left, right);
-    if (row < clip.bottom) PushRuns(row + 1, left, right);
-  }
-
-  const FillPatternType& pattern = CurrentFillPattern();
-  for (int row = firstRow; row <= lastRow; ++row) {
-    for (int w = 0; w < RowWords; ++w) {
-      const uint64_t bits = Filled[row][w];
-      if (bits == 0) continue;
-      for (int k = 0; k < 8; ++k) {
-        const uint8_t mask = Reverse[static_cast<uint8_t>(bits >> (8 * k))];
-        if (mask != 0) PaintByte(row * RowBytes + w * 8 + k, mask, pattern[row & 7], lib.fillColor);
-      }
-    }
+    if (!Test(Open[row], seed.x)) continue;  // painted over in the border colour since
+    const int left = RunStart(Open[row], seed.x), right = RunEnd(Open[row], seed.x);
+    FillSpan(row, left, right, clip);
+    MarkPainted(row, left, right);
+    // Where the fill leaves no mark, a seed could not tell a painted row from an unpainted
+    // one: it goes on only away from where it came from.
+    const bool blank = Source.color == 0 || Source.pattern[row & 7] == 0;
+    if (row > clip.top && !(blank && seed.direction > 0)) PushSeeds(row - 1, left, right, -1, clip);
+    if (row < clip.bottom && !(blank && seed.direction < 0))
+      PushSeeds(row + 1, left, right, 1, clip);
   }
 }
 
