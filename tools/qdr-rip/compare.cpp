@@ -1,22 +1,61 @@
+// qdr-rip compare: agreement of renderings with screenshots, and images of the differences.
 #include "compare.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "frontend/png.h"
 #include "frontend/raster.h"
-#include "render.h"
 
 namespace qdrrip {
 
 namespace fs = std::filesystem;
 
-int CompareScenes(const std::vector<ComparePair>& pairs, uint16_t bezierDetail,
-                  const std::string& diff, bool diffIsDirectory, std::FILE* out) {
-  std::vector<double> shares;
+namespace {
+
+constexpr size_t WorstShown = 5;
+
+void PrintSummary(std::vector<std::pair<double, std::string>> shares, std::FILE* out) {
+  std::sort(shares.begin(), shares.end());
+  const size_t n = shares.size();
+  const double median =
+      n % 2 ? shares[n / 2].first : (shares[n / 2 - 1].first + shares[n / 2].first) / 2;
+  const double mean = std::accumulate(shares.begin(), shares.end(), 0.0,
+                                      [](double sum, const auto& s) { return sum + s.first; }) /
+                      static_cast<double>(n);
+  std::fprintf(out, "%zu scenes: median %.3f%%, mean %.3f%%, highest %.3f%%\n", n, median, mean,
+               shares.back().first);
+  std::fprintf(out, "worst:");
+  for (size_t k = 0; k < std::min(n, WorstShown); k++)
+    std::fprintf(out, " %s %.3f%%", shares[k].second.c_str(), shares[k].first);
+  std::fprintf(out, "\n");
+}
+
+}  // namespace
+
+double Agreement(const frontend::Image& ours, const frontend::Image& shot, bool nearest,
+                 frontend::Image* marks) {
+  if (marks != nullptr) *marks = shot;
+  long agreeing = 0;
+  const long total = static_cast<long>(ours.pixels.size());
+  for (size_t k = 0; k < ours.pixels.size(); k++) {
+    const uint32_t a = ours.pixels[k] & 0xFFFFFF, b = shot.pixels[k] & 0xFFFFFF;
+    const bool same = nearest ? NearestEgaColour(a) == NearestEgaColour(b) : a == b;
+    if (same) agreeing++;
+    // Differences are shown in our colour over a darkened copy of the screenshot.
+    if (marks != nullptr)
+      marks->pixels[k] = 0xFF000000u | (same ? (b >> 2) & 0x3F3F3F : (a == 0 ? 0xFFFFFF : a));
+  }
+  return total == 0 ? 0 : 100.0 * agreeing / total;
+}
+
+int CompareScenes(const std::vector<ComparePair>& pairs, const CompareOptions& options,
+                  std::FILE* out) {
+  std::vector<std::pair<double, std::string>> shares;
   int status = 0;
-  if (!diff.empty() && diffIsDirectory) {
+  if (!options.diff.empty() && options.diffIsDirectory) {
     std::error_code ec;
-    fs::create_directories(diff, ec);
+    fs::create_directories(options.diff, ec);
   }
   for (const ComparePair& pair : pairs) {
     frontend::Image ours, shot;
@@ -26,7 +65,7 @@ int CompareScenes(const std::vector<ComparePair>& pairs, uint16_t bezierDetail,
       status = 1;
       continue;
     }
-    RenderResult result = RenderScene(pair.scene, bezierDetail, ours);
+    RenderResult result = RenderScene(pair.scene, options.render, ours);
     if (result.exitCode != 0 || ours.pixels.empty()) {
       std::fprintf(stderr, "qdr-rip: %s: the scene run ended with code %d\n", pair.scene.c_str(),
                    result.exitCode);
@@ -42,40 +81,22 @@ int CompareScenes(const std::vector<ComparePair>& pairs, uint16_t bezierDetail,
       status = 1;
       continue;
     }
-    // Differences are shown in the screenshot's colour over a darkened copy of it.
-    frontend::Image marks = shot;
-    long agreeing = 0, total = static_cast<long>(ours.pixels.size());
-    for (size_t k = 0; k < ours.pixels.size(); k++) {
-      int a = NearestEgaColour(ours.pixels[k]);
-      int b = NearestEgaColour(shot.pixels[k]);
-      if (a == b) {
-        agreeing++;
-        uint32_t p = shot.pixels[k];
-        marks.pixels[k] = 0xFF000000u | ((p >> 2) & 0x3F3F3F);
-      } else {
-        marks.pixels[k] = 0xFF000000u | EgaColours[a == 0 ? 15 : a];
-      }
-    }
-    double share = 100.0 * agreeing / total;
-    shares.push_back(share);
+    frontend::Image marks;
+    const double share =
+        Agreement(ours, shot, options.nearest, options.diff.empty() ? nullptr : &marks);
+    shares.push_back({share, pair.scene.filename().string()});
     std::fprintf(out, "%-14s %7.3f%%\n", pair.scene.filename().c_str(), share);
-    if (!diff.empty()) {
-      fs::path target =
-          diffIsDirectory ? fs::path(diff) / (pair.scene.stem().string() + ".png") : fs::path(diff);
+    if (!options.diff.empty()) {
+      fs::path target = options.diffIsDirectory
+                            ? fs::path(options.diff) / (pair.scene.stem().string() + ".png")
+                            : fs::path(options.diff);
       if (!frontend::WritePng(target, marks, &error)) {
         std::fprintf(stderr, "qdr-rip: %s\n", error.c_str());
         status = 1;
       }
     }
   }
-  if (shares.size() > 1) {
-    std::vector<double> sorted = shares;
-    std::sort(sorted.begin(), sorted.end());
-    size_t n = sorted.size();
-    double median = n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
-    std::fprintf(out, "%zu scenes: median %.3f%%, lowest %.3f%%, highest %.3f%%\n", n, median,
-                 sorted.front(), sorted.back());
-  }
+  if (shares.size() > 1) PrintSummary(std::move(shares), out);
   return status;
 }
 

@@ -27,9 +27,10 @@ void Usage(std::FILE* to = stderr) {
   std::fputs(
       "usage: qdr-rip render FILE... -o DIR|FILE.png [--bezier-detail N]\n"
       "       qdr-rip dump FILE [--bezier-detail N]\n"
-      "       qdr-rip compare FILE.RIP SHOT.png [--bezier-detail N] [--diff OUT.png]\n"
-      "       qdr-rip compare DIR [--bezier-detail N] [--diff DIR]\n"
+      "       qdr-rip compare FILE.RIP SHOT.png [--bezier-detail N] [--nearest] [--diff OUT.png]\n"
+      "       qdr-rip compare DIR [--bezier-detail N] [--nearest] [--diff DIR]\n"
       "A scene is drawn as a menu background (not interactive); BezierDetail defaults to 100.\n"
+      "compare counts pixels of the same colour; --nearest, of the same nearest default colour.\n"
       "SHOT.png is 640x350, or a 640x480 snapshot of the reader (--snapshot).\n"
       "Exit status: 0 done, 1 a scene that fails or holds no command, 2 a wrong command line\n"
       "or a file that cannot be read or written.\n",
@@ -61,6 +62,7 @@ struct Options {
   std::string output;
   std::string diff;
   uint16_t bezierDetail = 100;
+  bool nearest = false;
 };
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -78,6 +80,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       if (!value(options.output)) return false;
     } else if (arg == "--diff") {
       if (!value(options.diff)) return false;
+    } else if (arg == "--nearest") {
+      options.nearest = true;
     } else if (arg == "--bezier-detail") {
       std::string text;
       if (!value(text)) return false;
@@ -96,6 +100,12 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     }
   }
   return true;
+}
+
+qdrrip::RenderOptions RenderFor(const Options& options) {
+  qdrrip::RenderOptions render;
+  render.bezierDetail = options.bezierDetail;
+  return render;
 }
 
 int Render(const Options& options) {
@@ -127,7 +137,7 @@ int Render(const Options& options) {
       continue;
     }
     frontend::Image image;
-    qdrrip::RenderResult result = qdrrip::RenderScene(file, options.bezierDetail, image);
+    qdrrip::RenderResult result = qdrrip::RenderScene(file, RenderFor(options), image);
     if (result.exitCode != 0 || image.pixels.empty()) {
       std::fprintf(stderr, "qdr-rip: %s: the scene run ended with code %d %s\n", name.c_str(),
                    result.exitCode, result.output.c_str());
@@ -189,7 +199,12 @@ int Compare(const Options& options) {
   }
   for (const auto& pair : pairs)
     if (!Readable(pair.scene) || !Readable(pair.shot)) return 2;
-  return qdrrip::CompareScenes(pairs, options.bezierDetail, options.diff, directory, stdout);
+  qdrrip::CompareOptions compare;
+  compare.render = RenderFor(options);
+  compare.nearest = options.nearest;
+  compare.diff = options.diff;
+  compare.diffIsDirectory = directory;
+  return qdrrip::CompareScenes(pairs, compare, stdout);
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ struct PrivateCopy {
 
 }  // namespace
 
-RenderResult RenderScene(const std::filesystem::path& file, uint16_t bezierDetail,
+RenderResult RenderScene(const std::filesystem::path& file, const RenderOptions& options,
                          frontend::Image& image) {
   RenderResult result;
   machine::Config config;
@@ -108,7 +108,7 @@ RenderResult RenderScene(const std::filesystem::path& file, uint16_t bezierDetai
     graphics::Reset();
     textscreen::InitTextScreen();
     rip::RegisterLinkedGraphics();
-    rip::ShowRipScene(name, bezierDetail, false);
+    rip::ShowRipScene(name, options.bezierDetail, false);
     frontend::RenderDisplay(machine::video::Current(), machine::clock::FrameCount(), image);
   });
   rip::CommandObserver = Forward;

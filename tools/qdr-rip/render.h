@@ -9,6 +9,10 @@
 
 namespace qdrrip {
 
+struct RenderOptions {
+  uint16_t bezierDetail = 100;  // the reader's interpreter only
+};
+
 struct RenderResult {
   int exitCode = 0;    // the machine run's exit code (a run-time I/O error ends it non-zero)
   std::string output;  // what the program wrote to its standard output
@@ -17,7 +21,7 @@ struct RenderResult {
 
 // Draws the scene as a menu background would be drawn (not interactive) and rasterises the
 // display as the monitor shows it.
-RenderResult RenderScene(const std::filesystem::path& file, uint16_t bezierDetail,
+RenderResult RenderScene(const std::filesystem::path& file, const RenderOptions& options,
                          frontend::Image& image);
 
 // The 16 colours of the default EGA palette as 0xRRGGBB, and the nearest of them.
