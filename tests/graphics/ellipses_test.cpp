@@ -12,14 +12,14 @@ TEST_F(GraphicsTest, CirclesAreCorrectedForTheAspectEllipsesAreNot) {
   Box box = Bounds();
   EXPECT_EQ(box.left, 220);
   EXPECT_EQ(box.right, 420);
-  EXPECT_EQ(box.top, 175 - 78);  // 100 * 7750 / 10000, rounded
-  EXPECT_EQ(box.bottom, 175 + 78);
+  EXPECT_EQ(box.top, 175 - 77);  // 100 * 7750 / 10000, rounded down
+  EXPECT_EQ(box.bottom, 175 + 77);
   // Every pixel lies close to the corrected ellipse, and it is closed (8-connected).
   int onCurve = 0;
   for (int y = 0; y < 350; ++y) {
     for (int x = 0; x < 640; ++x) {
       if (Px(x, y) != 15) continue;
-      const double u = (x - 320) / 100.0, v = (y - 175) / 77.5;
+      const double u = (x - 320) / 100.0, v = (y - 175) / 77.0;
       ASSERT_NEAR(std::sqrt(u * u + v * v), 1.0, 0.02) << x << "," << y;
       int neighbours = 0;
       for (int dy = -1; dy <= 1; ++dy) {
@@ -43,12 +43,102 @@ TEST_F(GraphicsTest, CirclesAreCorrectedForTheAspectEllipsesAreNot) {
   SetLineStyle(DashedLn, 0, ThickWidth);  // the pattern does not apply to curves
   Circle(100, 100, 20);
   box = Bounds();
+  // Thick lines through the table's points: the y radius 15 with one pixel either side,
+  // and the cap of the first repeated point on top.
   EXPECT_EQ(box.left, 79);
-  EXPECT_EQ(box.right, 121);
-  EXPECT_EQ(Px(100, 100 - 16), 15);
-  EXPECT_EQ(Px(100, 100 - 17), 15);
-  EXPECT_EQ(Px(100, 100 - 15), 15);
-  EXPECT_EQ(Px(100, 100 - 14), 0);
+  EXPECT_EQ(box.right, 120);
+  EXPECT_EQ(box.top, 84);
+  EXPECT_EQ(box.bottom, 116);
+  EXPECT_EQ(Area(98, 84, 102, 88),
+            (std::vector<std::string>{"00F00", "FFFFF", "FFFFF", "FFFFF", "00000"}));
+}
+
+// The period library's stepping, pixel for pixel: it starts at the top, (0, b), and
+// steps x while the curve is flat, y once it is steep.
+TEST_F(GraphicsTest, EllipsesAndCirclesStepAsThePeriodLibrary) {
+  Ellipse(10, 6, 0, 360, 6, 3);
+  EXPECT_EQ(Area(3, 2, 17, 10), (std::vector<std::string>{
+                                    "000000000000000",
+                                    "0000FFFFFFF0000",
+                                    "00FF0000000FF00",
+                                    "0F00000000000F0",
+                                    "0F00000000000F0",
+                                    "0F00000000000F0",
+                                    "00FF0000000FF00",
+                                    "0000FFFFFFF0000",
+                                    "000000000000000",
+                                }));
+  ClearDevice();
+  Circle(10, 6, 5);  // the y radius is floor(5 * 0.775) = 3
+  EXPECT_EQ(Area(4, 2, 16, 10), (std::vector<std::string>{
+                                    "0000000000000",
+                                    "0000FFFFF0000",
+                                    "00FF00000FF00",
+                                    "0F000000000F0",
+                                    "0F000000000F0",
+                                    "0F000000000F0",
+                                    "00FF00000FF00",
+                                    "0000FFFFF0000",
+                                    "0000000000000",
+                                }));
+  ClearDevice();
+  SetColor(14);
+  SetFillStyle(SolidFill, 2);
+  FillEllipse(10, 6, 6, 3);  // each stepping point fills its rows, the outline goes over
+  EXPECT_EQ(Area(3, 2, 17, 10), (std::vector<std::string>{
+                                    "000000000000000",
+                                    "0000EEEEEEE0000",
+                                    "00EE2222222EE00",
+                                    "0E22222222222E0",
+                                    "0E22222222222E0",
+                                    "0E22222222222E0",
+                                    "00EE2222222EE00",
+                                    "0000EEEEEEE0000",
+                                    "000000000000000",
+                                }));
+  ClearDevice();
+  Ellipse(10, 6, 0, 360, 0, 0);  // radii of 0 are taken as 1
+  EXPECT_EQ(Area(8, 4, 12, 8), (std::vector<std::string>{
+                                   "00000",
+                                   "00E00",
+                                   "0E0E0",
+                                   "00E00",
+                                   "00000",
+                               }));
+}
+
+TEST_F(GraphicsTest, ArcLimitsComeFromTheWholeDegreeTable) {
+  // 45 degrees is (floor(8 sin 45), floor(6 sin 45)) = (5, 4): from there on; 200 degrees
+  // is (-8, -3) rounded down, (8, 3) from the centre: the lower left up to it.
+  Arc(10, 6, 45, 200, 8);
+  EXPECT_EQ(Area(1, 0, 17, 9), (std::vector<std::string>{
+                                   "000000FFFFFFF0000",
+                                   "0000FF0000000FF00",
+                                   "000F0000000000000",
+                                   "00F00000000000000",
+                                   "0F000000000000000",
+                                   "0F000000000000000",
+                                   "0F000000000000000",
+                                   "0F000000000000000",
+                                   "0F000000000000000",
+                                   "00000000000000000",
+                               }));
+  // A thick arc joins the table's points with thick lines; the first point that repeats
+  // gets a cap of 3 pixels (here at the top).
+  ClearDevice();
+  SetLineStyle(SolidLn, 0, ThickWidth);
+  Arc(10, 6, 0, 180, 6);
+  EXPECT_EQ(Area(2, 0, 18, 8), (std::vector<std::string>{
+                                   "00000000000000000",
+                                   "00000000F00000000",
+                                   "0000FFFFFFFF00000",
+                                   "00FFFFFFFFFFFF000",
+                                   "0FFFFFFFFFFFFFF00",
+                                   "0FFF00000000FFF00",
+                                   "0FFF00000000FFF00",
+                                   "0000000000000FF00",
+                                   "00000000000000000",
+                               }));
 }
 
 TEST_F(GraphicsTest, ArcsRunCounterClockwiseFromThreeOClock) {
@@ -56,7 +146,7 @@ TEST_F(GraphicsTest, ArcsRunCounterClockwiseFromThreeOClock) {
   Box box = Bounds();
   EXPECT_EQ(box.left, 200);
   EXPECT_EQ(box.right, 240);
-  EXPECT_EQ(box.top, 100 - 31);
+  EXPECT_EQ(box.top, 100 - 31);  // floor(40 * 0.775)
   EXPECT_EQ(box.bottom, 100);
   ClearDevice();
   Arc(200, 100, 270, 90, 40);  // through 0: the right half
@@ -89,8 +179,8 @@ TEST_F(GraphicsTest, PieSlicesSectorsAndFilledEllipses) {
   EXPECT_EQ(Px(330, 150), 14);  // the radius along 0 degrees
   EXPECT_EQ(Px(300, 120), 14);  // the radius along 90 degrees
   EXPECT_EQ(Px(360, 150), 14);  // the arc
-  EXPECT_EQ(Px(300, 150 - 47), 14);
-  EXPECT_EQ(Px(300, 150 - 48), 0);
+  EXPECT_EQ(Px(300, 150 - 46), 14);
+  EXPECT_EQ(Px(300, 150 - 47), 0);
 
   ClearDevice();
   Sector(300, 150, 180, 360, 60, 20);  // the lower half of a flat ellipse, 270 included

@@ -7,6 +7,7 @@
 // on a 4:3 screen; Ellipse, Sector and FillEllipse take both radii as given.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 #include <vector>
 
@@ -19,54 +20,83 @@ namespace {
 constexpr double Degree = std::numbers::pi / 180.0;
 
 struct Sweep {
-  double start = 0, extent = 360;  // degrees, extent in (0, 360]
-  bool Full() const { return extent >= 360; }
+  int start = 0, end = 360;  // whole degrees, start in 0..359
+  bool full = true;
 };
 
 // False when nothing is to be drawn (equal angles). An end below the start runs through 0.
 bool MakeSweep(uint16_t startAngle, uint16_t endAngle, Sweep& sweep) {
   if (startAngle == endAngle) return false;
   if (endAngle > startAngle && endAngle - startAngle >= 360) {
-    sweep = {0, 360};
+    sweep = Sweep{};
     return true;
   }
-  const int s = startAngle % 360, e = endAngle % 360;
-  const int extent = (e - s + 360) % 360;
-  sweep = {static_cast<double>(s), extent == 0 ? 360.0 : static_cast<double>(extent)};
+  sweep = {startAngle % 360, endAngle % 360, false};
+  if (sweep.start == sweep.end) sweep.full = true;
   return true;
 }
 
-bool InSweep(const Sweep& sweep, double angle) {
-  if (sweep.Full()) return true;
-  const double d = std::fmod(angle - sweep.start + 720.0, 360.0);
-  return d <= sweep.extent + 1e-9;
-}
-
-// Parametric angle of the offset (qx right, qy up) on the ellipse rx, ry.
-double ParametricAngle(int qx, int qy, int rx, int ry) {
-  if (rx == 0 && ry == 0) return 0;
-  if (ry == 0) return qx >= 0 ? 0 : 180;
-  if (rx == 0) return qy >= 0 ? 90 : 270;
-  const double a = std::atan2(static_cast<double>(qy) * rx, static_cast<double>(qx) * ry) / Degree;
-  return a < 0 ? a + 360 : a;
-}
-
-// Half-width of the ellipse in every row 0..ry above the centre.
-void RowExtents(int rx, int ry, std::vector<int>& extents) {
-  extents.resize(ry + 1);
-  if (ry == 0) {
-    extents[0] = rx;
-    return;
+// The period library's whole-degree sine table, 32768 for 1.
+constexpr std::array<int, 91> MakeSineTable() {
+  std::array<int, 91> table{};
+  // sin d by its Taylor series: constexpr has no std::sin.
+  for (int d = 0; d <= 90; ++d) {
+    const double x = d * Degree;
+    double term = x, sum = 0;
+    for (int k = 1; k < 30; k += 2) {
+      sum += term;
+      term *= -x * x / ((k + 1) * (k + 2));
+    }
+    table[d] = static_cast<int>(32768 * sum + 1e-7);
   }
-  for (int dy = 0; dy <= ry; ++dy) {
-    // A row covers the curve from its inner edge (dy - 1/2) outwards, so the top and bottom
-    // rows run flat like the rest instead of ending in a single pixel.
-    const double t = std::max(0.0, dy - 0.5) / ry;
-    extents[dy] = static_cast<int>(std::lround(rx * std::sqrt(std::max(0.0, 1.0 - t * t))));
+  return table;
+}
+constexpr std::array<int, 91> SineQuarter = MakeSineTable();
+
+int Sine(int degrees) {
+  degrees = ((degrees % 360) + 360) % 360;
+  if (degrees <= 90) return SineQuarter[degrees];
+  if (degrees <= 180) return SineQuarter[180 - degrees];
+  if (degrees <= 270) return -SineQuarter[degrees - 180];
+  return -SineQuarter[360 - degrees];
+}
+
+// radius x sin d in pixels, rounded down (sign included) as the library did.
+int TableOffset(int degrees, int radius) {
+  return static_cast<int>((2ll * Sine(degrees) * radius) >> 16);
+}
+
+// A point's place along the curve: one range of pseudo-angles per quadrant, (ax, ay) the
+// distances from the centre, upper right first.
+int PseudoAngle(int quadrant, int ax, int ay) {
+  switch (quadrant) {
+    case 0:
+      return ay - ax;
+    case 1:
+      return ax - ay + 2000;
+    case 2:
+      return ay - ax + 4000;
+    default:
+      return ax - ay + 6000;
   }
 }
 
-std::vector<int> Extents;  // kept between calls
+struct Limits {
+  bool full;
+  int start, end;
+  bool Holds(int angle) const {
+    if (full) return true;
+    return start < end ? angle >= start && angle <= end : angle >= start || angle <= end;
+  }
+};
+
+Limits SweepLimits(const Sweep& sweep, int rx, int ry) {
+  const auto limit = [&](int degrees) {
+    return PseudoAngle(degrees / 90, std::abs(TableOffset(degrees + 90, rx)),
+                       std::abs(TableOffset(degrees, ry)));
+  };
+  return {sweep.full, limit(sweep.start), limit(sweep.end)};
+}
 
 void PlotBrush(int x, int y, bool thick) {
   PenPlot(x, y);
@@ -77,43 +107,88 @@ void PlotBrush(int x, int y, bool thick) {
   PenPlot(x, y + 1);
 }
 
+// Steps the ellipse the period library's way, one quadrant's point at a time from the top
+// (0, b) round to (a, 0), handing each to `visit(x, y)`.
+template <typename Visit>
+void StepEllipse(int a, int b, Visit visit) {
+  a = std::max(a, 1);
+  b = std::max(b, 1);
+  const long long s = 100ll * std::max(a, b) * std::max(a, b);
+  const long long kx = s / a / a, ky = s / b / b;
+  long long e = ky * b * b - s, d = 2 * ky * b, acc = 0;
+  int x = 0, y = b;
+  while (acc < d) {
+    visit(x, y);
+    const long long i = acc + kx, t = d - ky;
+    if (2 * e + 2 * i >= t) {
+      --y;
+      e -= t;
+      d = t - ky;
+    }
+    ++x;
+    e += i;
+    acc = i + kx;
+  }
+  while (y >= 0) {
+    visit(x, y);
+    const long long i = acc + kx, t = d - ky;
+    if (i / 2 + e <= t) {
+      ++x;
+      e += i;
+      acc = i + kx;
+    }
+    --y;
+    e -= t;
+    d = t - ky;
+  }
+}
+
 // The outline of the ellipse centred at (xc, yc) (absolute) within the sweep, in the pen.
 void OutlinePixels(int xc, int yc, int rx, int ry, const Sweep& sweep, bool thick) {
-  RowExtents(rx, ry, Extents);
-  const ClipRect clip = CurrentClip();
-  const int reach = thick ? 1 : 0;
-  for (int dy = 0; dy <= ry; ++dy) {
-    const int hi = Extents[dy];
-    // Each row carries the run down to where the next row's run begins, so the outline
-    // has no gaps where it runs flat.
-    const int lo = dy < ry ? std::min(hi, Extents[dy + 1] + 1) : 0;
-    for (int sy : {1, -1}) {
-      const int y = yc - sy * dy;
-      if (y < clip.top - reach || y > clip.bottom + reach) continue;
-      for (int qx = lo; qx <= hi; ++qx) {
-        for (int sx : {1, -1}) {
-          const int x = xc + sx * qx;
-          if (x < clip.left - reach || x > clip.right + reach) continue;
-          if (sweep.Full() || InSweep(sweep, ParametricAngle(sx * qx, sy * dy, rx, ry))) {
-            PlotBrush(x, y, thick);
-          }
-        }
-      }
+  const Limits limits = SweepLimits(sweep, std::max(rx, 1), std::max(ry, 1));
+  StepEllipse(rx, ry, [&](int x, int y) {
+    if (limits.Holds(PseudoAngle(0, x, y))) PlotBrush(xc + x, yc - y, thick);
+    if (limits.Holds(PseudoAngle(1, x, y))) PlotBrush(xc - x, yc - y, thick);
+    if (limits.Holds(PseudoAngle(2, x, y))) PlotBrush(xc - x, yc + y, thick);
+    if (limits.Holds(PseudoAngle(3, x, y))) PlotBrush(xc + x, yc + y, thick);
+  });
+}
+
+// A thick arc is a thick line through the table's whole-degree points.
+void ThickArc(int xc, int yc, int rx, int ry, const Sweep& sweep) {
+  rx = std::max(rx, 1);
+  ry = std::max(ry, 1);
+  const int last =
+      sweep.full ? sweep.start + 360 : sweep.start + (sweep.end - sweep.start + 360) % 360;
+  int px = xc + TableOffset(sweep.start + 90, rx), py = yc - TableOffset(sweep.start, ry);
+  bool capped = false;
+  for (int d = sweep.start + 1; d <= last; ++d) {
+    const int x = xc + TableOffset(d + 90, rx), y = yc - TableOffset(d, ry);
+    if (x == px && y == py) {
+      if (capped) continue;
+      capped = true;
     }
+    PenLine(px, py, x, y, 0xFFFF, ThickWidth);
+    px = x;
+    py = y;
   }
 }
 
 int AspectRadius(uint16_t radius) {
   uint16_t xasp, yasp;
   GetAspectRatio(xasp, yasp);
-  return static_cast<int>(std::lround(static_cast<double>(radius) * xasp / yasp));
+  return static_cast<int>(static_cast<long>(radius) * xasp / yasp);
 }
 
 void DrawArc(int x, int y, const Sweep& sweep, int rx, int ry) {
   const LibraryState& lib = Lib();
+  const int xc = ClampCoord(x) + lib.viewLeft, yc = ClampCoord(y) + lib.viewTop;
   PenBegin(lib.color, false);
-  OutlinePixels(ClampCoord(x) + lib.viewLeft, ClampCoord(y) + lib.viewTop, rx, ry, sweep,
-                lib.lineThickness == ThickWidth);
+  if (lib.lineThickness == ThickWidth) {
+    ThickArc(xc, yc, rx, ry, sweep);
+  } else {
+    OutlinePixels(xc, yc, rx, ry, sweep, false);
+  }
   PenEnd();
 }
 
@@ -126,18 +201,19 @@ void DrawSector(int x, int y, const Sweep& sweep, int rx, int ry) {
   // The wedge as a polygon: fine enough steps that a chord strays well under a pixel.
   const double radius = std::max({rx, ry, 1});
   const double step = std::min(5.0, std::sqrt(2.0 / radius) / Degree);
-  const int steps = std::max(2, static_cast<int>(std::ceil(sweep.extent / step)));
+  const double extent = sweep.full ? 360 : (sweep.end - sweep.start + 360) % 360;
+  const int steps = std::max(2, static_cast<int>(std::ceil(extent / step)));
   std::vector<FillPoint> wedge;
   wedge.reserve(steps + 2);
   wedge.push_back({static_cast<double>(xc), static_cast<double>(yc)});
-  for (int i = 0; i <= steps; ++i) wedge.push_back(pointAt(sweep.start + sweep.extent * i / steps));
+  for (int i = 0; i <= steps; ++i) wedge.push_back(pointAt(sweep.start + extent * i / steps));
   FillPolygonInterior(wedge);
 
   const bool thick = lib.lineThickness == ThickWidth;
   PenBegin(lib.color, false);
   OutlinePixels(xc, yc, rx, ry, sweep, thick);
-  if (!sweep.Full()) {
-    for (double angle : {sweep.start, sweep.start + sweep.extent}) {
+  if (!sweep.full) {
+    for (double angle : {sweep.start + 0.0, sweep.start + extent}) {
       const FillPoint end = pointAt(angle);
       PenLine(xc, yc, static_cast<int>(std::lround(end.x)), static_cast<int>(std::lround(end.y)),
               0xFFFF, lib.lineThickness);
@@ -184,11 +260,10 @@ void FillEllipse(int x, int y, uint16_t xRadius, uint16_t yRadius) {
   const LibraryState& lib = Lib();
   const int xc = ClampCoord(x) + lib.viewLeft, yc = ClampCoord(y) + lib.viewTop;
   const ClipRect clip = CurrentClip();
-  RowExtents(xRadius, yRadius, Extents);
-  for (int dy = 0; dy <= yRadius; ++dy) {
-    FillSpan(yc - dy, xc - Extents[dy], xc + Extents[dy], clip);
-    if (dy != 0) FillSpan(yc + dy, xc - Extents[dy], xc + Extents[dy], clip);
-  }
+  StepEllipse(xRadius, yRadius, [&](int dx, int dy) {
+    FillSpan(yc - dy, xc - dx, xc + dx, clip);
+    FillSpan(yc + dy, xc - dx, xc + dx, clip);
+  });
   PenBegin(lib.color, false);
   OutlinePixels(xc, yc, xRadius, yRadius, Sweep{}, lib.lineThickness == ThickWidth);
   PenEnd();
