@@ -218,6 +218,25 @@ TEST_F(GraphicsTest, FloodFillKeepsAtMost492Seeds) {
   EXPECT_EQ(below, 492 - 319);
 }
 
+TEST_F(GraphicsTest, FillPolyCrossingsAreTruncatedTowardZero) {
+  SetLineStyle(UserBitLn, 0, NormWidth);  // no outline: the interior alone
+  SetFillStyle(SolidFill, 2);
+  // The lower edge runs from (8, 3) to (1, 6): 8 - 7/3 and 8 - 14/3 truncate to 6 and 4.
+  // Each edge counts from its upper end down to the row above its lower end, so the
+  // bottom row is left to the outline.
+  const PointType triangle[] = {{1, 0}, {8, 3}, {1, 6}};
+  FillPoly(3, triangle);
+  EXPECT_EQ(Area(0, 0, 9, 6), (Rows{"0200000000", "0222000000", "0222220000", "0222222220",
+                                    "0222222000", "0222200000", "0000000000"}));
+  // Back at its first vertex a sub-polygon is closed and the next one begins: the inner
+  // square is a hole, with no edges joining it to the outer one.
+  ClearDevice();
+  const PointType squares[] = {{10, 0}, {14, 0}, {14, 4}, {10, 4}, {10, 0},
+                               {11, 1}, {13, 1}, {13, 3}, {11, 3}};
+  FillPoly(9, squares);
+  EXPECT_EQ(Area(9, 0, 15, 4), (Rows{"0222220", "0220220", "0220220", "0222220", "0000000"}));
+}
+
 TEST_F(GraphicsTest, FillPolyTriangleConcaveAndEvenOdd) {
   SetColor(15);
   SetFillStyle(SolidFill, 2);

@@ -13,6 +13,70 @@ namespace {
 
 std::vector<double> Crossings;  // kept between calls: polygon fills allocate nothing
 
+struct Edge {
+  int x0, y0, x1, y1;  // (x0, y0) the upper end
+};
+std::vector<Edge> Edges;
+std::vector<int> IntCrossings;
+
+void AddEdge(int xa, int ya, int xb, int yb) {
+  if (ya == yb) return;  // horizontal edges cross no row
+  if (ya < yb) {
+    Edges.push_back({xa, ya, xb, yb});
+  } else {
+    Edges.push_back({xb, yb, xa, ya});
+  }
+}
+
+// The edges of the points as the period library took them: a vertex equal to the first
+// one of its sub-polygon closes that sub-polygon once it has two distinct vertices, and
+// the next vertex starts a new one.
+void CollectEdges(uint16_t numPoints, const PointType* points, int dx, int dy) {
+  Edges.clear();
+  const auto add = [&](const PointType& a, const PointType& b) {
+    AddEdge(a.x + dx, a.y + dy, b.x + dx, b.y + dy);
+  };
+  int i = 0;
+  while (i < numPoints) {
+    const PointType start = points[i++];
+    PointType previous = start;
+    bool distinct = false, closed = false;
+    while (i < numPoints && !closed) {
+      const PointType& v = points[i++];
+      add(previous, v);
+      previous = v;
+      const bool atStart = v.x == start.x && v.y == start.y;
+      closed = atStart && distinct;
+      distinct = distinct || !atStart;
+    }
+    if (!closed) add(previous, start);
+  }
+}
+
+// Rows from the top point to the bottom one; an edge crosses row y when y0 <= y < y1, at
+// x0 + (y - y0)(x1 - x0)/(y1 - y0) truncated toward zero; spans are inclusive, even-odd.
+void FillEdges() {
+  if (Edges.empty()) return;
+  const ClipRect clip = CurrentClip();
+  int minY = Edges[0].y0, maxY = Edges[0].y1;
+  for (const Edge& e : Edges) {
+    minY = std::min(minY, e.y0);
+    maxY = std::max(maxY, e.y1);
+  }
+  for (int y = std::max(minY, clip.top); y <= std::min(maxY, clip.bottom); ++y) {
+    IntCrossings.clear();
+    for (const Edge& e : Edges) {
+      if (e.y0 <= y && y < e.y1) {
+        const long long num = static_cast<long long>(y - e.y0) * (e.x1 - e.x0);
+        IntCrossings.push_back(e.x0 + static_cast<int>(num / (e.y1 - e.y0)));
+      }
+    }
+    std::sort(IntCrossings.begin(), IntCrossings.end());
+    for (size_t k = 0; k + 1 < IntCrossings.size(); k += 2)
+      FillSpan(y, IntCrossings[k], IntCrossings[k + 1], clip);
+  }
+}
+
 }  // namespace
 
 void FillPolygonInterior(const std::vector<FillPoint>& points) {
@@ -58,12 +122,8 @@ void Bar(int x1, int y1, int x2, int y2) {
 void FillPoly(uint16_t numPoints, const PointType* points) {
   if (!Ready() || numPoints == 0 || points == nullptr) return;
   const LibraryState& lib = Lib();
-  std::vector<FillPoint> corners(numPoints);
-  for (int i = 0; i < numPoints; ++i) {
-    corners[i] = {static_cast<double>(points[i].x + lib.viewLeft),
-                  static_cast<double>(points[i].y + lib.viewTop)};
-  }
-  FillPolygonInterior(corners);
+  CollectEdges(numPoints, points, lib.viewLeft, lib.viewTop);
+  FillEdges();
   const uint16_t pattern = CurrentLinePattern();
   PenBegin(lib.color, true);
   for (int i = 0; i < numPoints; ++i) {
