@@ -34,14 +34,14 @@ TEST_F(GraphicsTest, StraightAndDiagonalLines) {
   EXPECT_EQ(shallow[1].substr(7), "222");
 }
 
-TEST_F(GraphicsTest, LineStylesStartAtBit15OfEveryLine) {
+TEST_F(GraphicsTest, LineStylesRunFromBit0AtTheUpperEnd) {
   struct Case {
     uint16_t style, pattern;
     std::string expected;  // x 0..19 of a line drawn from x 0 to x 19
   };
   const Case cases[] = {
-      {SolidLn, 0, "FFFFFFFFFFFFFFFFFFFF"},        {DottedLn, 0, "FF00FF00FF00FF00FF00"},
-      {CenterLn, 0, "FFFFFF000FFFF000FFFF"},       {DashedLn, 0, "FFFFF000FFFFF000FFFF"},
+      {SolidLn, 0, "FFFFFFFFFFFFFFFFFFFF"},        {DottedLn, 0, "00FF00FF00FF00FF00FF"},
+      {CenterLn, 0, "000FFFF000FFFFFF000F"},       {DashedLn, 0, "000FFFFF000FFFFF000F"},
       {UserBitLn, 0x8001, "F00000000000000FF000"}, {UserBitLn, 0x0000, "00000000000000000000"},
   };
   for (const Case& c : cases) {
@@ -49,16 +49,23 @@ TEST_F(GraphicsTest, LineStylesStartAtBit15OfEveryLine) {
     SetLineStyle(c.style, c.pattern, NormWidth);
     Line(0, 0, 19, 0);
     EXPECT_EQ(Area(0, 0, 19, 0)[0], c.expected) << c.style;
-    // Drawn the other way, the pattern starts at the other end.
+    // A flat line drawn the other way starts the pattern at its first point.
     ClearDevice();
     Line(19, 1, 0, 1);
     EXPECT_EQ(Area(0, 1, 19, 1)[0], std::string(c.expected.rbegin(), c.expected.rend())) << c.style;
+    // Any other line starts it at its upper end, whichever way it is drawn.
+    ClearDevice();
+    Line(0, 19, 0, 0);
+    std::string column;
+    for (const std::string& row : Area(0, 0, 0, 19)) column += row;
+    EXPECT_EQ(column, c.expected) << c.style;
   }
-  // Every side of a rectangle starts the pattern anew.
+  // Every side of a rectangle starts the pattern anew: the top from its left end, the
+  // bottom from its right end (its first point), the sides from the top.
   ClearDevice();
-  SetLineStyle(UserBitLn, 0xC000, NormWidth);
+  SetLineStyle(UserBitLn, 0x0003, NormWidth);
   Rectangle(0, 0, 5, 5);
-  EXPECT_EQ(Area(0, 0, 5, 5), (Rows{"FF000F", "00000F", "000000", "000000", "F00000", "F000FF"}));
+  EXPECT_EQ(Area(0, 0, 5, 5), (Rows{"FF000F", "F0000F", "000000", "000000", "000000", "0000FF"}));
 }
 
 TEST_F(GraphicsTest, ThickLinesStandAcrossTheLine) {
@@ -71,7 +78,7 @@ TEST_F(GraphicsTest, ThickLinesStandAcrossTheLine) {
   ClearDevice();
   SetLineStyle(DottedLn, 0, ThickWidth);
   Line(0, 1, 7, 1);
-  EXPECT_EQ(Area(0, 0, 7, 2), (Rows{"FF00FF00", "FF00FF00", "FF00FF00"}));
+  EXPECT_EQ(Area(0, 0, 7, 2), (Rows{"00FF00FF", "00FF00FF", "00FF00FF"}));
 }
 
 TEST_F(GraphicsTest, RectangleOutlineAndCorners) {

@@ -47,7 +47,7 @@ void ResetDrawingState();  // the defaults InitGraph leaves
 ClipRect CurrentClip();
 int ClampCoord(long long v);
 
-// The 16-bit line pattern of the current line style, first pixel in bit 15.
+// The 16-bit line pattern of the current line style, first pixel in bit 0.
 uint16_t CurrentLinePattern();
 // The 8 rows of the current fill pattern, bit 7 = leftmost pixel.
 const FillPatternType& CurrentFillPattern();
@@ -73,7 +73,7 @@ void PenBegin(uint8_t color, bool useWriteMode);
 void PenPlot(int x, int y);
 void PenEnd();
 
-// A straight line in the pen, pattern restarting at (x1, y1), thickness 1 or 3.
+// A straight line in the pen, thickness 1 or 3, its pattern starting at the upper end.
 void PenLine(int x1, int y1, int x2, int y2, uint16_t pattern, int thickness);
 
 }  // namespace graphics

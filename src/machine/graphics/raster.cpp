@@ -128,8 +128,8 @@ void PenLine(int x1, int y1, int x2, int y2, uint16_t pattern, int thickness) {
   }
   // Every line is stepped from its upper end, and where the true line passes exactly
   // halfway between two pixels the step is taken early: real scenes close their shapes
-  // with the pixels this gives, and leak fills with others. The pattern still starts at
-  // the caller's first point.
+  // with the pixels this gives, and leak fills with others. The pattern starts there too,
+  // its least significant bit first (a flat line's at the caller's first point).
   const bool reversed = y1 > y2;
   if (reversed) {
     std::swap(x1, x2);
@@ -142,7 +142,7 @@ void PenLine(int x1, int y1, int x2, int y2, uint16_t pattern, int thickness) {
   int x = x1, y = y1;
   int error = steps - steps / 2 - 1;
   for (int step = 0; step <= steps; ++step) {
-    if (pattern & (0x8000 >> ((reversed ? steps - step : step) & 15))) {
+    if (pattern & (1u << (step & 15))) {
       PenPlot(x, y);
       if (reach) {
         // The brush stands across the line: vertical for flat lines, horizontal for steep.
