@@ -83,51 +83,89 @@ TEST_F(GraphicsTest, VerticalBitmapTextReadsUpwards) {
 }
 
 TEST_F(GraphicsTest, StrokedFontSizesAndExtent) {
+  // The text height is the font's own metric, the cell's top to the baseline, scaled by
+  // the size's ratio and truncated: 31 at the design size 4, 31 * 3/5 at 1, 31 * 5/2 at 8.
   SetTextStyle(TriplexFont, HorizDir, 4);
-  EXPECT_EQ(TextHeight("H"), 30);
-  const int width4 = TextWidth("Quandrelle");
+  EXPECT_EQ(TextHeight("H"), 31);
   SetTextStyle(TriplexFont, HorizDir, 1);
   EXPECT_EQ(TextHeight("H"), 18);
   SetTextStyle(TriplexFont, HorizDir, 8);
-  EXPECT_EQ(TextHeight("H"), 75);                           // 30 * 2.5
-  EXPECT_NEAR(TextWidth("Quandrelle"), width4 * 2.5, 2.0);  // width4 was rounded
+  EXPECT_EQ(TextHeight("H"), 77);
   SetTextStyle(SmallFont, HorizDir, 4);
   EXPECT_EQ(TextHeight("H"), 9);
-  EXPECT_LT(TextWidth("Quandrelle"), width4);
+  SetTextStyle(SmallFont, HorizDir, 7);
+  EXPECT_EQ(TextHeight("H"), 18);  // the table's 13 is a misprint
+  // Every advance is scaled on its own: a 5/2 size is each design width * 5 / 2.
+  for (char c : std::string("Quandrelle")) {
+    SetTextStyle(TriplexFont, HorizDir, 4);
+    const int design = TextWidth(std::string(1, c));
+    SetTextStyle(TriplexFont, HorizDir, 8);
+    EXPECT_EQ(TextWidth(std::string(1, c)), design * 5 / 2) << c;
+  }
+  // The Small font is narrow: under 6 pixels a letter at its design size.
+  SetTextStyle(SmallFont, HorizDir, 4);
+  EXPECT_LE(TextWidth("Quandrelle"), 60);
+  EXPECT_GE(TextWidth("Quandrelle"), 40);
 
-  for (int font = TriplexFont; font <= GothicFont; ++font) {
-    SCOPED_TRACE(font);
+  struct Metrics {
+    int font, top, base;  // at the design size
+  };
+  for (const Metrics& m : {Metrics{TriplexFont, 10, 31}, Metrics{SmallFont, 3, 9},
+                           Metrics{SansSerifFont, 11, 32}, Metrics{GothicFont, 11, 32}}) {
+    SCOPED_TRACE(m.font);
     ClearDevice();
-    SetTextStyle(font, HorizDir, 4);
+    SetTextStyle(m.font, HorizDir, 4);
     SetTextJustify(LeftText, TopText);
     OutTextXY(100, 100, "HxH");
     const Box box = Bounds();
     const int w = TextWidth("HxH"), h = TextHeight("HxH");
-    EXPECT_GT(w, 20);
-    // The strokes stay in the text's box; the H stands on the baseline, its top two
-    // thirds of the line height up.
+    EXPECT_EQ(h, m.base);
+    EXPECT_GT(w, 8);
+    // The strokes stay in the text's box; the capitals stand from the top metric down to
+    // the baseline.
     EXPECT_GE(box.left, 100);
     EXPECT_LE(box.right, 100 + w);
-    EXPECT_NEAR(box.top, 100 + h / 3, 1);
-    EXPECT_NEAR(box.bottom, 100 + h, 1);
+    EXPECT_NEAR(box.top, 100 + m.top, 1);
+    EXPECT_NEAR(box.bottom, 100 + m.base, 1);
     // Turned upright, the same text stands in a box of the swapped size.
     ClearDevice();
-    SetTextStyle(font, VertDir, 4);
+    SetTextStyle(m.font, VertDir, 4);
     OutTextXY(100, 100, "HxH");
     const Box turned = Bounds();
-    EXPECT_NEAR(turned.left, 100 + h / 3, 1);
-    EXPECT_NEAR(turned.right, 100 + h, 1);
+    EXPECT_NEAR(turned.left, 100 + m.top, 1);
+    EXPECT_NEAR(turned.right, 100 + m.base, 1);
     EXPECT_GE(turned.top, 100);
     EXPECT_LE(turned.bottom, 100 + w);
     EXPECT_GT(turned.bottom - turned.top, w / 2);
   }
 }
 
-TEST_F(GraphicsTest, TextIsClippedPerPixel) {
-  SetViewPort(100, 100, 103, 103, true);
-  OutTextXY(0, 0, "\xDB\xDB");
-  EXPECT_EQ(CountPixels(15), 16);
-  EXPECT_EQ(Bounds().right, 103);
+TEST_F(GraphicsTest, BitmapCharactersRunningOutOnTheRightAreSkippedWhole) {
+  // Viewport width 100: a size-1 character may start up to column 100 - 6 - 1 = 93.
+  SetViewPort(0, 0, 99, 349, true);
+  OutTextXY(92, 0, "\xDB\xDB");  // at 92, drawn and clipped; at 100, outside anyway
+  EXPECT_EQ(CountPixels(15), 8 * 8);
+  ClearDevice();
+  OutTextXY(93, 0, "\xDB");
+  EXPECT_EQ(CountPixels(15), 7 * 8);  // clipped to its first 7 columns
+  ClearDevice();
+  OutTextXY(94, 20, "\xDB");
+  EXPECT_EQ(CountPixels(15), 0);
+  // At size 2 the cell is 16 wide: up to column 100 - 14 - 1 = 85.
+  SetTextStyle(DefaultFont, HorizDir, 2);
+  OutTextXY(85, 0, "\xDB");
+  EXPECT_EQ(CountPixels(15), 15 * 16);
+  ClearDevice();
+  OutTextXY(86, 0, "\xDB");
+  EXPECT_EQ(CountPixels(15), 0);
+}
+
+TEST_F(GraphicsTest, TextIsClippedPerPixelOnTheLeftTopAndBottom) {
+  SetViewPort(100, 100, 199, 103, true);
+  OutTextXY(-4, 0, "\xDB\xDB");
+  EXPECT_EQ(CountPixels(15), 4 * 4 + 8 * 4);
+  EXPECT_EQ(Bounds().left, 100);
+  EXPECT_EQ(Bounds().bottom, 103);
 }
 
 }  // namespace

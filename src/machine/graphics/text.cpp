@@ -14,38 +14,45 @@ namespace {
 constexpr int MaxFontNumber = 10;  // the numbering leaves room for fonts we do not link
 constexpr int MaxCharSize = 10;
 
-// Each stroked font at size 4, in pixels per font unit across and down, and the height of
-// its text line from the top line down to the baseline. Matched by eye and by measure to
-// scenes drawn for the original library: its fonts are wider than tall, the Small font
-// about twice so, and their top line stands half a cap height above the capitals.
-struct FontScale {
-  double across, down;
-  int height;
+// Each stroked font at its design size (size 4): pixels per font unit across, and its
+// vertical metrics in pixels from the top of the text cell: to the top of the capitals,
+// to the baseline and to the end of the descenders. The metrics are the period fonts'
+// own; the widths are matched to screenshots of scenes drawn with them (the Small font
+// is much narrower than its Hershey face).
+struct FontDesign {
+  double across;
+  int top, base, drop;
 };
-constexpr std::array<FontScale, 4> NaturalScale = {{
-    {0.88, 20.0 / 21, 30},  // Triplex
-    {0.57, 6.0 / 21, 9},    // Small
-    {0.90, 20.0 / 21, 30},  // SansSerif
-    {0.92, 20.0 / 21, 30},  // Gothic
+constexpr std::array<FontDesign, 4> Designs = {{
+    {0.88, 10, 31, 38},  // Triplex
+    {0.32, 3, 9, 11},    // Small
+    {0.90, 11, 32, 39},  // SansSerif
+    {0.88, 11, 32, 39},  // Gothic
 }};
-// Sizes 1..10 relative to size 4; size 0 draws at the natural size.
-constexpr std::array<double, 11> SizeFactor = {1.0,     0.6, 2.0 / 3, 0.75, 1.0, 4.0 / 3,
-                                               5.0 / 3, 2.0, 2.5,     3.0,  4.0};
+// Sizes 1..10 as ratios of the design size, applied to every stroke point and truncated;
+// size 0 draws at the design size.
+struct Ratio {
+  int num, den;
+  int Apply(int v) const { return v * num / den; }
+};
+constexpr std::array<Ratio, 11> SizeRatios = {
+    {{1, 1}, {3, 5}, {2, 3}, {3, 4}, {1, 1}, {4, 3}, {5, 3}, {2, 1}, {5, 2}, {3, 1}, {4, 1}}};
 
 const StrokedFont& FontData(int font) {
   return StrokedFonts[font - TriplexFont];
 }
 
-struct Scale {
-  double across, down;
-};
+const FontDesign& Design() {
+  return Designs[Lib().font - TriplexFont];
+}
 
-// Pixels per font unit of the current stroked font at the current size.
-Scale StrokedScale() {
-  const LibraryState& lib = Lib();
-  const FontScale& natural = NaturalScale[lib.font - TriplexFont];
-  const double factor = SizeFactor[lib.charSize];
-  return {natural.across * factor, natural.down * factor};
+Ratio SizeRatio() {
+  return SizeRatios[Lib().charSize];
+}
+
+// Pixels per font unit down at the design size: the capitals fill top..base.
+double DesignDown(const StrokedFont& f, const FontDesign& d) {
+  return static_cast<double>(d.base - d.top) / (f.baseline - f.top);
 }
 
 const StrokedGlyph* Glyph(const StrokedFont& f, uint8_t c) {
@@ -60,6 +67,10 @@ int BitmapCell() {
 void DrawBitmapText(int x0, int y0, bool vertical, std::string_view text) {
   const int n = std::max<int>(Lib().charSize, 1), cell = 8 * n;
   const ClipRect clip = CurrentClip();
+  const LibraryState& lib = Lib();
+  // The period library skipped a character whole once it would run out of the viewport
+  // on the right (with two columns to spare), rather than clip it.
+  const int lastStart = lib.viewLeft + (lib.viewRight - lib.viewLeft + 1) - (cell - 2);
   for (size_t i = 0; i < text.size(); ++i) {
     const int along = static_cast<int>(i) * cell;
     // Skip characters wholly outside the clip area.
@@ -67,6 +78,7 @@ void DrawBitmapText(int x0, int y0, bool vertical, std::string_view text) {
     if (cx > clip.right || cx + cell <= clip.left || cy > clip.bottom || cy + cell <= clip.top) {
       continue;
     }
+    if (!vertical && cx >= lastStart) continue;
     const uint8_t* glyph = &machine::font::Vga8x8[static_cast<uint8_t>(text[i]) * 8];
     for (int r = 0; r < 8; ++r) {
       for (int c = 0; c < 8; ++c) {
@@ -86,34 +98,39 @@ void DrawBitmapText(int x0, int y0, bool vertical, std::string_view text) {
   }
 }
 
+// A glyph's advance in pixels at the current size.
+int Advance(const StrokedGlyph& g, const FontDesign& d) {
+  return SizeRatio().Apply(static_cast<int>(std::lround((g.right - g.left) * d.across)));
+}
+
 // (x0, y0) is the start of the baseline.
 void DrawStrokedText(int x0, int y0, bool vertical, std::string_view text) {
   const StrokedFont& f = FontData(Lib().font);
-  const Scale k = StrokedScale();
-  const auto place = [&](double u, double v, int& sx, int& sy) {
-    sx = static_cast<int>(std::lround(vertical ? x0 + v : x0 + u));
-    sy = static_cast<int>(std::lround(vertical ? y0 - u : y0 + v));
-  };
-  double pen = 0;
+  const FontDesign& d = Design();
+  const double down = DesignDown(f, d);
+  const Ratio ratio = SizeRatio();
+  int pen = 0;
   for (char ch : text) {
     const StrokedGlyph* g = Glyph(f, static_cast<uint8_t>(ch));
     if (g == nullptr) continue;
-    bool down = false;
+    bool penDown = false;
     int lastX = 0, lastY = 0;
     for (int i = 0; i < g->count; ++i) {
       const int8_t px = f.points[2 * (g->first + i)], py = f.points[2 * (g->first + i) + 1];
       if (px == PenUp) {
-        down = false;
+        penDown = false;
         continue;
       }
-      int sx, sy;
-      place(pen + (px - g->left) * k.across, (py - f.baseline) * k.down, sx, sy);
-      if (down) PenLine(lastX, lastY, sx, sy, 0xFFFF, NormWidth);
+      // The point in design pixels from the glyph's origin on the baseline, then scaled.
+      const int u = pen + ratio.Apply(static_cast<int>(std::lround((px - g->left) * d.across)));
+      const int v = ratio.Apply(static_cast<int>(std::lround((py - f.baseline) * down)));
+      const int sx = vertical ? x0 + v : x0 + u, sy = vertical ? y0 - u : y0 + v;
+      if (penDown) PenLine(lastX, lastY, sx, sy, 0xFFFF, NormWidth);
       lastX = sx;
       lastY = sy;
-      down = true;
+      penDown = true;
     }
-    pen += (g->right - g->left) * k.across;
+    pen += Advance(*g, d);
   }
 }
 
@@ -152,18 +169,17 @@ void SetTextJustify(uint16_t horiz, uint16_t vert) {
 uint16_t TextWidth(std::string_view text) {
   if (Lib().font == DefaultFont) return static_cast<uint16_t>(BitmapCell() * text.size());
   const StrokedFont& f = FontData(Lib().font);
-  int units = 0;
+  int width = 0;
   for (char ch : text) {
-    if (const StrokedGlyph* g = Glyph(f, static_cast<uint8_t>(ch))) units += g->right - g->left;
+    if (const StrokedGlyph* g = Glyph(f, static_cast<uint8_t>(ch))) width += Advance(*g, Design());
   }
-  return static_cast<uint16_t>(std::lround(units * StrokedScale().across));
+  return static_cast<uint16_t>(width);
 }
 
 uint16_t TextHeight(std::string_view) {
   const LibraryState& lib = Lib();
   if (lib.font == DefaultFont) return static_cast<uint16_t>(BitmapCell());
-  return static_cast<uint16_t>(
-      std::lround(NaturalScale[lib.font - TriplexFont].height * SizeFactor[lib.charSize]));
+  return static_cast<uint16_t>(SizeRatio().Apply(Design().base));  // cell top to baseline
 }
 
 void OutTextXY(int x, int y, std::string_view text) {
