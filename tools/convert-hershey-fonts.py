@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Converts four Hershey vector fonts (.jhf) into the graphics library's stroked fonts.
+"""Converts Hershey vector fonts (.jhf) into the graphics library's stroked fonts.
 
 Run once; the output, src/machine/graphics/stroked_fonts.cpp, is committed, so the
 library reads no font at run time.
@@ -22,6 +22,12 @@ FACES = [
     (2, "Small", "rowmans"),
     (3, "SansSerif", "futuram"),
     (4, "Gothic", "gothiceng"),
+    (5, "Script", "scripts"),
+    (6, "Simplex", "rowmans"),
+    (7, "TriplexScript", "timesi"),
+    (8, "Complex", "timesr"),
+    (9, "European", "futural"),
+    (10, "Bold", "futuram"),
 ]
 
 FIRST_CHAR = 32
@@ -92,19 +98,24 @@ def main():
     args = parser.parse_args()
 
     with open(args.output, "w", encoding="ascii") as out:
-        out.write("// The four stroked fonts, made from the Hershey vector fonts by\n")
+        out.write("// The stroked fonts, made from the Hershey vector fonts by\n")
         out.write("// tools/convert-hershey-fonts.py; do not edit, run the tool again.\n")
         out.write("//\n")
         out.write("// The Hershey Fonts were originally created by Dr. A. V. Hershey while working at\n")
         out.write("// the U. S. National Bureau of Standards. The format of the font data they were\n")
         out.write("// converted from was originally created by James Hurt, Cognition, Inc. (see NOTICE).\n")
-        out.write("// Source files: " + ", ".join(f + ".jhf" for _, _, f in FACES) + ".\n")
+        faces = list(dict.fromkeys(f + ".jhf" for _, _, f in FACES))
+        out.write("// Source files: " + ", ".join(faces[:4]) + ",\n")
+        out.write("// " + ", ".join(faces[4:]) + ".\n")
         out.write("#include \"machine/graphics/stroked_fonts.h\"\n\n")
         out.write("namespace graphics {\nnamespace {\n\n")
         metrics = []
+        emitted = {}  # face -> (name of its arrays, metrics): a face shared is emitted once
         for number, name, face in FACES:
-            glyphs = read_jhf(os.path.join(args.jhf_dir, face + ".jhf"))
-            metrics.append((name, face, emit_font(out, name, face, glyphs)))
+            if face not in emitted:
+                glyphs = read_jhf(os.path.join(args.jhf_dir, face + ".jhf"))
+                emitted[face] = (name, emit_font(out, name, face, glyphs))
+            metrics.append((emitted[face][0], face, emitted[face][1]))
         out.write("}  // namespace\n\n")
         out.write(f"const std::array<StrokedFont, {len(FACES)}> StrokedFonts = {{{{\n")
         for name, face, (top, baseline, bottom) in metrics:

@@ -117,7 +117,8 @@ TEST(GraphicsSetup, RegistrationRefusesWhatIsNotOurs) {
   EXPECT_EQ(RegisterBGIfont(junk), grInvalidFont);
   EXPECT_EQ(RegisterBGIfont(LinkedEgaVgaDriver()), grInvalidFont);
   EXPECT_EQ(LinkedFont(0), nullptr);
-  EXPECT_EQ(LinkedFont(5), nullptr);
+  EXPECT_EQ(LinkedFont(BoldFont + 1), nullptr);
+  EXPECT_NE(LinkedFont(BoldFont), nullptr);
 
   // A copy of a blob is as good as the blob; a changed one is not.
   uint8_t copy[12];
@@ -145,6 +146,9 @@ TEST(GraphicsSetup, RegistrationRefusesWhatIsNotOurs) {
   EXPECT_EQ(GraphResult(), grOk);
   EXPECT_EQ(TextHeight("A"), 9);
   SetTextStyle(GothicFont, HorizDir, 2);
+  EXPECT_EQ(GraphResult(), grFontNotFound);
+  EXPECT_EQ(TextHeight("A"), 16);
+  SetTextStyle(BoldFont, HorizDir, 2);  // linked in, but not registered either
   EXPECT_EQ(GraphResult(), grFontNotFound);
   EXPECT_EQ(TextHeight("A"), 16);
   EXPECT_EQ(TextWidth("AB"), 32);

@@ -37,7 +37,14 @@ enum Font : int {
   TriplexFont = 1,
   SmallFont = 2,
   SansSerifFont = 3,
-  GothicFont = 4
+  GothicFont = 4,
+  // Linked in too, though the reader registers only the four above.
+  ScriptFont = 5,
+  SimplexFont = 6,
+  TriplexScriptFont = 7,
+  ComplexFont = 8,
+  EuropeanFont = 9,
+  BoldFont = 10
 };
 enum Direction : int { HorizDir = 0, VertDir = 1 };
 enum Justify : int { LeftText = 0, CenterText = 1, RightText = 2, BottomText = 0, TopText = 2 };
@@ -130,7 +137,7 @@ void PutImage(int x, int y, const void* bitmap, int op);
 
 // The linked-in driver and fonts, in the blobs RegisterBGIdriver/RegisterBGIfont accept.
 const void* LinkedEgaVgaDriver();
-const void* LinkedFont(int font);  // TriplexFont .. GothicFont
+const void* LinkedFont(int font);  // TriplexFont .. BoldFont
 
 void Reset();  // forgets registrations and state (a new run)
 

@@ -22,7 +22,7 @@ struct LibraryState {
   int result = grOk;
   uint8_t previousMode = 3;
   bool driverRegistered = false;
-  std::array<bool, 5> fontRegistered{};
+  std::array<bool, BoldFont + 1> fontRegistered{};
 
   int viewLeft = 0, viewTop = 0, viewRight = ScreenWidth - 1, viewBottom = ScreenHeight - 1;
   bool clip = true;

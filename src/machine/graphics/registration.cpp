@@ -1,6 +1,7 @@
 // The driver and the stroked fonts are linked into the program. What the program hands to
 // RegisterBGIdriver / RegisterBGIfont is a small blob naming one of them; a blob is taken
 // only when its magic, kind, version and check word are right.
+#include <array>
 #include <cstring>
 
 #include "machine/graphics/internal.h"
@@ -43,9 +44,13 @@ constexpr LinkedBlob MakeBlob(uint8_t kind, uint8_t number) {
 }
 
 constexpr LinkedBlob DriverBlob = MakeBlob(DriverKind, VgaDriver);
-constexpr LinkedBlob FontBlobs[4] = {MakeBlob(FontKind, TriplexFont), MakeBlob(FontKind, SmallFont),
-                                     MakeBlob(FontKind, SansSerifFont),
-                                     MakeBlob(FontKind, GothicFont)};
+constexpr std::array<LinkedBlob, BoldFont> MakeFontBlobs() {
+  std::array<LinkedBlob, BoldFont> blobs{};
+  for (int font = TriplexFont; font <= BoldFont; ++font)
+    blobs[font - TriplexFont] = MakeBlob(FontKind, static_cast<uint8_t>(font));
+  return blobs;
+}
+constexpr std::array<LinkedBlob, BoldFont> FontBlobs = MakeFontBlobs();
 
 // Reads the blob header; a negative GraphError when it is not one of ours of `kind`.
 int CheckBlob(const void* data, uint8_t kind, int invalid, LinkedBlob& blob) {
@@ -76,7 +81,7 @@ int RegisterBGIdriver(const void* driver) {
 int RegisterBGIfont(const void* font) {
   LinkedBlob blob;
   int status = CheckBlob(font, FontKind, grInvalidFont, blob);
-  if (status == grOk && (blob.number < TriplexFont || blob.number > GothicFont)) {
+  if (status == grOk && (blob.number < TriplexFont || blob.number > BoldFont)) {
     status = grInvalidFont;
   }
   if (status != grOk) {
@@ -92,7 +97,7 @@ const void* LinkedEgaVgaDriver() {
 }
 
 const void* LinkedFont(int font) {
-  if (font < TriplexFont || font > GothicFont) return nullptr;
+  if (font < TriplexFont || font > BoldFont) return nullptr;
   return &FontBlobs[font - TriplexFont];
 }
 

@@ -22,6 +22,6 @@ struct StrokedFont {
   const int8_t* points;          // x, y pairs
 };
 
-extern const std::array<StrokedFont, 4> StrokedFonts;  // Triplex, Small, SansSerif, Gothic
+extern const std::array<StrokedFont, 10> StrokedFonts;  // fonts 1..10
 
 }  // namespace graphics

@@ -11,7 +11,7 @@
 namespace graphics {
 namespace {
 
-constexpr int MaxFontNumber = 10;  // the numbering leaves room for fonts we do not link
+constexpr int MaxFontNumber = BoldFont;
 constexpr int MaxCharSize = 10;
 
 // Each stroked font at its design size (size 4): pixels per font unit across, and its
@@ -23,11 +23,17 @@ struct FontDesign {
   double across;
   int top, base, drop;
 };
-constexpr std::array<FontDesign, 4> Designs = {{
+constexpr std::array<FontDesign, BoldFont> Designs = {{
     {0.88, 10, 31, 38},  // Triplex
     {0.32, 3, 9, 11},    // Small
     {0.90, 11, 32, 39},  // SansSerif
     {0.88, 11, 32, 39},  // Gothic
+    {0.90, 16, 37, 49},  // Script
+    {0.90, 14, 35, 42},  // Simplex
+    {0.90, 9, 30, 37},   // Triplex Script
+    {0.90, 13, 34, 41},  // Complex
+    {0.90, 12, 54, 64},  // European
+    {1.20, 19, 59, 66},  // Bold
 }};
 // Sizes 1..10 as ratios of the design size, applied to every stroke point and truncated;
 // size 0 draws at the design size.
@@ -148,11 +154,11 @@ void SetTextStyle(uint16_t font, uint16_t direction, uint16_t size) {
   }
   lib.direction = direction;
   lib.charSize = std::min<uint16_t>(size, MaxCharSize);
-  if (font == DefaultFont || (font <= GothicFont && lib.fontRegistered[font])) {
+  if (font == DefaultFont || lib.fontRegistered[font]) {
     lib.font = font;
     return;
   }
-  // Not linked in, and the reader reads no font files: the bitmap font stands in.
+  // Not registered, and the library reads no font files: the bitmap font stands in.
   SetError(grFontNotFound);
   lib.font = DefaultFont;
 }
