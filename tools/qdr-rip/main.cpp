@@ -25,11 +25,13 @@ namespace {
 
 void Usage(std::FILE* to = stderr) {
   std::fputs(
-      "usage: qdr-rip render FILE... -o DIR|FILE.png [--bezier-detail N]\n"
+      "usage: qdr-rip render FILE... -o DIR|FILE.png [--full] [--bezier-detail N]\n"
       "       qdr-rip dump FILE [--bezier-detail N]\n"
-      "       qdr-rip compare FILE.RIP SHOT.png [--bezier-detail N] [--nearest] [--diff OUT.png]\n"
-      "       qdr-rip compare DIR [--bezier-detail N] [--nearest] [--diff DIR]\n"
-      "A scene is drawn as a menu background (not interactive); BezierDetail defaults to 100.\n"
+      "       qdr-rip compare FILE.RIP SHOT.png [--full] [--bezier-detail N] [--nearest]\n"
+      "                                            [--diff OUT.png]\n"
+      "       qdr-rip compare DIR [--full] [--bezier-detail N] [--nearest] [--diff DIR]\n"
+      "A scene is drawn as the reader draws a menu background (not interactive), BezierDetail\n"
+      "100 unless given; --full draws it as the period's RIP terminal did (real-world art).\n"
       "compare counts pixels of the same colour; --nearest, of the same nearest default colour.\n"
       "SHOT.png is 640x350, or a 640x480 snapshot of the reader (--snapshot).\n"
       "Exit status: 0 done, 1 a scene that fails or holds no command, 2 a wrong command line\n"
@@ -63,6 +65,7 @@ struct Options {
   std::string diff;
   uint16_t bezierDetail = 100;
   bool nearest = false;
+  bool full = false;
 };
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -82,6 +85,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       if (!value(options.diff)) return false;
     } else if (arg == "--nearest") {
       options.nearest = true;
+    } else if (arg == "--full") {
+      options.full = true;
     } else if (arg == "--bezier-detail") {
       std::string text;
       if (!value(text)) return false;
@@ -105,6 +110,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 qdrrip::RenderOptions RenderFor(const Options& options) {
   qdrrip::RenderOptions render;
   render.bezierDetail = options.bezierDetail;
+  render.full = options.full;
   return render;
 }
 

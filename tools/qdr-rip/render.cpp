@@ -10,6 +10,7 @@
 #include "machine/keyboard.h"
 #include "machine/machine.h"
 #include "machine/video.h"
+#include "rip/full_scene.h"
 #include "rip/interpreter.h"
 #include "rip/scene_graphics.h"
 #include "textscreen/textscreen.h"
@@ -108,7 +109,12 @@ RenderResult RenderScene(const std::filesystem::path& file, const RenderOptions&
     graphics::Reset();
     textscreen::InitTextScreen();
     rip::RegisterLinkedGraphics();
-    rip::ShowRipScene(name, options.bezierDetail, false);
+    if (options.full) {
+      rip::RegisterAllFonts();
+      Counted = rip::ShowFullScene(name);
+    } else {
+      rip::ShowRipScene(name, options.bezierDetail, false);
+    }
     frontend::RenderDisplay(machine::video::Current(), machine::clock::FrameCount(), image);
   });
   rip::CommandObserver = Forward;

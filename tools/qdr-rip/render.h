@@ -11,6 +11,9 @@ namespace qdrrip {
 
 struct RenderOptions {
   uint16_t bezierDetail = 100;  // the reader's interpreter only
+  // The real-world interpreter (the period terminal's rules, buttons, all ten fonts)
+  // instead of the reader's.
+  bool full = false;
 };
 
 struct RenderResult {

@@ -1,0 +1,221 @@
+// Buttons of the real-world interpreter: 1B sets the style, 1U draws a button in it, the
+// base image (plain or clipboard; icons are not read) with its bevel, chisel, sunken and
+// recessed effects and its label.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "rip/full_state.h"
+
+namespace rip::full {
+
+using namespace graphics;
+
+namespace {
+
+enum ButtonFlag : int {
+  ClipboardButton = 1,
+  Chisel = 8,
+  Recessed = 16,
+  Dropshadow = 32,
+  AutoClip = 64,
+  IconButton = 128,
+  PlainButton = 256,
+  Bevel = 512,
+  Sunken = 32768,
+};
+enum ButtonFlag2 : int { LeftJustify = 8, RightJustify = 16 };
+enum Orientation : int { Above = 0, LeftOf = 1, Centre = 2, RightOf = 3, Below = 4 };
+
+struct Box {
+  int x0, y0, x1, y1;
+};
+
+void HLine(int x0, int x1, int y, int color) {
+  SetColor(static_cast<uint16_t>(color));
+  Line(x0, y, x1, y);
+}
+
+void VLine(int x, int y0, int y1, int color) {
+  SetColor(static_cast<uint16_t>(color));
+  Line(x, y0, x, y1);
+}
+
+// A frame `size` pixels wide just outside the box: light above and left, dark below and
+// right, the two corners where they meet in the corner colour.
+void Frame(const Box& b, int size, int light, int dark, int corner) {
+  for (int i = 1; i <= size; ++i) {
+    HLine(b.x0 - i, b.x1 + i, b.y0 - i, light);
+    VLine(b.x0 - i, b.y0 - i, b.y1 + i, light);
+    HLine(b.x0 - i, b.x1 + i, b.y1 + i, dark);
+    VLine(b.x1 + i, b.y0 - i, b.y1 + i, dark);
+    PutPixel(b.x1 + i, b.y0 - i, static_cast<uint16_t>(corner));
+    PutPixel(b.x0 - i, b.y1 + i, static_cast<uint16_t>(corner));
+  }
+}
+
+// The chisel's inset by the button's height.
+void ChiselInset(int height, int& dx, int& dy) {
+  struct Step {
+    int below, dx, dy;
+  };
+  constexpr Step steps[] = {{12, 1, 1},  {25, 3, 2},   {40, 4, 3},   {75, 6, 5},      {150, 7, 5},
+                            {200, 8, 6}, {250, 10, 7}, {300, 11, 8}, {1 << 30, 13, 9}};
+  for (const Step& s : steps) {
+    if (height < s.below) {
+      dx = s.dx;
+      dy = s.dy;
+      return;
+    }
+  }
+}
+
+void DrawEffects(const Box& b, const ButtonStyle& style) {
+  if (style.flags & Sunken) {
+    const Box inner{b.x0 + 2, b.y0 + 2, b.x1 - 2, b.y1 - 2};
+    Frame(inner, 1, style.dark, style.bright, style.corner);
+  }
+  if (style.flags & Chisel) {
+    int dx = 1, dy = 1;
+    ChiselInset(b.y1 - b.y0 + 1, dx, dy);
+    SetColor(static_cast<uint16_t>(style.dark));
+    Rectangle(b.x0 + dx, b.y0 + dy, b.x1 - dx - 1, b.y1 - dy - 1);
+    SetColor(static_cast<uint16_t>(style.bright));
+    Rectangle(b.x0 + dx + 1, b.y0 + dy + 1, b.x1 - dx, b.y1 - dy);
+  }
+  if (style.flags & Bevel) Frame(b, style.bevelSize, style.bright, style.dark, style.corner);
+  if (style.flags & Recessed) {
+    const int e = (style.flags & Bevel) ? style.bevelSize : 0;
+    const Box outer{b.x0 - e, b.y0 - e, b.x1 + e, b.y1 + e};
+    Frame(outer, 1, 0, 0, 0);
+    const Box ring{outer.x0 - 1, outer.y0 - 1, outer.x1 + 1, outer.y1 + 1};
+    Frame(ring, 1, style.dark, style.bright, style.corner);
+  }
+}
+
+// The label's cell top and its height from there to the baseline, for centring.
+void LabelExtent(const std::string& label, int& width, int& top, int& base) {
+  width = TextWidth(label);
+  const State& s = Scene();
+  if (s.font == DefaultFont) {
+    top = 0;
+    base = TextHeight(label);
+    return;
+  }
+  base = TextHeight(label);
+  // The capitals stand from about a third of the way down the cell.
+  top = base / 3;
+}
+
+void DrawLabel(const std::string& label, const Box& b, const ButtonStyle& style) {
+  if (label.empty()) return;
+  int width, top, base;
+  LabelExtent(label, width, top, base);
+  const int extent =
+      ((style.flags & Bevel) ? style.bevelSize : 0) + ((style.flags & Recessed) ? 2 : 0);
+  const int indent = (style.flags & Chisel) ? 20 : 10;
+  int x = (b.x0 + b.x1 + 1 - width) / 2;
+  int y = (b.y0 + b.y1 + 1 - (base - top)) / 2 - top;
+  switch (style.orientation) {
+    case Above:
+      y = b.y0 - extent - base - 2;
+      break;
+    case Below:
+      y = b.y1 + extent + 2;
+      break;
+    case LeftOf:
+      x = b.x0 - extent - width - 2;
+      break;
+    case RightOf:
+      x = b.x1 + extent + 2;
+      break;
+    default:
+      if (style.flags2 & LeftJustify) x = b.x0 + indent;
+      if (style.flags2 & RightJustify) x = b.x1 - indent - width;
+      break;
+  }
+  SetTextJustify(LeftText, TopText);
+  if (style.flags & Dropshadow) {
+    SetColor(static_cast<uint16_t>(style.background));
+    OutTextXY(x + 1, y + 1, label);
+  }
+  SetColor(static_cast<uint16_t>(style.foreground));
+  OutTextXY(x, y, label);
+}
+
+// The blocks of the text parameter: icon<>label<>host command.
+std::string LabelOf(const std::string& text) {
+  const size_t first = text.find("<>");
+  if (first == std::string::npos) return "";
+  const size_t second = text.find("<>", first + 2);
+  return text.substr(first + 2,
+                     second == std::string::npos ? std::string::npos : second - first - 2);
+}
+
+}  // namespace
+
+void SetButtonStyle(Arguments& a) {
+  ButtonStyle& s = Scene().buttonStyle;
+  s.width = a.Number();
+  s.height = a.Number();
+  s.orientation = a.Number();
+  s.flags = a.Number(4);
+  s.bevelSize = a.Number();
+  s.foreground = a.Number();
+  s.background = a.Number();
+  s.bright = a.Number();
+  s.dark = a.Number();
+  s.surface = a.Number();
+  s.group = a.Number();
+  s.flags2 = a.Number();
+  s.underline = a.Number();
+  s.corner = a.Number();
+}
+
+void DrawButton(Arguments& a) {
+  State& scene = Scene();
+  ButtonStyle& style = scene.buttonStyle;
+  Box b{a.Number(), a.Number(), a.Number(), a.Number()};
+  a.Number();   // hot key
+  a.Number(1);  // flags: selected, default
+  a.Number(1);
+  const std::string label = LabelOf(a.Text());
+  if (style.width > 0 && style.height > 0) {
+    b.x1 = b.x0 + style.width - 1;
+    b.y1 = b.y0 + style.height - 1;
+  }
+  if (style.flags & ClipboardButton) {
+    if (scene.clipboard.empty()) return;  // no clipboard: no button
+    uint16_t size[2];
+    std::memcpy(size, scene.clipboard.data(), sizeof size);
+    b.x1 = b.x0 + size[0];
+    b.y1 = b.y0 + size[1];
+    PutImage(b.x0, b.y0, scene.clipboard.data(), CopyPut);
+  } else if (style.flags & PlainButton) {
+    if (b.x1 < b.x0) std::swap(b.x0, b.x1);
+    if (b.y1 < b.y0) std::swap(b.y0, b.y1);
+    SetFillStyle(SolidFill, static_cast<uint16_t>(style.surface));
+    Bar(b.x0, b.y0, b.x1, b.y1);
+  }
+  if (!(style.flags & (ClipboardButton | PlainButton))) {
+    DrawLabel(label, b, style);  // an icon we cannot read: its label alone
+    RestoreDrawingState();
+    return;
+  }
+  SetLineStyle(SolidLn, 0, NormWidth);
+  SetWriteMode(CopyPut);
+  DrawEffects(b, style);
+  if (style.flags & AutoClip) {
+    const uint16_t size = ImageSize(b.x0, b.y0, b.x1, b.y1);
+    if (size != 0) {
+      scene.clipboard.assign(size, 0);
+      GetImage(b.x0, b.y0, b.x1, b.y1, scene.clipboard.data());
+    }
+    style.flags = (style.flags & ~(IconButton | PlainButton | Chisel | Bevel | AutoClip | Sunken)) |
+                  ClipboardButton;
+  }
+  DrawLabel(label, b, style);
+  RestoreDrawingState();
+}
+
+}  // namespace rip::full
