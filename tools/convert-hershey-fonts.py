@@ -27,8 +27,17 @@ FACES = [
     (7, "TriplexScript", "timesi"),
     (8, "Complex", "timesr"),
     (9, "European", "futural"),
-    (10, "Bold", "futuram"),
 ]
+
+# Fonts drawn as closed outlines around a Hershey face's strokes, so that a fill seeded
+# inside a letter stays in it: library font number, name, face, then in pixels of the
+# design size (size 4) the cap height, the stroke's half width, the width of one Hershey
+# unit in the letters and in their advances, and what the outline adds to the advance
+# (matched to screenshots of the period's Bold).
+OUTLINED = [
+    (10, "Bold", "futuram", 40, 3.5, 1.25, 1.3, 2.5),
+]
+SUPERSAMPLE = 4  # outline cells per design pixel
 
 FIRST_CHAR = 32
 LAST_CHAR = 126  # the faces have a glyph for 127 too, but it is not code page 437's
@@ -64,6 +73,117 @@ def read_jhf(path):
 
 def glyph_ys(glyphs, chars):
     return [p[1] for c in chars for p in glyphs[ord(c) - FIRST_CHAR][2] if p]
+
+
+def thicken(segments, radius, width, height):
+    """Cells (SUPERSAMPLE per pixel) within `radius` pixels of any segment."""
+    cells = set()
+    r = radius * SUPERSAMPLE
+    for (x0, y0), (x1, y1) in segments:
+        ax, ay, bx, by = (v * SUPERSAMPLE for v in (x0, y0, x1, y1))
+        dx, dy = bx - ax, by - ay
+        length2 = dx * dx + dy * dy
+        for cy in range(int(min(ay, by) - r) - 1, int(max(ay, by) + r) + 2):
+            for cx in range(int(min(ax, bx) - r) - 1, int(max(ax, bx) + r) + 2):
+                px, py = cx + 0.5, cy + 0.5
+                t = 0 if length2 == 0 else max(0, min(1, ((px - ax) * dx + (py - ay) * dy) / length2))
+                qx, qy = ax + t * dx - px, ay + t * dy - py
+                if qx * qx + qy * qy <= r * r:
+                    cells.add((cx, cy))
+    return cells
+
+
+def trace(cells):
+    """The boundaries of a set of cells as closed loops of cell corners."""
+    edges = {}
+    for (x, y) in cells:
+        # Each side facing an empty cell, walked with the cell on its left (y down).
+        if (x, y - 1) not in cells:
+            edges.setdefault((x + 1, y), []).append((x, y))
+        if (x - 1, y) not in cells:
+            edges.setdefault((x, y), []).append((x, y + 1))
+        if (x, y + 1) not in cells:
+            edges.setdefault((x, y + 1), []).append((x + 1, y + 1))
+        if (x + 1, y) not in cells:
+            edges.setdefault((x + 1, y + 1), []).append((x + 1, y))
+    loops = []
+    while edges:
+        start = min(edges)
+        loop = [start]
+        at = start
+        while True:
+            ends = edges[at]
+            nxt = ends.pop()
+            if not ends:
+                del edges[at]
+            if nxt == start:
+                break
+            loop.append(nxt)
+            at = nxt
+        loops.append(loop)
+    return loops
+
+
+def simplify(points, tolerance):
+    """Douglas-Peucker over an open run of points."""
+    if len(points) < 3:
+        return points
+    (ax, ay), (bx, by) = points[0], points[-1]
+    dx, dy = bx - ax, by - ay
+    norm = (dx * dx + dy * dy) ** 0.5
+    best, index = -1, 0
+    for k in range(1, len(points) - 1):
+        px, py = points[k]
+        d = abs(dy * (px - ax) - dx * (py - ay)) / norm if norm else ((px - ax) ** 2 + (py - ay) ** 2) ** 0.5
+        if d > best:
+            best, index = d, k
+    if best <= tolerance:
+        return [points[0], points[-1]]
+    return simplify(points[:index + 1], tolerance)[:-1] + simplify(points[index:], tolerance)
+
+
+def outline_glyphs(glyphs, cap, radius, unit, advance_unit, pad):
+    """Each glyph as closed outlines around its strokes, in pixels of the design size."""
+    ys = glyph_ys(glyphs, "H")
+    top, baseline = min(ys), max(ys)
+    down = (cap - 2 * radius) / (baseline - top)
+    result = []
+    for left, right, points in glyphs:
+        # The letter in the middle of its advance, as far left as the period's stood.
+        shift = (right - left) * (advance_unit - unit) / 2 + pad / 2 - 3
+
+        def place(p):
+            return (shift + (p[0] - left) * unit, -radius + (p[1] - baseline) * down)
+        segments = []
+        previous = None
+        for p in points:
+            if p is None:
+                previous = None
+                continue
+            if previous is not None:
+                segments.append((place(previous), place(p)))
+            elif points.count(p) == 1:
+                segments.append((place(p), place(p)))
+            previous = p
+        advance = round((right - left) * advance_unit + pad)
+        outline = []
+        if segments:
+            for loop in trace(thicken(segments, radius, 0, 0)):
+                # Split at the far point so that both halves simplify well.
+                corners = [(x / SUPERSAMPLE, y / SUPERSAMPLE) for x, y in loop]
+                far = max(range(len(corners)), key=lambda k: (corners[k][0] - corners[0][0]) ** 2 +
+                          (corners[k][1] - corners[0][1]) ** 2)
+                half = simplify(corners[:far + 1], 0.35) + simplify(corners[far:] + [corners[0]], 0.35)[1:]
+                pixels = []
+                for x, y in half:
+                    q = (int(round(x)), int(round(y)))
+                    if not pixels or pixels[-1] != q:
+                        pixels.append(q)
+                if len(pixels) >= 3:
+                    outline.extend(pixels)
+                    outline.append(None)
+        result.append((0, advance, outline))
+    return result
 
 
 def emit_font(out, name, face, glyphs):
@@ -116,8 +236,13 @@ def main():
                 glyphs = read_jhf(os.path.join(args.jhf_dir, face + ".jhf"))
                 emitted[face] = (name, emit_font(out, name, face, glyphs))
             metrics.append((emitted[face][0], face, emitted[face][1]))
+        for number, name, face, cap, radius, unit, advance_unit, pad in OUTLINED:
+            glyphs = outline_glyphs(read_jhf(os.path.join(args.jhf_dir, face + ".jhf")), cap,
+                                    radius, unit, advance_unit, pad)
+            top, baseline, bottom = emit_font(out, name, face + " outlined", glyphs)
+            metrics.append((name, face + " outlined", (top, baseline, bottom)))
         out.write("}  // namespace\n\n")
-        out.write(f"const std::array<StrokedFont, {len(FACES)}> StrokedFonts = {{{{\n")
+        out.write(f"const std::array<StrokedFont, {len(metrics)}> StrokedFonts = {{{{\n")
         for name, face, (top, baseline, bottom) in metrics:
             out.write(f"    {{\"{face}\", {top}, {baseline}, {bottom}, {name}Glyphs, {name}Points}},\n")
         out.write("}};\n\n}  // namespace graphics\n")

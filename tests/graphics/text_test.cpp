@@ -140,6 +140,37 @@ TEST_F(GraphicsTest, StrokedFontSizesAndExtent) {
   }
 }
 
+TEST_F(GraphicsTest, BoldLettersAreClosedOutlinesThatHoldAFill) {
+  ASSERT_EQ(RegisterBGIfont(LinkedFont(BoldFont)), BoldFont);
+  SetTextStyle(BoldFont, HorizDir, 4);
+  EXPECT_EQ(TextHeight("I"), 59);  // the period Bold's baseline metric
+  for (const char* letter : {"I", "O", "B", "e"}) {
+    SCOPED_TRACE(letter);
+    ClearDevice();
+    SetColor(15);
+    OutTextXY(100, 50, letter);
+    const Box box = Bounds();
+    if (letter[0] != 'e') {
+      EXPECT_NEAR(box.top, 50 + 19, 2);  // capitals from the top metric down
+    }
+    ASSERT_GT(box.right - box.left, 6);
+    // A seed inside the letter's outline, in its left stroke half way down, fills the
+    // stroke and nothing outside the letter's box.
+    const int y = (box.top + box.bottom) / 2;
+    int x = box.left;
+    while (Px(x, y) == 15) ++x;
+    SetFillStyle(SolidFill, 4);
+    FloodFill(x, y, 15);
+    const int filled = CountPixels(4);
+    EXPECT_GT(filled, 20);
+    Box inside = Bounds();
+    EXPECT_GE(inside.left, box.left);
+    EXPECT_LE(inside.right, box.right);
+    EXPECT_LE(inside.bottom, box.bottom);
+    EXPECT_EQ(Px(box.right + 2, y), 0);
+  }
+}
+
 TEST_F(GraphicsTest, BitmapCharactersRunningOutOnTheRightAreSkippedWhole) {
   // Viewport width 100: a size-1 character may start up to column 100 - 6 - 1 = 93.
   SetViewPort(0, 0, 99, 349, true);

@@ -33,7 +33,7 @@ constexpr std::array<FontDesign, BoldFont> Designs = {{
     {0.90, 9, 30, 37},   // Triplex Script
     {0.90, 13, 34, 41},  // Complex
     {0.90, 12, 54, 64},  // European
-    {1.20, 19, 59, 66},  // Bold
+    {1.00, 19, 59, 66},  // Bold (outlines, in pixels of the design size)
 }};
 // Sizes 1..10 as ratios of the design size, applied to every stroke point and truncated;
 // size 0 draws at the design size.
@@ -61,7 +61,12 @@ double DesignDown(const StrokedFont& f, const FontDesign& d) {
   return static_cast<double>(d.base - d.top) / (f.baseline - f.top);
 }
 
+// Code page 437's letters 128..175 drawn as their plain letters (the faces have no
+// accents), so that accented words keep their width; 0 where there is no such letter.
+constexpr char PlainLetters[] = "CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounNao?\0\0\0\0!<>";
+
 const StrokedGlyph* Glyph(const StrokedFont& f, uint8_t c) {
+  if (c >= 128 && c - 128 < static_cast<int>(sizeof PlainLetters) - 1) c = PlainLetters[c - 128];
   if (c < StrokedFirstChar || c > StrokedLastChar) return nullptr;  // no glyph, no width
   return &f.glyphs[c - StrokedFirstChar];
 }
