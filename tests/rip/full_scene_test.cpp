@@ -1,0 +1,129 @@
+// The real-world interpreter (qdr-rip --full): its parsing and the period terminal's rules
+// it draws by.
+#include "rip/full_scene.h"
+
+#include <gtest/gtest.h>
+
+#include "scene_run.h"
+
+namespace {
+
+using riptest::Screen;
+
+Screen RunFull(const std::string& scene) {
+  riptest::SceneDirectory directory;
+  directory.Write("scene.rip", scene);
+  machine::Config config;
+  config.directory = directory.path;
+  Screen screen;
+  const int exitCode = machine::Run(config, {}, [&] {
+    graphics::Reset();
+    textscreen::InitTextScreen();
+    rip::RegisterLinkedGraphics();
+    rip::RegisterAllFonts();
+    rip::ShowFullScene("scene.rip");
+    screen = riptest::TakeScreen();
+  });
+  EXPECT_EQ(exitCode, 0);
+  return screen;
+}
+
+int At(const Screen& screen, int x, int y) {
+  return screen[y * 640 + x];
+}
+
+std::string Row(const Screen& screen, int x0, int x1, int y) {
+  std::string row;
+  for (int x = x0; x <= x1; ++x) row += "0123456789ABCDEF"[At(screen, x, y)];
+  return row;
+}
+
+TEST(FullScene, ParsesCommandsAcrossContinuedLinesAndEscapes) {
+  const std::vector<rip::FullCommand> commands = rip::ParseFullScene(
+      "plain text, no commands | here\r\n"
+      "!|c0F|L0000\\\r\n0A0A||1U0000000000000<>a\\|b<>|@0000x\\\\y\n"
+      "!|#");
+  ASSERT_EQ(commands.size(), 5u);
+  EXPECT_EQ(commands[0].letter, 'c');
+  EXPECT_EQ(commands[0].arguments, "0F");
+  EXPECT_EQ(commands[1].letter, 'L');
+  EXPECT_EQ(commands[1].arguments, "00000A0A");  // joined at the trailing backslash
+  EXPECT_EQ(commands[2].level, 1);
+  EXPECT_EQ(commands[2].letter, 'U');
+  EXPECT_EQ(commands[2].arguments, "0000000000000<>a\\|b<>");  // an escaped | stays in
+  EXPECT_EQ(commands[3].arguments, "0000x\\\\y");
+  EXPECT_EQ(commands[4].letter, '#');
+}
+
+TEST(FullScene, BezierPointsAreTruncatedAndTheCurveEndsAtItsEndPoint) {
+  // (10,10) (10,20) (20,20) (20,10) in 2 steps: the middle point (15, 17.5) is truncated
+  // to (15, 17); each segment runs from the new point back to the one before.
+  const Screen full = RunFull("!|Z0A0A0A0K0K0K0K0A02\r\n");
+  const Screen expected = riptest::DrawReference([] {
+    graphics::Line(15, 17, 10, 10);
+    graphics::Line(20, 10, 15, 17);
+  });
+  EXPECT_EQ(full, expected);
+  // Ten steps of 0.1 add up to just under 1: the last point falls short and a segment
+  // of its own reaches the end.
+  const Screen line = RunFull("!|Z000000000K000K000A\r\n");
+  EXPECT_EQ(Row(line, 0, 21, 0), "FFFFFFFFFFFFFFFFFFFFF0");
+}
+
+TEST(FullScene, UserLinePatternIsOneFourDigitNumber) {
+  // 1BLC is 47 * 1296 + 768 = 0xF0F0, drawn from bit 0 at the line's first point.
+  const Screen screen = RunFull("!|=041BLC01|L00000F00\r\n");
+  EXPECT_EQ(Row(screen, 0, 15, 0), "0000FFFF0000FFFF");
+}
+
+TEST(FullScene, FilledPolygonIsOutlinedOnlyInColoursOtherThan0) {
+  // A white screen, then the same triangle filled in colour 2 with drawing colour 0 and
+  // 14: the bottom row, which the interior leaves to the outline, shows the difference.
+  const std::string screen = "!|S010F|B0000HZ9Q|S0102";
+  const std::string triangle = "|p03000A0K0A0A0K";
+  const Screen black = RunFull(screen + "|c00" + triangle + "\r\n");
+  const Screen yellow = RunFull(screen + "|c0E" + triangle + "\r\n");
+  EXPECT_EQ(At(black, 10, 15), 2);
+  EXPECT_EQ(At(yellow, 10, 15), 2);
+  EXPECT_EQ(At(black, 10, 20), 15);  // the bottom vertex: no outline
+  EXPECT_EQ(At(yellow, 10, 20), 14);
+  EXPECT_EQ(At(black, 0, 10), 2);
+  EXPECT_EQ(At(yellow, 0, 10), 14);
+}
+
+TEST(FullScene, ViewportClipsAndEraseClearsOnlyIt) {
+  // A bar over rows 280..300 with the viewport ending at row 287.
+  const Screen clipped = RunFull("!|v0000HR7Z|B007S0A8C\r\n");
+  EXPECT_EQ(At(clipped, 5, 287), 15);
+  EXPECT_EQ(At(clipped, 5, 288), 0);
+  // E clears the viewport, not the rest of the screen.
+  const Screen erased = RunFull("!|B0000HR9Q|v00000A0A|E\r\n");
+  EXPECT_EQ(At(erased, 5, 5), 0);
+  EXPECT_EQ(At(erased, 11, 5), 15);
+  // * clears the whole screen and the viewport goes back to all of it.
+  const Screen reset = RunFull("!|v00000A0A|B0000HR9Q|*|B0K0K0Z0Z\r\n");
+  EXPECT_EQ(At(reset, 5, 5), 0);
+  EXPECT_EQ(At(reset, 25, 25), 15);
+}
+
+TEST(FullScene, PlainButtonWithBevelAndLabel) {
+  // Style: plain + bevel (768 = "LC"), bevel 2, label centred in colour 14, bright 15,
+  // dark 8, surface 7, corner 9. Button (20,20)-(60,40) labelled "X".
+  const Screen screen = RunFull("!|1B00000200LC020E000F080700000F09000000|1U0K0K1O140000<>X<>\r\n");
+  EXPECT_EQ(At(screen, 25, 25), 7);   // the surface
+  EXPECT_EQ(At(screen, 40, 19), 15);  // the bevel, two pixels wide, light above
+  EXPECT_EQ(At(screen, 40, 18), 15);
+  EXPECT_EQ(At(screen, 40, 17), 0);
+  EXPECT_EQ(At(screen, 18, 30), 15);  // and to the left
+  EXPECT_EQ(At(screen, 40, 41), 8);   // dark below and to the right
+  EXPECT_EQ(At(screen, 62, 30), 8);
+  EXPECT_EQ(At(screen, 61, 19), 9);  // the corners where light meets dark
+  EXPECT_EQ(At(screen, 19, 41), 9);
+  int label = 0;
+  for (int y = 20; y <= 40; ++y)
+    for (int x = 20; x <= 60; ++x) label += At(screen, x, y) == 14;
+  EXPECT_GT(label, 10);  // an X of the bitmap font in the middle
+  EXPECT_EQ(At(screen, 21, 21), 7);
+}
+
+}  // namespace
