@@ -24,7 +24,7 @@ enum ButtonFlag : int {
   Bevel = 512,
   Sunken = 32768,
 };
-enum ButtonFlag2 : int { LeftJustify = 8, RightJustify = 16 };
+enum ButtonFlag2 : int { HighlightHotKey = 2, LeftJustify = 8, RightJustify = 16 };
 enum Orientation : int { Above = 0, LeftOf = 1, Centre = 2, RightOf = 3, Below = 4 };
 
 struct Box {
@@ -107,7 +107,7 @@ void LabelExtent(const std::string& label, int& width, int& top, int& base) {
   top = base / 3;
 }
 
-void DrawLabel(const std::string& label, const Box& b, const ButtonStyle& style) {
+void DrawLabel(const std::string& label, int hotKey, const Box& b, const ButtonStyle& style) {
   if (label.empty()) return;
   int width, top, base;
   LabelExtent(label, width, top, base);
@@ -141,6 +141,12 @@ void DrawLabel(const std::string& label, const Box& b, const ButtonStyle& style)
   }
   SetColor(static_cast<uint16_t>(style.foreground));
   OutTextXY(x, y, label);
+  // The hot key's first place in the label, drawn over in the underline colour.
+  const size_t key = label.find(static_cast<char>(hotKey));
+  if ((style.flags2 & HighlightHotKey) && hotKey > ' ' && key != std::string::npos) {
+    SetColor(static_cast<uint16_t>(style.underline));
+    OutTextXY(x + TextWidth(label.substr(0, key)), y, label.substr(key, 1));
+  }
 }
 
 // The blocks of the text parameter: icon<>label<>host command.
@@ -176,7 +182,7 @@ void DrawButton(Arguments& a) {
   State& scene = Scene();
   ButtonStyle& style = scene.buttonStyle;
   Box b{a.Number(), a.Number(), a.Number(), a.Number()};
-  a.Number();   // hot key
+  const int hotKey = a.Number();
   a.Number(1);  // flags: selected, default
   a.Number(1);
   const std::string label = LabelOf(a.Text());
@@ -198,7 +204,7 @@ void DrawButton(Arguments& a) {
     Bar(b.x0, b.y0, b.x1, b.y1);
   }
   if (!(style.flags & (ClipboardButton | PlainButton))) {
-    DrawLabel(label, b, style);  // an icon we cannot read: its label alone
+    DrawLabel(label, hotKey, b, style);  // an icon we cannot read: its label alone
     RestoreDrawingState();
     return;
   }
@@ -214,7 +220,7 @@ void DrawButton(Arguments& a) {
     style.flags = (style.flags & ~(IconButton | PlainButton | Chisel | Bevel | AutoClip | Sunken)) |
                   ClipboardButton;
   }
-  DrawLabel(label, b, style);
+  DrawLabel(label, hotKey, b, style);
   RestoreDrawingState();
 }
 
