@@ -1,0 +1,78 @@
+// qdr-rip as a program: rendering with --full, comparing in exact or nearest colours with
+// a summary, and refusing what it cannot read.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "harness/process.h"
+#include "scene_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Colour 1 shows EGA colour 8, a dark blue (0,0,85) that is nearest to black of the 16
+// defaults: a bar in it over a black screen.
+const char* const DarkBlueBar = "!|Q0008020304050K071K1L1M1N1O1P1Q1R|S0101|B0A0A0U0U|#\r\n";
+const char* const Black = "!|#\r\n";
+
+struct ToolDirectory {
+  riptest::SceneDirectory directory;
+  fs::path Path(const std::string& name) const { return directory.path / name; }
+  void Scene(const std::string& name, const char* text) const { directory.Write(name, text); }
+};
+
+harness::ProcessResult Rip(const std::vector<std::string>& args, const ToolDirectory& dir) {
+  return harness::RunProgram("qdr-rip", args, dir.directory.path.string());
+}
+
+TEST(QdrRipTool, CompareCountsExactColoursUnlessAskedForTheNearest) {
+  ToolDirectory dir;
+  dir.Scene("BAR.RIP", DarkBlueBar);
+  dir.Scene("BLACK.RIP", Black);
+  ASSERT_EQ(Rip({"render", "BLACK.RIP", "-o", "BLACK.png", "--full"}, dir).status, 0);
+  ASSERT_TRUE(fs::exists(dir.Path("BLACK.png")));
+
+  const harness::ProcessResult exact = Rip({"compare", "BAR.RIP", "BLACK.png", "--full"}, dir);
+  EXPECT_EQ(exact.status, 0) << exact.err;
+  // 21 x 21 pixels of 640 x 350 differ.
+  EXPECT_NE(exact.out.find("BAR.RIP         99.803%"), std::string::npos) << exact.out;
+  const harness::ProcessResult nearest =
+      Rip({"compare", "BAR.RIP", "BLACK.png", "--full", "--nearest"}, dir);
+  EXPECT_NE(nearest.out.find("100.000%"), std::string::npos) << nearest.out;
+}
+
+TEST(QdrRipTool, CompareOfADirectoryPrintsMedianMeanAndWorst) {
+  ToolDirectory dir;
+  dir.Scene("BAR.RIP", DarkBlueBar);
+  dir.Scene("BLACK.RIP", Black);
+  dir.Scene("NOSHOT.RIP", Black);  // no screenshot: left out
+  ASSERT_EQ(Rip({"render", "BLACK.RIP", "-o", "BLACK.png"}, dir).status, 0);
+  fs::copy_file(dir.Path("BLACK.png"), dir.Path("BAR.png"));
+  const harness::ProcessResult r = Rip({"compare", ".", "--full"}, dir);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("2 scenes: median 99.902%, mean 99.902%, highest 100.000%"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("worst: BAR.RIP 99.803% BLACK.RIP 100.000%"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("NOSHOT"), std::string::npos);
+}
+
+TEST(QdrRipTool, RefusesWhatItCannotRead) {
+  ToolDirectory dir;
+  dir.Scene("BLACK.RIP", Black);
+  fs::create_directories(dir.Path("ADIR.RIP"));
+  const harness::ProcessResult directory =
+      Rip({"render", "ADIR.RIP", "-o", "x.png", "--full"}, dir);
+  EXPECT_NE(directory.status, 0);
+  EXPECT_NE(directory.err.find("cannot read ADIR.RIP"), std::string::npos) << directory.err;
+  const harness::ProcessResult missing = Rip({"compare", "BLACK.RIP", "NONE.png", "--full"}, dir);
+  EXPECT_NE(missing.status, 0);
+  EXPECT_NE(missing.err.find("cannot read NONE.png"), std::string::npos) << missing.err;
+  const harness::ProcessResult option = Rip({"render", "BLACK.RIP", "--fulll"}, dir);
+  EXPECT_EQ(option.status, 2);
+}
+
+}  // namespace
