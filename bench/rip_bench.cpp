@@ -1,5 +1,6 @@
 // Interpreting and drawing each scene of the shared corpus (no PNG encoding), one benchmark
-// per scene, and the median over all of them.
+// per scene, the median over all of them, and all of them with qdr-rip's real-world
+// interpreter.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "machine/graphics/graph.h"
 #include "machine/keyboard.h"
 #include "machine/machine.h"
+#include "rip/full_scene.h"
 #include "rip/interpreter.h"
 #include "rip/scene_graphics.h"
 #include "textscreen/textscreen.h"
@@ -73,6 +75,15 @@ void MedianOverCorpus(benchmark::State& state, const std::vector<std::string>& n
   state.counters["scenes"] = static_cast<double>(n);
 }
 
+void FullCorpus(benchmark::State& state, const std::vector<std::string>& names) {
+  OnCorpusMachine([&] {
+    rip::RegisterAllFonts();
+    for (auto _ : state)
+      for (const std::string& name : names) rip::ShowFullScene(name);
+  });
+  state.counters["scenes"] = static_cast<double>(names.size());
+}
+
 const bool Registered = [] {
   std::vector<std::string> names = CorpusScenes();
   if (names.empty()) return false;  // no corpus: nothing to measure
@@ -81,6 +92,7 @@ const bool Registered = [] {
         ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("RipCorpus/Median", MedianOverCorpus, names)
       ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("RipCorpus/Full", FullCorpus, names)->Unit(benchmark::kMillisecond);
   return true;
 }();
 
