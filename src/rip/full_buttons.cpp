@@ -42,13 +42,14 @@ void VLine(int x, int y0, int y1, int color) {
 }
 
 // A frame `size` pixels wide just outside the box: light above and left, dark below and
-// right, the two corners where they meet in the corner colour.
+// right over it, the two corners where they meet in the corner colour (when there is one).
 void Frame(const Box& b, int size, int light, int dark, int corner) {
   for (int i = 1; i <= size; ++i) {
     HLine(b.x0 - i, b.x1 + i, b.y0 - i, light);
     VLine(b.x0 - i, b.y0 - i, b.y1 + i, light);
     HLine(b.x0 - i, b.x1 + i, b.y1 + i, dark);
     VLine(b.x1 + i, b.y0 - i, b.y1 + i, dark);
+    if (corner < 0) continue;
     PutPixel(b.x1 + i, b.y0 - i, static_cast<uint16_t>(corner));
     PutPixel(b.x0 - i, b.y1 + i, static_cast<uint16_t>(corner));
   }
@@ -87,9 +88,9 @@ void DrawEffects(const Box& b, const ButtonStyle& style) {
   if (style.flags & Recessed) {
     const int e = (style.flags & Bevel) ? style.bevelSize : 0;
     const Box outer{b.x0 - e, b.y0 - e, b.x1 + e, b.y1 + e};
-    Frame(outer, 1, 0, 0, 0);
+    Frame(outer, 1, 0, 0, -1);
     const Box ring{outer.x0 - 1, outer.y0 - 1, outer.x1 + 1, outer.y1 + 1};
-    Frame(ring, 1, style.dark, style.bright, style.corner);
+    Frame(ring, 1, style.dark, style.bright, -1);
   }
 }
 
@@ -187,8 +188,8 @@ void DrawButton(Arguments& a) {
   a.Number(1);
   const std::string label = LabelOf(a.Text());
   if (style.width > 0 && style.height > 0) {
-    b.x1 = b.x0 + style.width - 1;
-    b.y1 = b.y0 + style.height - 1;
+    b.x1 = b.x0 + style.width;
+    b.y1 = b.y0 + style.height;
   }
   if (style.flags & ClipboardButton) {
     if (scene.clipboard.empty()) return;  // no clipboard: no button
@@ -200,6 +201,9 @@ void DrawButton(Arguments& a) {
   } else if (style.flags & PlainButton) {
     if (b.x1 < b.x0) std::swap(b.x0, b.x1);
     if (b.y1 < b.y0) std::swap(b.y0, b.y1);
+    // The period terminal's button ends one pixel short of its second corner.
+    b.x1 = std::max(b.x0, b.x1 - 1);
+    b.y1 = std::max(b.y0, b.y1 - 1);
     SetFillStyle(SolidFill, static_cast<uint16_t>(style.surface));
     Bar(b.x0, b.y0, b.x1, b.y1);
   }

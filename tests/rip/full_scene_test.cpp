@@ -108,17 +108,21 @@ TEST(FullScene, ViewportClipsAndEraseClearsOnlyIt) {
 
 TEST(FullScene, PlainButtonWithBevelAndLabel) {
   // Style: plain + bevel (768 = "LC"), bevel 2, label centred in colour 14, bright 15,
-  // dark 8, surface 7, corner 9. Button (20,20)-(60,40) labelled "X".
+  // dark 8, surface 7, corner 9. Button (20,20)-(60,40) labelled "X": like the period
+  // terminal's, it ends a pixel short of its second corner, at (59,39).
   const Screen screen = RunFull("!|1B00000200LC020E000F080700000F09000000|1U0K0K1O140000<>X<>\r\n");
   EXPECT_EQ(At(screen, 25, 25), 7);   // the surface
   EXPECT_EQ(At(screen, 40, 19), 15);  // the bevel, two pixels wide, light above
   EXPECT_EQ(At(screen, 40, 18), 15);
   EXPECT_EQ(At(screen, 40, 17), 0);
   EXPECT_EQ(At(screen, 18, 30), 15);  // and to the left
-  EXPECT_EQ(At(screen, 40, 41), 8);   // dark below and to the right
-  EXPECT_EQ(At(screen, 62, 30), 8);
-  EXPECT_EQ(At(screen, 61, 19), 9);  // the corners where light meets dark
-  EXPECT_EQ(At(screen, 19, 41), 9);
+  EXPECT_EQ(At(screen, 40, 39), 7);
+  EXPECT_EQ(At(screen, 40, 40), 8);  // dark below and to the right
+  EXPECT_EQ(At(screen, 40, 41), 8);
+  EXPECT_EQ(At(screen, 61, 30), 8);
+  EXPECT_EQ(At(screen, 62, 30), 0);
+  EXPECT_EQ(At(screen, 60, 19), 9);  // the corners where light meets dark
+  EXPECT_EQ(At(screen, 19, 40), 9);
   int label = 0;
   for (int y = 20; y <= 40; ++y)
     for (int x = 20; x <= 60; ++x) label += At(screen, x, y) == 14;
