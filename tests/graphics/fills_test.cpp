@@ -195,6 +195,22 @@ TEST_F(GraphicsTest, FloodFillThatLeavesNoMarkGoesOnlyAwayFromWhereItCame) {
   }
 }
 
+TEST_F(GraphicsTest, FloodFillThatLeavesNoMarkGoesOnOverPixelsThatShowIt) {
+  // A band already in colour 0 across a box of colour 4: an empty fill seeds in it
+  // nonetheless (every pixel shows what such a fill writes) and goes on below it.
+  SetFillStyle(SolidFill, 4);
+  Bar(0, 0, 40, 40);
+  SetColor(15);
+  Rectangle(0, 0, 40, 40);
+  SetFillStyle(SolidFill, 0);
+  Bar(1, 15, 39, 17);
+  SetFillStyle(EmptyFill, 4);
+  FloodFill(20, 5, 15);
+  EXPECT_EQ(Px(20, 10), 0);
+  EXPECT_EQ(Px(20, 30), 0);
+  EXPECT_EQ(CountPixels(4), 0);
+}
+
 TEST_F(GraphicsTest, FloodFillKeepsAtMost492Seeds) {
   // Rows 99 and 101 are combs of one-pixel pockets closed above and below: each pocket
   // takes a seed of its own, the row above's first. 319 fit from each row (the edge

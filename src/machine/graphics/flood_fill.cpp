@@ -156,13 +156,15 @@ void MarkPainted(int y, int left, int right) {
   }
 }
 
-// One seed for every run of row y within left..right that is open, shows no fill yet,
-// and is not on the clip area's first or last column.
+// One seed for every run of row y within left..right that is open, shows no fill yet
+// (unless the fill leaves no mark), and is not on the clip area's first or last column.
 void PushSeeds(int y, int left, int right, int8_t direction, const ClipRect& clip) {
   EnsureRow(y);
+  // Where the fill leaves no mark every pixel looks painted: the direction alone ends it.
+  const bool blank = Source.color == 0 || Source.pattern[y & 7] == 0;
   bool runGoesOn = false;  // the previous word's last pixel started or continued a run
   for (int w = left >> 6; w <= right >> 6; ++w) {
-    uint64_t bits = Open[y][w] & ~Shown[y][w] & RangeMask(w, left, right);
+    uint64_t bits = Open[y][w] & (blank ? ~0ull : ~Shown[y][w]) & RangeMask(w, left, right);
     if (w == clip.left >> 6) bits &= ~(1ull << (clip.left & 63));
     if (w == clip.right >> 6) bits &= ~(1ull << (clip.right & 63));
     const bool endsInRun = (bits >> 63) != 0;
