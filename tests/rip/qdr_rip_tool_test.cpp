@@ -66,13 +66,33 @@ TEST(QdrRipTool, RefusesWhatItCannotRead) {
   fs::create_directories(dir.Path("ADIR.RIP"));
   const harness::ProcessResult directory =
       Rip({"render", "ADIR.RIP", "-o", "x.png", "--full"}, dir);
-  EXPECT_NE(directory.status, 0);
-  EXPECT_NE(directory.err.find("cannot read ADIR.RIP"), std::string::npos) << directory.err;
+  EXPECT_EQ(directory.status, 2);
+  EXPECT_NE(directory.err.find("ADIR.RIP is a directory"), std::string::npos) << directory.err;
   const harness::ProcessResult missing = Rip({"compare", "BLACK.RIP", "NONE.png", "--full"}, dir);
-  EXPECT_NE(missing.status, 0);
-  EXPECT_NE(missing.err.find("cannot read NONE.png"), std::string::npos) << missing.err;
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.err.find("NONE.png does not exist"), std::string::npos) << missing.err;
   const harness::ProcessResult option = Rip({"render", "BLACK.RIP", "--fulll"}, dir);
   EXPECT_EQ(option.status, 2);
+  // A scene of 17 MB is not a scene.
+  { std::ofstream create(dir.Path("HUGE.RIP")); }
+  fs::resize_file(dir.Path("HUGE.RIP"), 17u << 20);
+  const harness::ProcessResult huge = Rip({"render", "HUGE.RIP", "-o", "h.png", "--full"}, dir);
+  EXPECT_EQ(huge.status, 2);
+  EXPECT_NE(huge.err.find("HUGE.RIP is over 16 MB"), std::string::npos) << huge.err;
+}
+
+TEST(QdrRipTool, DoesNotWriteThroughALinkPlantedUnderItsOutputName) {
+  ToolDirectory dir;
+  dir.Scene("BLACK.RIP", Black);
+  dir.Scene("victim.txt", "keep");
+  fs::create_symlink(dir.Path("victim.txt"), dir.Path("out.png"));
+  const harness::ProcessResult r = Rip({"render", "BLACK.RIP", "-o", "out.png"}, dir);
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.err.find("symbolic link"), std::string::npos) << r.err;
+  std::ifstream victim(dir.Path("victim.txt"));
+  std::string content;
+  victim >> content;
+  EXPECT_EQ(content, "keep");
 }
 
 }  // namespace

@@ -27,17 +27,17 @@ void Usage(std::FILE* to = stderr) {
   std::fputs(
       "usage: qdr-rip render FILE... -o DIR|FILE.png [--full] [--bezier-detail N]\n"
       "       qdr-rip dump FILE [--bezier-detail N]\n"
-      "       qdr-rip compare FILE.RIP SHOT.png [--full] [--bezier-detail N] [--nearest]\n"
-      "                                            [--diff OUT.png]\n"
-      "       qdr-rip compare DIR [--full] [--bezier-detail N] [--nearest] [--diff DIR]\n"
-      "A scene is drawn as the reader draws a menu background (not interactive), BezierDetail\n"
-      "100 unless given; --full draws it as the period's RIP terminal did (real-world art).\n"
-      "compare counts pixels of the same colour; --nearest, of the same nearest default colour.\n"
-      "SHOT.png is 640x350, or a 640x480 snapshot of the reader (--snapshot).\n"
-      "Exit status: 0 done, 1 a scene that fails or holds no command, 2 a wrong command line\n"
-      "or a file that cannot be read or written.\n",
+      "       qdr-rip compare FILE.RIP SHOT.png|DIR [--full] [--nearest] [--diff OUT.png|DIR]\n"
+      "Scenes are drawn as the reader draws a menu background (BezierDetail 100), or with\n"
+      "--full as the period's RIP terminal drew them. compare counts pixels of the same\n"
+      "colour (--nearest: the same nearest default colour) in 640x350 screenshots or the\n"
+      "reader's 640x480 snapshots. Exit status: 0 done, 1 a scene that fails or holds no\n"
+      "command, 2 a wrong command line or a file that cannot be read or written.\n",
       to);
 }
+
+// Scenes are a few kilobytes, screenshots a few dozen: anything this large is neither.
+constexpr off_t MaxInputBytes = off_t{16} << 20;
 
 // Empty when the file can be read; otherwise why not. Only regular files are opened, and
 // never in a way that blocks.
@@ -49,6 +49,7 @@ std::string WhyUnreadable(const fs::path& file) {
   ::close(fd);
   if (stated && S_ISDIR(st.st_mode)) return "is a directory, not a file";
   if (!stated || !S_ISREG(st.st_mode)) return "is not a regular file";
+  if (st.st_size > MaxInputBytes) return "is over 16 MB, too large for a scene or a picture";
   return {};
 }
 
@@ -152,7 +153,7 @@ int Render(const Options& options) {
     }
     fs::path target = single ? out : out / (file.stem().string() + ".png");
     std::string error;
-    if (!frontend::WritePng(target, image, &error)) {
+    if (!qdrrip::WriteImage(target, image, error)) {
       std::fprintf(stderr, "qdr-rip: %s\n", error.c_str());
       status = 2;
       continue;

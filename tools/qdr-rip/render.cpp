@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "frontend/png.h"
 #include "machine/clock.h"
 #include "machine/graphics/graph.h"
 #include "machine/keyboard.h"
@@ -80,6 +81,16 @@ struct PrivateCopy {
 };
 
 }  // namespace
+
+bool WriteImage(const std::filesystem::path& target, const frontend::Image& image,
+                std::string& error) {
+  std::error_code ec;
+  if (std::filesystem::is_symlink(target, ec)) {
+    error = target.string() + " is a symbolic link; not writing through it";
+    return false;
+  }
+  return frontend::WritePng(target, image, &error);
+}
 
 RenderResult RenderScene(const std::filesystem::path& file, const RenderOptions& options,
                          frontend::Image& image) {
