@@ -32,15 +32,43 @@ FACES = [
 # Fonts drawn as closed outlines around a Hershey face's strokes, so that a fill seeded
 # inside a letter stays in it: library font number, name, face, then in pixels of the
 # design size (size 4) the cap height, the stroke's half width, the width of one Hershey
-# unit in the letters and in their advances, and what the outline adds to the advance
-# (matched to screenshots of the period's Bold).
+# unit, and the letters measured on screenshots of the period's font.
 OUTLINED = [
-    (10, "Bold", "futuram", 40, 3.5, 1.25, 1.3, 2.5),
+    (10, "Bold", "futuram", 40, 3.5, 1.25, "BOLD_MEASURED"),
 ]
 SUPERSAMPLE = 4  # outline cells per design pixel
 
 FIRST_CHAR = 32
 LAST_CHAR = 126  # the faces have a glyph for 127 too, but it is not code page 437's
+LAST_COMPOSED = 175  # code page 437's accented letters, composed from plain ones
+
+# Code page 437 from 128: the plain letter and its mark (acute, grave, circumflex,
+# diaeresis, ring, tilde, cedilla; "flip" turns the glyph upside down); None: no glyph.
+COMPOSED = [
+    ("C", "cedilla"), ("u", "diaeresis"), ("e", "acute"), ("a", "circumflex"),
+    ("a", "diaeresis"), ("a", "grave"), ("a", "ring"), ("c", "cedilla"),
+    ("e", "circumflex"), ("e", "diaeresis"), ("e", "grave"), ("i", "diaeresis"),
+    ("i", "circumflex"), ("i", "grave"), ("A", "diaeresis"), ("A", "ring"),
+    ("E", "acute"), ("a", None), ("A", None), ("o", "circumflex"),
+    ("o", "diaeresis"), ("o", "grave"), ("u", "circumflex"), ("u", "grave"),
+    ("y", "diaeresis"), ("O", "diaeresis"), ("U", "diaeresis"), ("c", None),
+    ("L", None), ("Y", None), ("P", None), ("f", None),
+    ("a", "acute"), ("i", "acute"), ("o", "acute"), ("u", "acute"),
+    ("n", "tilde"), ("N", "tilde"), ("a", None), ("o", None),
+    ("?", "flip"), None, None, None, None, ("!", "flip"), ("<", None), (">", None),
+]
+
+# The marks in Hershey units around x = 0, above a small letter (a capital's go 7 higher),
+# clear of the letter even when it is drawn as a thick outline.
+MARKS = {
+    "acute": [[(2, -10), (7, -17)]],
+    "grave": [[(-2, -10), (-7, -17)]],
+    "circumflex": [[(-3, -10), (0, -13), (3, -10)]],
+    "diaeresis": [[(-3, -11)], [(3, -11)]],
+    "ring": [[(-1, -11), (1, -11), (1, -13), (-1, -13), (-1, -11)]],
+    "tilde": [[(-3, -10), (-1, -12), (1, -10), (3, -12)]],
+    "cedilla": [[(0, 9), (2, 11), (0, 13)]],
+}
 PEN_UP = -128
 
 
@@ -69,6 +97,56 @@ def read_jhf(path):
     if len(glyphs) < needed:
         sys.exit(f"{path}: {len(glyphs)} glyphs, need {needed}")
     return glyphs[:needed]
+
+
+def strokes_of(points):
+    runs, run = [], []
+    for p in points:
+        if p is None:
+            if run:
+                runs.append(run)
+            run = []
+        else:
+            run.append(p)
+    if run:
+        runs.append(run)
+    return runs
+
+
+def compose(glyphs, marks_apart=False):
+    """The glyphs 32..126, an empty 127 and code page 437's letters 128..175; with
+    `marks_apart`, each glyph has a fourth part, its mark's strokes, kept out of the first."""
+    result = [g + ([],) if marks_apart else g for g in glyphs]
+    result.append((0, 0, [], []) if marks_apart else (0, 0, []))
+    for entry in COMPOSED:
+        if entry is None:
+            result.append((0, 0, [], []) if marks_apart else (0, 0, []))
+            continue
+        base, mark = entry
+        left, right, points = glyphs[ord(base) - FIRST_CHAR]
+        strokes = strokes_of(points)
+        xs = [p[0] for run in strokes for p in run]
+        centre = (min(xs) + max(xs)) // 2
+        if base == "i" and mark:
+            strokes = [run for run in strokes if max(p[1] for p in run) > -5]  # no dot
+        if mark == "flip":
+            # Upside down between the cap line (-12) and the baseline (9), its dot moved
+            # up two units to keep clear of the stroke below it.
+            strokes = [[(x, -3 - y - (2 if min(q[1] for q in run) > 4 else 0)) for x, y in run]
+                       for run in strokes]
+        mark_strokes = []
+        if mark and mark != "flip":
+            lift = -7 if base.isupper() and mark != "cedilla" else 0
+            mark_strokes = [[(centre + x, y + lift) for x, y in run] for run in MARKS[mark]]
+        if not marks_apart:
+            strokes, mark_strokes = strokes + mark_strokes, []
+        flat = []
+        for run in strokes:
+            flat.extend(run)
+            flat.append(None)
+        glyph = (left, right, flat[:-1] if flat else [])
+        result.append(glyph + (mark_strokes,) if marks_apart else glyph)
+    return result
 
 
 def glyph_ys(glyphs, chars):
@@ -142,18 +220,43 @@ def simplify(points, tolerance):
     return simplify(points[:index + 1], tolerance)[:-1] + simplify(points[index:], tolerance)
 
 
-def outline_glyphs(glyphs, cap, radius, unit, advance_unit, pad):
+# The period Bold's letters as its screenshots show them, in pixels of the design size:
+# the outline's width, the advance and (when not 0) the outline's start after the pen
+# position. Letters not measured keep their face's proportions with the same spacing.
+BOLD_MEASURED = {
+    "A": (30, 36), "C": (28, 35), "E": (25, 31), "F": (25, 31), "I": (8, 14), "M": (32, 37),
+    "O": (26, 32), "R": (25, 30), "S": (25, 31), "T": (26, 33), "V": (29, 35), "W": (52, 58),
+    "a": (21, 27), "d": (24, 29), "e": (24, 28), "f": (15, 18), "i": (7, 14), "l": (8, 14),
+    "m": (32, 38), "n": (24, 27), "o": (24, 29), "r": (14, 20), "s": (21, 28), "t": (15, 18),
+    "u": (21, 27), "v": (23, 29), "y": (24, 30), "!": (8, 13), " ": (0, 20),
+    "1": (16, 33, 3), ".": (7, 13),
+}
+BOLD_GAP = 6  # advance beyond the outline of a letter not measured
+
+
+def outline_glyphs(glyphs, cap, radius, unit, measured):
     """Each glyph as closed outlines around its strokes, in pixels of the design size."""
     ys = glyph_ys(glyphs, "H")
     top, baseline = min(ys), max(ys)
     down = (cap - 2 * radius) / (baseline - top)
     result = []
-    for left, right, points in glyphs:
-        # The letter in the middle of its advance, as far left as the period's stood.
-        shift = (right - left) * (advance_unit - unit) / 2 + pad / 2 - 3
+    for index, (left, right, points, marks) in enumerate(glyphs):
+        code = FIRST_CHAR + index
+        plain = COMPOSED[code - 128] if code >= 128 else None
+        key = plain[0] if plain else chr(code)
+        # A composed letter is scaled as its plain letter is, its mark going along.
+        xs = [p[0] for p in (glyphs[ord(key) - FIRST_CHAR][2] if plain else points) if p]
+        first, last = (min(xs), max(xs)) if xs else (left, left)
+        width, advance, bearing = (measured.get(key, (None, None)) + (0,))[:3]
+        across = unit
+        if width is not None and last > first:
+            across = max(0.2, (width - 2 * radius) / (last - first))
+        if advance is None:
+            advance = round((last - first) * across + 2 * radius + BOLD_GAP) if points else 0
 
+        # The outline starts at the pen position, as the period's letters did.
         def place(p):
-            return (shift + (p[0] - left) * unit, -radius + (p[1] - baseline) * down)
+            return (bearing + radius + (p[0] - first) * across, -radius + (p[1] - baseline) * down)
         segments = []
         previous = None
         for p in points:
@@ -165,7 +268,11 @@ def outline_glyphs(glyphs, cap, radius, unit, advance_unit, pad):
             elif points.count(p) == 1:
                 segments.append((place(p), place(p)))
             previous = p
-        advance = round((right - left) * advance_unit + pad)
+        # A mark keeps the face's proportions, about the letter's middle.
+        middle = (first + last) / 2
+        for run in marks:
+            placed = [(place((middle, y))[0] + (x - middle) * unit, place((x, y))[1]) for x, y in run]
+            segments.extend(zip(placed, placed[1:]) if len(placed) > 1 else [(placed[0], placed[0])])
         outline = []
         if segments:
             for loop in trace(thicken(segments, radius, 0, 0)):
@@ -233,12 +340,13 @@ def main():
         emitted = {}  # face -> (name of its arrays, metrics): a face shared is emitted once
         for number, name, face in FACES:
             if face not in emitted:
-                glyphs = read_jhf(os.path.join(args.jhf_dir, face + ".jhf"))
+                glyphs = compose(read_jhf(os.path.join(args.jhf_dir, face + ".jhf")))
                 emitted[face] = (name, emit_font(out, name, face, glyphs))
             metrics.append((emitted[face][0], face, emitted[face][1]))
-        for number, name, face, cap, radius, unit, advance_unit, pad in OUTLINED:
-            glyphs = outline_glyphs(read_jhf(os.path.join(args.jhf_dir, face + ".jhf")), cap,
-                                    radius, unit, advance_unit, pad)
+        for number, name, face, cap, radius, unit, measured in OUTLINED:
+            glyphs = outline_glyphs(
+                compose(read_jhf(os.path.join(args.jhf_dir, face + ".jhf")), marks_apart=True),
+                cap, radius, unit, globals()[measured])
             top, baseline, bottom = emit_font(out, name, face + " outlined", glyphs)
             metrics.append((name, face + " outlined", (top, baseline, bottom)))
         out.write("}  // namespace\n\n")

@@ -140,6 +140,40 @@ TEST_F(GraphicsTest, StrokedFontSizesAndExtent) {
   }
 }
 
+TEST_F(GraphicsTest, StrokedAccentedLettersAreTheirPlainLettersWithAMark) {
+  SetTextStyle(TriplexFont, HorizDir, 4);
+  // e and e acute (code page 437's 0x82), i and i acute (0xA1), n and n tilde (0xA4).
+  for (const auto& [plain, marked] :
+       {std::pair<const char*, const char*>{"e", "\x82"}, {"i", "\xA1"}, {"n", "\xA4"}}) {
+    SCOPED_TRACE(plain);
+    EXPECT_EQ(TextWidth(marked), TextWidth(plain));
+    ClearDevice();
+    OutTextXY(100, 100, plain);
+    const Box bare = Bounds();
+    ClearDevice();
+    OutTextXY(100, 100, marked);
+    const Box accented = Bounds();
+    EXPECT_LT(accented.top, bare.top - 2);  // the mark stands above the letter
+    EXPECT_EQ(accented.bottom, bare.bottom);
+  }
+  // The inverted exclamation mark is the exclamation mark upside down: the empty rows
+  // between its dot and its stroke lie in its upper half, not its lower.
+  const auto gapRow = [](const char* text) {
+    ClearDevice();
+    OutTextXY(100, 100, text);
+    const Box box = Bounds();
+    for (int y = box.top; y <= box.bottom; ++y) {
+      int set = 0;
+      for (int x = box.left; x <= box.right; ++x) set += Px(x, y) != 0;
+      if (set == 0) return 2 * y > box.top + box.bottom ? 1 : -1;  // below or above the middle
+    }
+    return 0;
+  };
+  EXPECT_EQ(gapRow("!"), 1);
+  EXPECT_EQ(gapRow("\xAD"), -1);
+  EXPECT_EQ(TextWidth("\xAD"), TextWidth("!"));
+}
+
 TEST_F(GraphicsTest, BoldLettersAreClosedOutlinesThatHoldAFill) {
   ASSERT_EQ(RegisterBGIfont(LinkedFont(BoldFont)), BoldFont);
   SetTextStyle(BoldFont, HorizDir, 4);

@@ -7,7 +7,8 @@
 
 namespace graphics {
 
-constexpr int StrokedFirstChar = 32, StrokedLastChar = 126;
+// 127 has no glyph; 128..175 are code page 437's accented letters.
+constexpr int StrokedFirstChar = 32, StrokedLastChar = 175;
 constexpr int8_t PenUp = -128;  // in the x of a point: lift the pen before the next one
 
 struct StrokedGlyph {

@@ -61,12 +61,7 @@ double DesignDown(const StrokedFont& f, const FontDesign& d) {
   return static_cast<double>(d.base - d.top) / (f.baseline - f.top);
 }
 
-// Code page 437's letters 128..175 drawn as their plain letters (the faces have no
-// accents), so that accented words keep their width; 0 where there is no such letter.
-constexpr char PlainLetters[] = "CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounNao?\0\0\0\0!<>";
-
 const StrokedGlyph* Glyph(const StrokedFont& f, uint8_t c) {
-  if (c >= 128 && c - 128 < static_cast<int>(sizeof PlainLetters) - 1) c = PlainLetters[c - 128];
   if (c < StrokedFirstChar || c > StrokedLastChar) return nullptr;  // no glyph, no width
   return &f.glyphs[c - StrokedFirstChar];
 }
