@@ -37,9 +37,10 @@ SCREEN = (0, 0, 639, 349)
 # size; tests/issue/scenes_test.cpp measures the scenes with the library itself as well.
 FONT_TABLES = {TRIPLEX: "TriplexGlyphs", SMALL: "SmallGlyphs", SANS: "SansSerifGlyphs",
                GOTHIC: "GothicGlyphs"}
-ACROSS = {TRIPLEX: 0.88, SMALL: 0.57, SANS: 0.90, GOTHIC: 0.92}
-HEIGHT = {TRIPLEX: 30, SMALL: 9, SANS: 30, GOTHIC: 30}
-SIZE_FACTOR = [1.0, 0.6, 2.0 / 3, 0.75, 1.0, 4.0 / 3, 5.0 / 3, 2.0, 2.5, 3.0, 4.0]
+ACROSS = {TRIPLEX: 0.88, SMALL: 0.32, SANS: 0.90, GOTHIC: 0.88}
+HEIGHT = {TRIPLEX: 31, SMALL: 9, SANS: 32, GOTHIC: 32}  # the cell's top to the baseline
+# Sizes as ratios of the design size 4, applied to each glyph's advance and truncated.
+SIZE_RATIO = [(1, 1), (3, 5), (2, 3), (3, 4), (1, 1), (4, 3), (5, 3), (2, 1), (5, 2), (3, 1), (4, 1)]
 
 
 def GlyphAdvances():
@@ -63,9 +64,10 @@ def TextSize(font, size, text):
     if font == DEFAULT:
         cell = 8 * max(size, 1)
         return cell * len(text), cell
-    units = sum(ADVANCES[font][ord(ch) - 32] for ch in text if 32 <= ord(ch) <= 126)
-    return (int(math.floor(units * ACROSS[font] * SIZE_FACTOR[size] + 0.5)),
-            int(math.floor(HEIGHT[font] * SIZE_FACTOR[size] + 0.5)))
+    num, den = SIZE_RATIO[size]
+    width = sum(int(math.floor(ADVANCES[font][ord(ch) - 32] * ACROSS[font] + 0.5)) * num // den
+                for ch in text if 32 <= ord(ch) <= 126)
+    return width, HEIGHT[font] * num // den
 
 
 def Mega(value):
