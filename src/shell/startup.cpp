@@ -1,9 +1,11 @@
+// Start-up: the services, the data-file check, the opening scene, then the main loop.
 #include "shell/startup.h"
 
 #include "display/state.h"
 #include "machine/graphics/graph.h"
 #include "machine/machine.h"
 #include "rip/scene_graphics.h"
+#include "shell/main_loop.h"
 #include "shell/opening_scene.h"
 #include "textscreen/strings.h"
 #include "textscreen/textscreen.h"
@@ -15,12 +17,7 @@ bool AllFilesPresent = false;
 const char* const DataFileNames[7] = {"QDR4.DAT", "QDR5.DAT", "QDR6.DAT", "QDR1.DAT",
                                       "QDR2.DAT", "QDR3.DAT", "QDR7.DAT"};
 
-void RunMainLoop() {
-  // The interface chooser and the menus come here; until they exist the run ends after
-  // the opening scene, as a quit would.
-}
-
-void ProgramMain() {
+void StartServices() {
   // The graphics library starts with nothing registered; the text services make standard
   // output the console, so everything below reaches the screen.
   graphics::Reset();
@@ -30,7 +27,10 @@ void ProgramMain() {
 
   machine::Randomize();
   display::ResetState();
+}
 
+void ProgramMain() {
+  StartServices();
   AllFilesPresent = true;
   for (const char* name : DataFileNames) {
     if (!textscreen::FilePresent(name)) AllFilesPresent = false;
@@ -45,7 +45,6 @@ void ProgramMain() {
 
   ShowOpeningScene();
   RunMainLoop();
-  machine::Halt(0);
 }
 
 }  // namespace shell

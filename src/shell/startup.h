@@ -1,4 +1,4 @@
-// The program's entry, its data-file check and its main loop.
+// The program's entry and its data-file check.
 #pragma once
 
 namespace shell {
@@ -12,7 +12,7 @@ extern const char* const DataFileNames[7];
 
 extern bool AllFilesPresent;
 
-// The main loop: the interface chooser and the menus take turns until the user quits.
-void RunMainLoop();
+// Start-up's first three steps: the services, the random seed and the display state.
+void StartServices();
 
 }  // namespace shell

@@ -57,22 +57,26 @@ TEST(Headless, StopsWith120WhenTheKeysAreUsedUp) {
   EXPECT_EQ(shot.At(300, 400), 0xFF000000u);
 }
 
-TEST(Headless, AKeyEndsTheOpeningScene) {
+// A key ends the opening scene; Esc and Y in the menus leave through the exit screen.
+constexpr const char* KeysToQuit = "Space,Esc,Y,Space";
+
+TEST(Headless, AKeyEndsTheOpeningSceneAndTheQuitEndsTheRun) {
   harness::TempDir dir;
   WriteMinimalIssue(dir);
-  const auto run = RunProgram("quandrelle", {"--display=headless", "--keys", "Space"}, dir.path());
+  const auto run = RunProgram("quandrelle", {"--display=headless", "--keys", KeysToQuit}, dir.path());
   EXPECT_EQ(run.status, 0) << run.err;
 }
 
-TEST(Headless, RealTimeTakesAsLongAsTheFadeAndTheStretch) {
+TEST(Headless, RealTimeTakesAsLongAsTheFadesTheStretchAndTheExitPause) {
   harness::TempDir dir;
   WriteMinimalIssue(dir);
   const auto start = std::chrono::steady_clock::now();
-  const auto run = RunProgram("quandrelle", {"--display=headless", "--real-time", "--keys", "Space"}, dir.path());
+  const auto run = RunProgram("quandrelle", {"--display=headless", "--real-time", "--keys", KeysToQuit}, dir.path());
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(run.status, 0) << run.err;
-  // 63 frames of fade-out (0.9 s) and 25 steps of 25 ms of stretch.
-  EXPECT_GE(seconds, 1.4);
+  // Three fades of 63 frames (0.9 s each), 25 steps of 25 ms of stretch and the exit
+  // screen's pause of a second.
+  EXPECT_GE(seconds, 4.2);
   EXPECT_LT(seconds, 10.0);
 }
 

@@ -14,7 +14,7 @@ harness::SessionOptions In(const std::filesystem::path& directory) {
 
 TEST(Session, OpeningSceneOfTheSampleIssue) {
   const auto issue = harness::SampleIssueDir();
-  if (issue.empty()) GTEST_SKIP() << "the sample issue has not been built";
+  ASSERT_FALSE(issue.empty()) << "the default build lays out the sample issue";
   for (int run = 0; run < 2; ++run) {  // sessions follow one another in one process
     harness::Session session(In(issue));
     ASSERT_TRUE(session.RunUntilKeyWait());
@@ -30,9 +30,7 @@ TEST(Session, OpeningSceneOfTheSampleIssue) {
     EXPECT_EQ(session.Stdout(), "");  // registrations and start-up are silent
 
     // A key: the picture stretches away and the screen is text again.
-    EXPECT_FALSE(session.Press(0x3920));
-    EXPECT_TRUE(session.Ended());
-    EXPECT_EQ(session.ExitCode(), 0);
+    EXPECT_TRUE(session.Press(0x3920));
     EXPECT_EQ(session.Video().mode, machine::video::ModeText);
     EXPECT_EQ(session.Video().crtc[9], 0x4F);
   }

@@ -137,7 +137,7 @@ std::string FirstDifference(const std::string& got, const std::string& want) {
 
 TEST(SampleIssue, EveryArticleStandsAtItsLocatorAsItsSourceSays) {
   const std::filesystem::path dir = harness::SampleIssueDir();
-  if (dir.empty()) GTEST_SKIP() << "the sample issue has not been built";
+  ASSERT_FALSE(dir.empty()) << "the default build lays out the sample issue";
   const std::string file = ReadFile(dir / "QDR7.DAT");
   const std::filesystem::path sources = std::filesystem::path(QDR_SOURCE_DIR) / "issue/articles";
 
@@ -170,7 +170,7 @@ TEST(SampleIssue, EveryArticleStandsAtItsLocatorAsItsSourceSays) {
 
 TEST(SampleIssue, TheDataFilesAreAllThere) {
   const std::filesystem::path dir = harness::SampleIssueDir();
-  if (dir.empty()) GTEST_SKIP() << "the sample issue has not been built";
+  ASSERT_FALSE(dir.empty()) << "the default build lays out the sample issue";
   for (int n = 1; n <= 7; ++n) {
     const auto path = dir / ("QDR" + std::to_string(n) + ".DAT");
     EXPECT_TRUE(std::filesystem::is_regular_file(path)) << path;

@@ -110,7 +110,7 @@ bool ToolBuilt() {
 }
 
 TEST(IssueTool, BuildsAFixtureIssueThatChecksSound) {
-  if (!ToolBuilt()) GTEST_SKIP() << "qdr-issue has not been built";
+  ASSERT_TRUE(ToolBuilt()) << "the default build makes qdr-issue";
   Fixture f;
   f.text[25] = "";  // an empty text is still a record
   const harness::ProcessResult built = f.Build();
@@ -132,7 +132,7 @@ TEST(IssueTool, BuildsAFixtureIssueThatChecksSound) {
 }
 
 TEST(IssueTool, RefusesArticlesTheReaderCannotHold) {
-  if (!ToolBuilt()) GTEST_SKIP() << "qdr-issue has not been built";
+  ASSERT_TRUE(ToolBuilt()) << "the default build makes qdr-issue";
   std::string lines201;
   std::string fiveLines;
   for (int k = 0; k < 5; ++k) fiveLines += std::string(39, 'a') + "\n";
@@ -178,7 +178,7 @@ TEST(IssueTool, RefusesArticlesTheReaderCannotHold) {
 }
 
 TEST(IssueTool, CheckNamesWhatIsWrongWithADamagedIssue) {
-  if (!ToolBuilt()) GTEST_SKIP() << "qdr-issue has not been built";
+  ASSERT_TRUE(ToolBuilt()) << "the default build makes qdr-issue";
   Fixture sound;
   ASSERT_EQ(sound.Build().status, 0);
   const std::string article = ReadFile(sound.Out() / "QDR7.DAT");
@@ -226,7 +226,7 @@ TEST(IssueTool, CheckNamesWhatIsWrongWithADamagedIssue) {
 }
 
 TEST(IssueTool, CheckFindsALocatorThatPointsIntoAnotherArticle) {
-  if (!ToolBuilt()) GTEST_SKIP() << "qdr-issue has not been built";
+  ASSERT_TRUE(ToolBuilt()) << "the default build makes qdr-issue";
   Fixture f;
   ASSERT_EQ(f.Build().status, 0);
   // The tables now send article 4 into the middle of article 3's text.
@@ -240,9 +240,9 @@ TEST(IssueTool, CheckFindsALocatorThatPointsIntoAnotherArticle) {
 }
 
 TEST(IssueTool, TheSampleIssueChecksSoundAndUnpacksToItsSources) {
-  if (!ToolBuilt()) GTEST_SKIP() << "qdr-issue has not been built";
+  ASSERT_TRUE(ToolBuilt()) << "the default build makes qdr-issue";
   const fs::path dir = harness::SampleIssueDir();
-  if (dir.empty()) GTEST_SKIP() << "the sample issue has not been built";
+  ASSERT_FALSE(dir.empty()) << "the default build lays out the sample issue";
   const std::string manifest = QDR_SOURCE_DIR "/issue/issue.manifest";
   const harness::ProcessResult checked = Check(dir, manifest);
   EXPECT_EQ(checked.status, 0) << checked.err;
