@@ -15,6 +15,7 @@
 #include "display/drawing.h"
 #include "frontend/png.h"
 #include "harness/session.h"
+#include "machine/clock.h"
 #include "machine/font/vga_fonts.h"
 #include "machine/heap.h"
 #include "machine/keyboard.h"
@@ -194,6 +195,7 @@ struct Frame {
   int dacSum;       // all 768 DAC components added up
   bool exitScreen;  // the text page is the exit screen (prompt row aside)
   uint16_t speakerHz;
+  uint64_t micros;  // machine time
 };
 
 struct WatchedRun {
@@ -201,6 +203,7 @@ struct WatchedRun {
   std::string stdoutText;
   std::vector<Frame> frames;
   std::vector<size_t> framesAtKey;  // frames.size() when each key was fed
+  std::vector<uint64_t> keyMicros;  // machine time when each key was fed
 };
 
 // Runs a program on the sample issue with the keys, and keeps every presented frame.
@@ -214,6 +217,7 @@ inline WatchedRun RunWatched(const std::function<void()>& program, std::vector<u
   host.keyWait = [&] {
     if (next >= keys.size()) machine::StopRun(120);
     run.framesAtKey.push_back(run.frames.size());
+    run.keyMicros.push_back(machine::clock::NowMicros());
     machine::keyboard::Inject(keys[next++]);
   };
   host.present = [&run] {
@@ -223,7 +227,7 @@ inline WatchedRun RunWatched(const std::function<void()>& program, std::vector<u
     run.frames.push_back(
         {state.mode, sum,
          state.mode == video::ModeText && std::memcmp(state.text.data(), ExitScreen, 24 * 160) == 0,
-         state.speakerHz});
+         state.speakerHz, machine::clock::NowMicros()});
   };
   run.exitCode = machine::Run(config, host, program);
   return run;
