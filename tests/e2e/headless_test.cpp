@@ -57,8 +57,9 @@ TEST(Headless, StopsWith120WhenTheKeysAreUsedUp) {
   EXPECT_EQ(shot.At(300, 400), 0xFF000000u);
 }
 
-// A key ends the opening scene; Esc and Y in the menus leave through the exit screen.
-constexpr const char* KeysToQuit = "Space,Esc,Y,Space";
+// A key ends the opening scene, Enter takes the first interface, and Esc and Y in its
+// menu leave through the exit screen.
+constexpr const char* KeysToQuit = "Space,Enter,Esc,Y,Space";
 
 TEST(Headless, AKeyEndsTheOpeningSceneAndTheQuitEndsTheRun) {
   harness::TempDir dir;

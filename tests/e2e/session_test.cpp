@@ -1,8 +1,14 @@
 // Whole runs of the reader on the sample issue, driven the way a person would drive it.
+#include "harness/session.h"
+
 #include <gtest/gtest.h>
 
-#include "harness/session.h"
+#include <cstring>
+
+#include "display/state.h"
 #include "machine/video.h"
+#include "shell/menu_tables.h"
+#include "textscreen/screens.h"
 
 namespace {
 
@@ -34,6 +40,37 @@ TEST(Session, OpeningSceneOfTheSampleIssue) {
     EXPECT_EQ(session.Video().mode, machine::video::ModeText);
     EXPECT_EQ(session.Video().crtc[9], 0x4F);
   }
+}
+
+// Through the opening scene and the chooser into interface 4, then F2 from its menu.
+TEST(Session, F2FromARipInterfaceBringsTheChooserBackAtTheFirstInterface) {
+  const auto issue = harness::SampleIssueDir();
+  ASSERT_FALSE(issue.empty()) << "the default build lays out the sample issue";
+  constexpr uint16_t Space = 0x3920, Down = 0x5000, Enter = 0x1C0D, F2 = 0x3C00, Esc = 0x011B,
+                     Y = 0x1559;
+  harness::Session session(In(issue));
+  for (uint16_t key : {Space, Down, Down, Down, Enter}) ASSERT_TRUE(session.Press(key));
+  ASSERT_EQ(session.Video().mode, machine::video::ModeEga);
+  ASSERT_FALSE(display::TextModeActive);
+  ASSERT_TRUE(session.Press(F2));
+  EXPECT_EQ(session.Video().mode, machine::video::ModeText);
+  EXPECT_TRUE(display::TextModeActive);
+  EXPECT_EQ(session.Video().cursorShape & 0x2000, 0x2000);
+  EXPECT_EQ(session.Video().crtc[9] & 0x1F, 15);  // stretched open again
+  // The chooser's own screen below the preview and the credit, interface 1's credit.
+  EXPECT_EQ(std::memcmp(session.Video().text.data() + 10 * 160,
+                        textscreen::ChooserScreen + 10 * 160, 15 * 160),
+            0);
+  EXPECT_EQ(session.Row(10).substr(2, 17), shell::InterfaceCredit[1]);
+  // Enter takes interface 1; its menu starts at the first category, and the quit ends it.
+  ASSERT_TRUE(session.Press(Enter));
+  EXPECT_EQ(display::CurrentInterface, 1);
+  const shell::LabelPosition first = shell::LabelPos[1][1];
+  EXPECT_EQ(session.Attr(first.rowOrY, first.columnOrX), shell::LabelColour[1].highlighted);
+  ASSERT_TRUE(session.Press(Esc));
+  ASSERT_TRUE(session.Press(Y));
+  EXPECT_FALSE(session.Press(Space));
+  EXPECT_EQ(session.ExitCode(), 0);
 }
 
 TEST(Session, MissingFilesEndBeforeAnyKey) {

@@ -15,7 +15,7 @@ TEST(ShortHeap, TheReaderStopsWhenHelpCannotSaveTheScreen) {
   const auto issue = harness::SampleIssueDir();
   ASSERT_FALSE(issue.empty()) << "the default build lays out the sample issue";
   const auto run = harness::RunProgram("quandrelle", {"--display=headless", "--heap-kb", "1", "-C",
-                                                      issue.string(), "--keys", "Space,F1"});
+                                                      issue.string(), "--keys", "Space,Enter,F1"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, FatalMessage);
   EXPECT_EQ(run.err, "");
