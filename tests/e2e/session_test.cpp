@@ -73,6 +73,38 @@ TEST(Session, F2FromARipInterfaceBringsTheChooserBackAtTheFirstInterface) {
   EXPECT_EQ(session.ExitCode(), 0);
 }
 
+// Each interface through the chooser, its menu, and the quit into the exit screen in the
+// colours the chooser left with.
+class EachInterface : public ::testing::TestWithParam<int> {};
+
+TEST_P(EachInterface, ChosenThenQuitThroughTheExitScreen) {
+  const auto issue = harness::SampleIssueDir();
+  ASSERT_FALSE(issue.empty()) << "the default build lays out the sample issue";
+  const int interface = GetParam();
+  constexpr uint16_t Space = 0x3920, Down = 0x5000, Enter = 0x1C0D, Esc = 0x011B, y = 0x1579;
+  harness::Session session(In(issue));
+  ASSERT_TRUE(session.Press(Space));
+  for (int k = 1; k < interface; ++k) ASSERT_TRUE(session.Press(Down));
+  ASSERT_TRUE(session.Press(Enter));
+  EXPECT_EQ(display::CurrentInterface, interface);
+  EXPECT_EQ(display::TextModeActive, interface <= 3);
+  if (interface <= 3) {
+    const shell::LabelPosition first = shell::LabelPos[interface][1];
+    EXPECT_EQ(session.Attr(first.rowOrY, first.columnOrX),
+              shell::LabelColour[interface].highlighted);
+  }
+  ASSERT_TRUE(session.Press(Esc));
+  ASSERT_TRUE(session.Press(y));
+  EXPECT_EQ(std::memcmp(session.Video().text.data(), textscreen::ExitScreen, 24 * 160), 0);
+  EXPECT_EQ(session.Video().dac, machine::video::DefaultDac(machine::video::ModeText));
+  EXPECT_EQ(session.Row(25).substr(23, 35), "Press any key to quit Quandrelle...");
+  EXPECT_FALSE(session.Press(Space));
+  EXPECT_EQ(session.ExitCode(), 0);
+  EXPECT_EQ(session.Stdout(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Session, EachInterface, ::testing::Range(1, 6));
+
 TEST(Session, MissingFilesEndBeforeAnyKey) {
   harness::TempDir dir;
   harness::Session session(In(dir.path()));
