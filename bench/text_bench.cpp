@@ -1,6 +1,5 @@
 // The text raster, a palette fade in virtual time, and a whole headless run as a process.
 #include <benchmark/benchmark.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 

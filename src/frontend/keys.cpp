@@ -12,13 +12,12 @@ struct NamedKey {
 };
 
 constexpr NamedKey Named[] = {
-    {"Enter", 0x1C0D}, {"Esc", 0x011B},  {"Up", 0x4800},        {"Down", 0x5000},
-    {"Left", 0x4B00},  {"Right", 0x4D00}, {"Home", 0x4700},     {"End", 0x4F00},
-    {"PgUp", 0x4900},  {"PgDn", 0x5100},  {"Space", 0x3920},    {"Tab", 0x0F09},
-    {"Backspace", 0x0E08}, {"Comma", 0x332C}, {"F1", 0x3B00},  {"F2", 0x3C00},
-    {"F3", 0x3D00},    {"F4", 0x3E00},    {"F5", 0x3F00},       {"F6", 0x4000},
-    {"F7", 0x4100},    {"F8", 0x4200},    {"F9", 0x4300},       {"F10", 0x4400},
-    {"F11", 0x8500},   {"F12", 0x8600},   {"Ins", 0x5200},      {"Del", 0x5300},
+    {"Enter", 0x1C0D}, {"Esc", 0x011B},  {"Up", 0x4800},        {"Down", 0x5000},  {"Left", 0x4B00},
+    {"Right", 0x4D00}, {"Home", 0x4700}, {"End", 0x4F00},       {"PgUp", 0x4900},  {"PgDn", 0x5100},
+    {"Space", 0x3920}, {"Tab", 0x0F09},  {"Backspace", 0x0E08}, {"Comma", 0x332C}, {"F1", 0x3B00},
+    {"F2", 0x3C00},    {"F3", 0x3D00},   {"F4", 0x3E00},        {"F5", 0x3F00},    {"F6", 0x4000},
+    {"F7", 0x4100},    {"F8", 0x4200},   {"F9", 0x4300},        {"F10", 0x4400},   {"F11", 0x8500},
+    {"F12", 0x8600},   {"Ins", 0x5200},  {"Del", 0x5300},
 };
 
 // Scan codes of the letters a..z.
@@ -32,11 +31,11 @@ struct SymbolKey {
   uint8_t scan;
 };
 constexpr SymbolKey Symbols[] = {
-    {'1', '!', 0x02}, {'2', '@', 0x03}, {'3', '#', 0x04}, {'4', '$', 0x05}, {'5', '%', 0x06},
-    {'6', '^', 0x07}, {'7', '&', 0x08}, {'8', '*', 0x09}, {'9', '(', 0x0A}, {'0', ')', 0x0B},
-    {'-', '_', 0x0C}, {'=', '+', 0x0D}, {'[', '{', 0x1A}, {']', '}', 0x1B}, {';', ':', 0x27},
+    {'1', '!', 0x02},  {'2', '@', 0x03}, {'3', '#', 0x04},  {'4', '$', 0x05}, {'5', '%', 0x06},
+    {'6', '^', 0x07},  {'7', '&', 0x08}, {'8', '*', 0x09},  {'9', '(', 0x0A}, {'0', ')', 0x0B},
+    {'-', '_', 0x0C},  {'=', '+', 0x0D}, {'[', '{', 0x1A},  {']', '}', 0x1B}, {';', ':', 0x27},
     {'\'', '"', 0x28}, {'`', '~', 0x29}, {'\\', '|', 0x2B}, {',', '<', 0x33}, {'.', '>', 0x34},
-    {'/', '?', 0x35}, {' ', ' ', 0x39},
+    {'/', '?', 0x35},  {' ', ' ', 0x39},
 };
 
 }  // namespace
@@ -65,7 +64,8 @@ bool ParseKeyList(std::string_view list, std::vector<uint16_t>& codes, std::stri
   size_t start = 0;
   for (;;) {
     const size_t comma = list.find(',', start);
-    const std::string_view name = list.substr(start, comma == std::string_view::npos ? comma : comma - start);
+    const std::string_view name =
+        list.substr(start, comma == std::string_view::npos ? comma : comma - start);
     const auto code = KeyCodeForName(name);
     if (!code) {
       if (error) *error = "unknown key name \"" + std::string(name) + "\"";

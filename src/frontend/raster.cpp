@@ -36,7 +36,8 @@ void RenderText(const State& s, uint64_t frame, Image& out) {
     const int row = line / linesPerRow, glyphLine = line % linesPerRow;
     uint32_t* dst = &out.pixels[static_cast<size_t>(line) * 720];
     for (int column = 0; column < 80; ++column, dst += 9) {
-      const size_t offset = (static_cast<size_t>(row) * 80 + column) * 2 % machine::video::TextWindowBytes;
+      const size_t offset =
+          (static_cast<size_t>(row) * 80 + column) * 2 % machine::video::TextWindowBytes;
       const uint8_t ch = s.text[offset], attr = s.text[offset + 1];
       uint32_t fg = colour[attr & 0x0F];
       const uint32_t bg = colour[blinkMode ? (attr >> 4) & 7 : attr >> 4];
@@ -114,7 +115,8 @@ Image DisplayAspect(const Image& raster) {
   out.pixels.resize(640 * 480);
   for (int y = 0; y < 480; ++y) {
     const int from = y * raster.height / 480;
-    std::copy_n(&raster.pixels[static_cast<size_t>(from) * 640], 640, &out.pixels[static_cast<size_t>(y) * 640]);
+    std::copy_n(&raster.pixels[static_cast<size_t>(from) * 640], 640,
+                &out.pixels[static_cast<size_t>(y) * 640]);
   }
   return out;
 }

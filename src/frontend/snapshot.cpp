@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <fstream>
 
-#include "machine/font/cp437.h"
 #include "frontend/png.h"
 #include "frontend/raster.h"
+#include "machine/font/cp437.h"
 
 namespace frontend {
 namespace {
@@ -28,7 +28,8 @@ std::string DisplayText(const machine::video::State& state) {
   std::string out;
   for (int row = 0; row < 25; ++row) {
     std::string cells;
-    for (int column = 0; column < 80; ++column) cells += static_cast<char>(state.text[(row * 80 + column) * 2]);
+    for (int column = 0; column < 80; ++column)
+      cells += static_cast<char>(state.text[(row * 80 + column) * 2]);
     out += machine::font::Cp437ToUtf8(cells) + "\n";
   }
   return out;

@@ -55,7 +55,9 @@ void Reset(bool realTime) {
   }
 }
 
-bool IsVirtual() { return !RealTime; }
+bool IsVirtual() {
+  return !RealTime;
+}
 
 uint64_t NowMicros() {
   return RealTime ? PacedNow(RealNow()) : VirtualNow;
@@ -81,7 +83,9 @@ void WaitUntil(uint64_t micros) {
   if (Paced > host) std::this_thread::sleep_until(RealStart + std::chrono::microseconds(Paced));
 }
 
-uint64_t FrameCount() { return NowMicros() / FrameMicros; }
+uint64_t FrameCount() {
+  return NowMicros() / FrameMicros;
+}
 
 uint32_t BiosTicks() {
   return static_cast<uint32_t>((MidnightTicks + TickIndex(NowMicros())) % 1573040);

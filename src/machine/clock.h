@@ -5,11 +5,11 @@
 
 namespace machine::clock {
 
-constexpr double FrameHz = 70.086;                   // VGA vertical refresh in modes 3, 10h, 13h
-constexpr uint64_t FrameMicros = 14268;              // one display frame
-constexpr uint64_t RetraceMicros = 64;               // vertical retrace at the end of a frame
-constexpr double TickMicros = 54925.4;               // BIOS timer tick (18.2065 Hz)
-constexpr uint64_t PollMicros = 10;                  // cost of one keyboard poll
+constexpr double FrameHz = 70.086;       // VGA vertical refresh in modes 3, 10h, 13h
+constexpr uint64_t FrameMicros = 14268;  // one display frame
+constexpr uint64_t RetraceMicros = 64;   // vertical retrace at the end of a frame
+constexpr double TickMicros = 54925.4;   // BIOS timer tick (18.2065 Hz)
+constexpr uint64_t PollMicros = 10;      // cost of one keyboard poll
 
 uint64_t NowMicros();
 // Lets time pass: in virtual time the clock jumps, in real time the caller sleeps (late
@@ -17,8 +17,8 @@ uint64_t NowMicros();
 void Advance(uint64_t micros);
 void WaitUntil(uint64_t micros);
 bool IsVirtual();
-uint64_t FrameCount();          // display frames since power-on
-uint32_t BiosTicks();           // timer ticks since midnight (0040:006C)
+uint64_t FrameCount();  // display frames since power-on
+uint32_t BiosTicks();   // timer ticks since midnight (0040:006C)
 // The first whole microsecond after `micros` that lies in a later timer tick.
 uint64_t NextTickStart(uint64_t micros);
 

@@ -21,10 +21,12 @@ constexpr int MaxOpenFiles = 15;
 
 fs::path Root;
 uint8_t Major = 5;
-std::map<Handle, int> Files;               // handle -> host descriptor
+std::map<Handle, int> Files;                     // handle -> host descriptor
 std::map<std::string, uint8_t> ExtraAttributes;  // hidden/system bits the host cannot keep
 
-uint8_t UpperAscii(uint8_t c) { return (c >= 'a' && c <= 'z') ? c - 0x20 : c; }
+uint8_t UpperAscii(uint8_t c) {
+  return (c >= 'a' && c <= 'z') ? c - 0x20 : c;
+}
 
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -37,7 +39,8 @@ bool SameName(std::string_view a, std::string_view b) {
 bool ValidComponent(std::string_view part) {
   if (part.empty()) return false;
   for (unsigned char c : part) {
-    if (c < 0x20 || std::string_view("\"*+,:;<=>?[]|").find(c) != std::string_view::npos) return false;
+    if (c < 0x20 || std::string_view("\"*+,:;<=>?[]|").find(c) != std::string_view::npos)
+      return false;
   }
   return true;
 }
@@ -362,20 +365,28 @@ namespace {
 bool BreakCheckingOn = false;
 }  // namespace
 
-bool BreakChecking() { return BreakCheckingOn; }
-void SetBreakChecking(bool on) { BreakCheckingOn = on; }
+bool BreakChecking() {
+  return BreakCheckingOn;
+}
+void SetBreakChecking(bool on) {
+  BreakCheckingOn = on;
+}
 
-uint8_t CurrentDrive() { return 2; }
-uint8_t Version() { return Major; }
+uint8_t CurrentDrive() {
+  return 2;
+}
+uint8_t Version() {
+  return Major;
+}
 
 namespace {
 // Country 001, code page 437: accented small letters go to their capital where the code
 // page has one, otherwise to the plain capital.
 uint8_t CountryUpper(uint8_t c) {
-  static constexpr uint8_t Map[0x26] = {
-      0x80, 0x9A, 0x90, 0x41, 0x8E, 0x41, 0x8F, 0x80, 0x45, 0x45, 0x45, 0x49, 0x49,
-      0x49, 0x8E, 0x8F, 0x90, 0x92, 0x92, 0x4F, 0x99, 0x4F, 0x55, 0x55, 0x59, 0x99,
-      0x9A, 0x9B, 0x9C, 0x9D, 0x9E, 0x9F, 0x41, 0x49, 0x4F, 0x55, 0xA5, 0xA5};
+  static constexpr uint8_t Map[0x26] = {0x80, 0x9A, 0x90, 0x41, 0x8E, 0x41, 0x8F, 0x80, 0x45, 0x45,
+                                        0x45, 0x49, 0x49, 0x49, 0x8E, 0x8F, 0x90, 0x92, 0x92, 0x4F,
+                                        0x99, 0x4F, 0x55, 0x55, 0x59, 0x99, 0x9A, 0x9B, 0x9C, 0x9D,
+                                        0x9E, 0x9F, 0x41, 0x49, 0x4F, 0x55, 0xA5, 0xA5};
   return (c >= 0x80 && c <= 0xA5) ? Map[c - 0x80] : c;
 }
 }  // namespace

@@ -38,17 +38,17 @@ enum SeekOrigin : uint8_t { FromStart = 0, FromCurrent = 1, FromEnd = 2 };
 
 using Handle = uint16_t;
 
-uint16_t GetAttributes(std::string_view name, uint8_t* attributes);   // 43h/00h
-uint16_t SetAttributes(std::string_view name, uint8_t attributes);    // 43h/01h
-uint16_t Open(std::string_view name, OpenMode mode, Handle* handle);  // 3Dh
-uint16_t Create(std::string_view name, uint8_t attributes, Handle* handle);     // 3Ch
-uint16_t CreateNew(std::string_view name, uint8_t attributes, Handle* handle);  // 5Bh
-uint16_t Close(Handle handle);                                                   // 3Eh
-uint16_t Read(Handle handle, void* buffer, uint32_t count, uint32_t* done);      // 3Fh
-uint16_t Write(Handle handle, const void* buffer, uint32_t count, uint32_t* done);  // 40h
+uint16_t GetAttributes(std::string_view name, uint8_t* attributes);                   // 43h/00h
+uint16_t SetAttributes(std::string_view name, uint8_t attributes);                    // 43h/01h
+uint16_t Open(std::string_view name, OpenMode mode, Handle* handle);                  // 3Dh
+uint16_t Create(std::string_view name, uint8_t attributes, Handle* handle);           // 3Ch
+uint16_t CreateNew(std::string_view name, uint8_t attributes, Handle* handle);        // 5Bh
+uint16_t Close(Handle handle);                                                        // 3Eh
+uint16_t Read(Handle handle, void* buffer, uint32_t count, uint32_t* done);           // 3Fh
+uint16_t Write(Handle handle, const void* buffer, uint32_t count, uint32_t* done);    // 40h
 uint16_t Seek(Handle handle, int64_t offset, SeekOrigin origin, uint32_t* position);  // 42h
-uint16_t Rename(std::string_view from, std::string_view to);                     // 56h
-uint16_t Delete(std::string_view name);                                          // 41h
+uint16_t Rename(std::string_view from, std::string_view to);                          // 56h
+uint16_t Delete(std::string_view name);                                               // 41h
 uint16_t FreeSpace(uint8_t drive, uint64_t* bytes);  // 36h; drive 0 = current, 1 = A
 uint8_t CurrentDrive();                              // 19h; 0 = A
 uint8_t Version();                                   // 30h, major number

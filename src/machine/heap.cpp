@@ -12,7 +12,9 @@ std::vector<uint8_t> Arena;
 std::map<uint32_t, uint32_t> FreeBlocks;  // offset -> size, never adjacent
 uint32_t Top = 0;                         // end of the highest block in use
 
-uint32_t Rounded(uint32_t size) { return (size + Granule - 1) / Granule * Granule; }
+uint32_t Rounded(uint32_t size) {
+  return (size + Granule - 1) / Granule * Granule;
+}
 
 void RecomputeTop() {
   // The top falls when the highest block is given back.
@@ -78,7 +80,9 @@ uint32_t MemAvail() {
   return total;
 }
 
-uint32_t UsedTop() { return Top; }
+uint32_t UsedTop() {
+  return Top;
+}
 
 void Reset(uint32_t bytes) {
   bytes = bytes / Granule * Granule;

@@ -5,8 +5,8 @@
 
 namespace machine::heap {
 
-constexpr uint32_t Granule = 8;           // blocks are rounded up to this
-constexpr uint32_t MaxBlock = 65528;      // largest single block the allocator hands out
+constexpr uint32_t Granule = 8;       // blocks are rounded up to this
+constexpr uint32_t MaxBlock = 65528;  // largest single block the allocator hands out
 
 // Returns a block of `size` bytes, or nullptr when no free block is large enough.
 void* GetMem(uint32_t size);

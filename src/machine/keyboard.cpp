@@ -29,7 +29,9 @@ bool Idle = false;        // polling without a key since the last key
 uint64_t IdleMicros = 0;  // of waiting while idle
 uint64_t LastPollEnd = 0;
 
-uint16_t Next(uint16_t offset) { return offset + 2 >= RingEnd ? RingStart : offset + 2; }
+uint16_t Next(uint16_t offset) {
+  return offset + 2 >= RingEnd ? RingStart : offset + 2;
+}
 
 // Function 00h/01h view of an enhanced code: false when the code is to be discarded.
 bool Filter(uint16_t& code) {
@@ -67,13 +69,19 @@ void WaitForKey() {
 
 }  // namespace
 
-uint16_t BdaWord(uint16_t offset) { return static_cast<uint16_t>(Bda[offset & 0xFF] | Bda[(offset + 1) & 0xFF] << 8); }
+uint16_t BdaWord(uint16_t offset) {
+  return static_cast<uint16_t>(Bda[offset & 0xFF] | Bda[(offset + 1) & 0xFF] << 8);
+}
 void SetBdaWord(uint16_t offset, uint16_t value) {
   Bda[offset & 0xFF] = value & 0xFF;
   Bda[(offset + 1) & 0xFF] = value >> 8;
 }
-uint8_t BdaByte(uint16_t offset) { return Bda[offset & 0xFF]; }
-void SetBdaByte(uint16_t offset, uint8_t value) { Bda[offset & 0xFF] = value; }
+uint8_t BdaByte(uint16_t offset) {
+  return Bda[offset & 0xFF];
+}
+void SetBdaByte(uint16_t offset, uint8_t value) {
+  Bda[offset & 0xFF] = value;
+}
 
 // Idle time is what the program spent waiting between polls (delays, retrace waits) plus
 // the polls themselves when nothing was drawn in between: work between polls, however
@@ -157,7 +165,9 @@ void TakeInterrupt() {
   }
 }
 
-void InjectCtrlBreak() { Inject(CtrlBreakMark); }
+void InjectCtrlBreak() {
+  Inject(CtrlBreakMark);
+}
 
 bool InboxEmpty() {
   std::lock_guard lock(InboxLock);
@@ -182,8 +192,12 @@ bool WaitForInbox(int timeoutMs) {
   return !interrupted;
 }
 
-void SetBreakHandler(std::function<void()> handler) { Int1B = std::move(handler); }
-std::function<void()> BreakHandler() { return Int1B; }
+void SetBreakHandler(std::function<void()> handler) {
+  Int1B = std::move(handler);
+}
+std::function<void()> BreakHandler() {
+  return Int1B;
+}
 
 void Reset() {
   Bda.fill(0);

@@ -74,24 +74,35 @@ int Run(const Config& config, const Host& host, const std::function<void()>& pro
   return code;
 }
 
-const Config& CurrentConfig() { return CurrentRunConfig; }
-const Host& CurrentHost() { return CurrentRunHost; }
+const Config& CurrentConfig() {
+  return CurrentRunConfig;
+}
+const Host& CurrentHost() {
+  return CurrentRunHost;
+}
 
 void Halt(int code) {
   RunExitProcs();
   throw RunEnded{code};
 }
 
-void Abort(int code) { throw RunEnded{code}; }
-void StopRun(int code) { throw RunEnded{code}; }
+void Abort(int code) {
+  throw RunEnded{code};
+}
+void StopRun(int code) {
+  throw RunEnded{code};
+}
 
-void AddExitProc(std::function<void()> proc) { ExitProcs.push_back(std::move(proc)); }
+void AddExitProc(std::function<void()> proc) {
+  ExitProcs.push_back(std::move(proc));
+}
 
 void RunError(int code, SourceSite where) {
   // The address is the failing call site, shown the way the run-time library shows one:
   // a segment made from the source file and an offset made from the line.
   uint32_t segment = 0x1000;
-  for (const char* p = where.file_name(); *p; ++p) segment = (segment * 31 + static_cast<uint8_t>(*p)) & 0xFFFF;
+  for (const char* p = where.file_name(); *p; ++p)
+    segment = (segment * 31 + static_cast<uint8_t>(*p)) & 0xFFFF;
   char line[64];
   std::snprintf(line, sizeof line, "Runtime error %d at %04X:%04X.\r\n", code, segment,
                 static_cast<unsigned>(where.line() * 4) & 0xFFFF);
@@ -99,7 +110,9 @@ void RunError(int code, SourceSite where) {
   Halt(code);
 }
 
-void SetIoResult(uint16_t code) { PendingIoResult = code; }
+void SetIoResult(uint16_t code) {
+  PendingIoResult = code;
+}
 
 uint16_t TakeIoResult() {
   const uint16_t code = PendingIoResult;
@@ -110,8 +123,7 @@ uint16_t TakeIoResult() {
 void Randomize() {
   // Virtual runs repeat exactly: their time of day is fixed, or a seed is given.
   if (CurrentRunConfig.realTime) {
-    RandSeed = static_cast<uint32_t>(
-        std::chrono::system_clock::now().time_since_epoch().count());
+    RandSeed = static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
   } else if (CurrentRunConfig.randomSeed != 0) {
     RandSeed = static_cast<uint32_t>(CurrentRunConfig.randomSeed);
   } else {
@@ -134,7 +146,9 @@ void WriteStdout(std::string_view bytes) {
   }
 }
 
-void SetStdoutRoute(std::function<void(std::string_view)> route) { StdoutRoute = std::move(route); }
+void SetStdoutRoute(std::function<void(std::string_view)> route) {
+  StdoutRoute = std::move(route);
+}
 
 void EchoStdout(std::string_view bytes) {
   keyboard::TakeInterrupt();  // a Ctrl-Break pressed before this output is seen by it

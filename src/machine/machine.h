@@ -6,8 +6,8 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <source_location>
 #include <string>
 #include <string_view>
@@ -79,7 +79,7 @@ void SetIoResult(uint16_t code);
 uint16_t TakeIoResult();
 
 // The run-time library's pseudo-random generator.
-void Randomize();               // seed from the time of day
+void Randomize();                 // seed from the time of day
 uint16_t Random(uint16_t range);  // 0 .. range-1
 
 // Standard output of the program. The text services route it to their console output;

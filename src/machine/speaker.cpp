@@ -6,11 +6,16 @@ namespace machine::speaker {
 
 // The tone lives with the display state so that a frontend gets both in one snapshot.
 void Start(uint16_t divisor) {
-  video::Current().speakerHz = static_cast<uint16_t>(divisor == 0 ? TimerHz / 65536 : TimerHz / divisor);
+  video::Current().speakerHz =
+      static_cast<uint16_t>(divisor == 0 ? TimerHz / 65536 : TimerHz / divisor);
 }
 
-void Stop() { video::Current().speakerHz = 0; }
+void Stop() {
+  video::Current().speakerHz = 0;
+}
 
-uint32_t FrequencyHz() { return video::Current().speakerHz; }
+uint32_t FrequencyHz() {
+  return video::Current().speakerHz;
+}
 
 }  // namespace machine::speaker

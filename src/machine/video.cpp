@@ -39,9 +39,8 @@ void LoadCursorShape() {
 
 }  // namespace
 
-const std::array<uint8_t, 16> DefaultEgaPalette = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05,
-                                                   0x14, 0x07, 0x38, 0x39, 0x3A, 0x3B,
-                                                   0x3C, 0x3D, 0x3E, 0x3F};
+const std::array<uint8_t, 16> DefaultEgaPalette = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
+                                                   0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
 
 std::array<uint8_t, 768> DefaultDac(uint8_t mode) {
   std::array<uint8_t, 768> dac{};
@@ -59,10 +58,12 @@ std::array<uint8_t, 768> DefaultDac(uint8_t mode) {
     std::memcpy(&dac[i * 3], &ega[DefaultEgaPalette[i] * 3], 3);
   }
   constexpr uint8_t Grey[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
-  for (int i = 0; i < 16; ++i) dac[(16 + i) * 3] = dac[(16 + i) * 3 + 1] = dac[(16 + i) * 3 + 2] = Grey[i];
-  constexpr uint8_t Levels[9][5] = {{0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
-                                    {0, 7, 14, 21, 28},  {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
-                                    {0, 4, 8, 12, 16},   {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
+  for (int i = 0; i < 16; ++i)
+    dac[(16 + i) * 3] = dac[(16 + i) * 3 + 1] = dac[(16 + i) * 3 + 2] = Grey[i];
+  constexpr uint8_t Levels[9][5] = {
+      {0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
+      {0, 7, 14, 21, 28},  {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
+      {0, 4, 8, 12, 16},   {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
   // Hue k as level numbers of R, G, B: round the colour circle from blue to blue.
   constexpr uint8_t Hue[24][3] = {{0, 0, 4}, {1, 0, 4}, {2, 0, 4}, {3, 0, 4}, {4, 0, 4}, {4, 0, 3},
                                   {4, 0, 2}, {4, 0, 1}, {4, 0, 0}, {4, 1, 0}, {4, 2, 0}, {4, 3, 0},
@@ -77,7 +78,9 @@ std::array<uint8_t, 768> DefaultDac(uint8_t mode) {
   return dac;
 }
 
-State& Current() { return Video; }
+State& Current() {
+  return Video;
+}
 
 void SetMode(uint8_t mode, bool keepMemory) {
   if (mode != ModeText && mode != ModeEga && mode != ModeVga256) return;  // not on this adapter
@@ -122,7 +125,9 @@ void SetMode(uint8_t mode, bool keepMemory) {
   }
 }
 
-uint8_t Mode() { return Video.mode; }
+uint8_t Mode() {
+  return Video.mode;
+}
 
 void SetCursorShape(uint8_t start, uint8_t end) {
   Video.cursorShape = static_cast<uint16_t>(start << 8 | end);
@@ -135,18 +140,22 @@ void SetCursorPosition(uint8_t row, uint8_t column) {
 }
 
 void SetBlinking(bool blink) {
-  Video.modeControl = static_cast<uint8_t>(blink ? (Video.modeControl | 0x08)
-                                                 : (Video.modeControl & ~0x08));
+  Video.modeControl =
+      static_cast<uint8_t>(blink ? (Video.modeControl | 0x08) : (Video.modeControl & ~0x08));
 }
 
-bool BlinkEnabled() { return (Video.modeControl & 0x08) != 0; }
+bool BlinkEnabled() {
+  return (Video.modeControl & 0x08) != 0;
+}
 
 void SetPaletteRegister(uint8_t index, uint8_t value) {
   if (index < 16) Video.attributePalette[index] = value & 0x3F;
   if (index == 16) Video.overscan = value;
 }
 
-uint8_t PaletteRegister(uint8_t index) { return index < 16 ? Video.attributePalette[index] : 0; }
+uint8_t PaletteRegister(uint8_t index) {
+  return index < 16 ? Video.attributePalette[index] : 0;
+}
 
 void WriteDac(uint8_t firstIndex, const uint8_t* rgb, int count) {
   Drawn = true;
@@ -160,7 +169,9 @@ void ReadDac(uint8_t firstIndex, uint8_t* rgb, int count) {
   for (int i = 0; i < count * 3; ++i) rgb[i] = Video.dac[((firstIndex * 3) + i) % 768];
 }
 
-uint8_t ReadCrtc(uint8_t index) { return index < Video.crtc.size() ? Video.crtc[index] : 0; }
+uint8_t ReadCrtc(uint8_t index) {
+  return index < Video.crtc.size() ? Video.crtc[index] : 0;
+}
 
 void WriteCrtc(uint8_t index, uint8_t value) {
   if (index < Video.crtc.size()) Video.crtc[index] = value;

@@ -6,9 +6,9 @@
 
 namespace machine::video {
 
-constexpr int TextWindowBytes = 32768;    // B800:0000 .. B800:7FFF
-constexpr int PlaneBytes = 65536;         // A000:0000 per plane
-constexpr int LinearBytes = 65536;        // A000:0000 in mode 13h (64000 shown)
+constexpr int TextWindowBytes = 32768;  // B800:0000 .. B800:7FFF
+constexpr int PlaneBytes = 65536;       // A000:0000 per plane
+constexpr int LinearBytes = 65536;      // A000:0000 in mode 13h (64000 shown)
 constexpr int GraphicsWidth = 640, GraphicsHeight = 350, BytesPerPlaneRow = 80;
 
 constexpr uint8_t ModeText = 0x03, ModeEga = 0x10, ModeVga256 = 0x13;
@@ -20,7 +20,7 @@ struct State {
   std::array<uint8_t, LinearBytes> linear{};
   std::array<uint8_t, 16> attributePalette{};
   uint8_t overscan = 0;
-  uint8_t modeControl = 0x0C;     // attribute register 10h; bit 3 = blink
+  uint8_t modeControl = 0x0C;      // attribute register 10h; bit 3 = blink
   std::array<uint8_t, 768> dac{};  // 256 entries R, G, B, 6 bits each
   std::array<uint8_t, 0x19> crtc{};
   uint8_t cursorRow = 0, cursorColumn = 0;  // page 0, 0-based (BDA 0040:0050)
@@ -32,7 +32,7 @@ struct State {
 State& Current();
 
 // BIOS video services (INT 10h).
-void SetMode(uint8_t mode, bool keepMemory = false);   // AH=00h: loads the mode's defaults
+void SetMode(uint8_t mode, bool keepMemory = false);  // AH=00h: loads the mode's defaults
 uint8_t Mode();
 void SetCursorShape(uint8_t start, uint8_t end);      // AH=01h
 void SetCursorPosition(uint8_t row, uint8_t column);  // AH=02h

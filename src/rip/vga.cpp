@@ -4,7 +4,9 @@
 
 namespace rip {
 
-void WaitVerticalRetrace() { machine::video::WaitRetraceEnd(); }
+void WaitVerticalRetrace() {
+  machine::video::WaitRetraceEnd();
+}
 
 void SetDacBlock(uint8_t firstIndex, uint16_t count, const uint8_t* source) {
   if (count == 0) return;

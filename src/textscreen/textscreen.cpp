@@ -94,12 +94,14 @@ void ActOnBreak() {
 void InitTextScreen() {
   const bool savedBreakChecking = machine::dos::BreakChecking();
   machine::dos::SetBreakChecking(false);
-  machine::AddExitProc([savedBreakChecking] { machine::dos::SetBreakChecking(savedBreakChecking); });
+  machine::AddExitProc(
+      [savedBreakChecking] { machine::dos::SetBreakChecking(savedBreakChecking); });
 
   const video::State& state = video::Current();
   ScreenColumns = state.columns;
   ScreenRows = state.rows;
-  const size_t underCursor = (static_cast<size_t>(state.cursorRow) * ScreenColumns + state.cursorColumn) * 2;
+  const size_t underCursor =
+      (static_cast<size_t>(state.cursorRow) * ScreenColumns + state.cursorColumn) * 2;
   TextAttribute = video::TextMemory()[underCursor + 1] & 0x7F;
 
   BreakPending = false;
@@ -121,7 +123,8 @@ void InitTextScreen() {
 }
 
 void ScreenWrite(std::string_view text, uint8_t row, uint8_t column, uint8_t attribute) {
-  long offset = ((static_cast<long>(row) - 1) * ScreenColumns + (static_cast<long>(column) - 1)) * 2;
+  long offset =
+      ((static_cast<long>(row) - 1) * ScreenColumns + (static_cast<long>(column) - 1)) * 2;
   for (unsigned char ch : text) {
     StoreCell(offset, ch, attribute);
     offset += 2;
@@ -163,7 +166,9 @@ void RestoreScreenRect(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom,
   }
 }
 
-void HideCursor() { SetCursorShape(0x20, 0); }
+void HideCursor() {
+  SetCursorShape(0x20, 0);
+}
 
 void NormalCursor() {
   if (ScreenRows > 25) {
@@ -175,13 +180,21 @@ void NormalCursor() {
   }
 }
 
-void SetCursorShape(uint8_t start, uint8_t end) { video::SetCursorShape(start, end); }
+void SetCursorShape(uint8_t start, uint8_t end) {
+  video::SetCursorShape(start, end);
+}
 
-void SetBlinking(bool blink) { video::SetBlinking(blink); }
+void SetBlinking(bool blink) {
+  video::SetBlinking(blink);
+}
 
-bool KeyWaiting() { return keyboard::Peek(); }
+bool KeyWaiting() {
+  return keyboard::Peek();
+}
 
-KeyCode ReadKeyCode() { return keyboard::Read(); }
+KeyCode ReadKeyCode() {
+  return keyboard::Read();
+}
 
 void QueueKeyCode(KeyCode code) {
   const uint16_t tail = keyboard::BdaWord(keyboard::TailOffset);
@@ -272,9 +285,15 @@ void SpeakerTone(uint16_t frequency) {
   machine::speaker::Start(static_cast<uint16_t>(1193180 / frequency));
 }
 
-void SpeakerOff() { machine::speaker::Stop(); }
+void SpeakerOff() {
+  machine::speaker::Stop();
+}
 
-uint8_t CursorColumn() { return static_cast<uint8_t>(video::Current().cursorColumn + 1); }
-uint8_t CursorRow() { return static_cast<uint8_t>(video::Current().cursorRow + 1); }
+uint8_t CursorColumn() {
+  return static_cast<uint8_t>(video::Current().cursorColumn + 1);
+}
+uint8_t CursorRow() {
+  return static_cast<uint8_t>(video::Current().cursorRow + 1);
+}
 
 }  // namespace textscreen

@@ -16,7 +16,8 @@ const char* const MissingMessage =
     "\r\nDude, get yourself a complete version. Some of the\r\nfiles seem to be missing.\r\n\r\n";
 
 void WriteMinimalIssue(const harness::TempDir& dir) {
-  for (const char* name : {"QDR1.DAT", "QDR2.DAT", "QDR3.DAT", "QDR5.DAT", "QDR6.DAT", "QDR7.DAT"}) {
+  for (const char* name :
+       {"QDR1.DAT", "QDR2.DAT", "QDR3.DAT", "QDR5.DAT", "QDR6.DAT", "QDR7.DAT"}) {
     dir.Write(name, "x");
   }
   dir.Write("QDR4.DAT", "!|S010E|B00002B1E|#|#|#\r\n");  // a yellow bar, then the end
@@ -24,7 +25,8 @@ void WriteMinimalIssue(const harness::TempDir& dir) {
 
 TEST(Headless, MissingFilesInAFreshDirectory) {
   harness::TempDir dir;
-  const auto run = RunProgram("quandrelle", {"--display=headless", "--snapshot", "snap"}, dir.path());
+  const auto run =
+      RunProgram("quandrelle", {"--display=headless", "--snapshot", "snap"}, dir.path());
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, MissingMessage);
   EXPECT_EQ(run.err, "");
@@ -64,7 +66,8 @@ constexpr const char* KeysToQuit = "Space,Enter,Esc,Y,Space";
 TEST(Headless, AKeyEndsTheOpeningSceneAndTheQuitEndsTheRun) {
   harness::TempDir dir;
   WriteMinimalIssue(dir);
-  const auto run = RunProgram("quandrelle", {"--display=headless", "--keys", KeysToQuit}, dir.path());
+  const auto run =
+      RunProgram("quandrelle", {"--display=headless", "--keys", KeysToQuit}, dir.path());
   EXPECT_EQ(run.status, 0) << run.err;
 }
 
@@ -72,8 +75,10 @@ TEST(Headless, RealTimeTakesAsLongAsTheFadesTheStretchAndTheExitPause) {
   harness::TempDir dir;
   WriteMinimalIssue(dir);
   const auto start = std::chrono::steady_clock::now();
-  const auto run = RunProgram("quandrelle", {"--display=headless", "--real-time", "--keys", KeysToQuit}, dir.path());
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const auto run = RunProgram(
+      "quandrelle", {"--display=headless", "--real-time", "--keys", KeysToQuit}, dir.path());
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(run.status, 0) << run.err;
   // Three fades of 63 frames (0.9 s each), 25 steps of 25 ms of stretch and the exit
   // screen's pause of a second.

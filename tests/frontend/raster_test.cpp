@@ -32,7 +32,7 @@ constexpr uint32_t Black = 0xFF000000, White = 0xFFFFFFFF, Blue = 0xFF0000AA, Br
 
 TEST(Raster, GlyphsInNineDotCellsWithTheColourPath) {
   State s = TextState();
-  Put(s, 2, 3, 'A', 0x1F);  // white on blue
+  Put(s, 2, 3, 'A', 0x1F);   // white on blue
   Put(s, 0, 0, 0xC4, 0x06);  // a line-graphics character in brown
   Put(s, 0, 1, '-', 0x06);
   frontend::Image image;
@@ -52,7 +52,7 @@ TEST(Raster, GlyphsInNineDotCellsWithTheColourPath) {
   ASSERT_TRUE(machine::font::Vga8x16[0xC4 * 16 + barLine] & 1);
   EXPECT_EQ(image.At(7, barLine), Brown);
   EXPECT_EQ(image.At(8, barLine), Brown);  // C0h..DFh repeat column 8
-  Put(s, 0, 2, 0xB2, 0x06);  // dark shade: outside C0h..DFh
+  Put(s, 0, 2, 0xB2, 0x06);                // dark shade: outside C0h..DFh
   frontend::RenderDisplay(s, 0, image);
   ASSERT_TRUE(machine::font::Vga8x16[0xB2 * 16 + 7] & 1);
   EXPECT_EQ(image.At(2 * 9 + 8, 7), Black);  // so their ninth column stays background
@@ -66,7 +66,7 @@ TEST(Raster, BlinkOrBrightBackground) {
   EXPECT_EQ(image.At(2, 2), 0xFFFFFF55);  // blink phase on: yellow
   frontend::RenderDisplay(s, 16, image);
   EXPECT_EQ(image.At(2, 2), Blue);  // off phase shows the background
-  s.modeControl &= ~0x08;  // bright backgrounds
+  s.modeControl &= ~0x08;           // bright backgrounds
   frontend::RenderDisplay(s, 16, image);
   EXPECT_EQ(image.At(2, 2), 0xFFFFFF55);
   Put(s, 0, 1, ' ', 0x90);
@@ -81,7 +81,7 @@ TEST(Raster, MaxScanLineSqueezesTextRowsAndStretchesPixelRows) {
   frontend::Image image;
   frontend::RenderDisplay(s, 0, image);
   EXPECT_EQ(image.At(1, 1), Black);
-  EXPECT_EQ(image.At(1, 2), White);   // row 2 now starts at line 2
+  EXPECT_EQ(image.At(1, 2), White);  // row 2 now starts at line 2
   EXPECT_EQ(image.At(1, 3), White);
   EXPECT_EQ(image.At(1, 4), Black);
 

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "machine/clock.h"
-#include "shell/opening_scene.h"
-#include "scene_run.h"
 #include "display/state.h"
+#include "machine/clock.h"
+#include "scene_run.h"
+#include "shell/opening_scene.h"
 
 namespace {
 

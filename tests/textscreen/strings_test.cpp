@@ -60,7 +60,9 @@ TEST(FilePresent, FilesCountDirectoriesAndEmptyNamesDoNot) {
   config.directory = dir.path();
   OnMachine(
       [] {
-        ASSERT_EQ(machine::dos::SetAttributes("hidden.dat", machine::dos::Hidden | machine::dos::System), 0);
+        ASSERT_EQ(
+            machine::dos::SetAttributes("hidden.dat", machine::dos::Hidden | machine::dos::System),
+            0);
         EXPECT_TRUE(FilePresent("PLAIN.DAT"));
         EXPECT_TRUE(FilePresent("plain.dat"));
         EXPECT_TRUE(FilePresent("C:PLAIN.DAT"));

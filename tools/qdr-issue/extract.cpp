@@ -5,8 +5,8 @@
 
 #include "article_record.h"
 #include "check.h"
-#include "machine/font/cp437.h"
 #include "files.h"
+#include "machine/font/cp437.h"
 
 namespace issue {
 

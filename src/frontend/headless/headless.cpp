@@ -35,7 +35,9 @@ int RunHeadless(const machine::Config& config, const HeadlessOptions& options,
     }
     machine::keyboard::Inject(options.keys[nextKey++]);
   };
-  host.stdoutEcho = [](std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); };
+  host.stdoutEcho = [](std::string_view bytes) {
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  };
 
   const int code = machine::Run(config, host, program);
   snapshot();

@@ -12,7 +12,7 @@
 namespace frontend {
 
 struct HeadlessOptions {
-  std::vector<uint16_t> keys;                     // fed one at a time when the program waits
+  std::vector<uint16_t> keys;  // fed one at a time when the program waits
   std::optional<std::filesystem::path> snapshotDir;
 };
 

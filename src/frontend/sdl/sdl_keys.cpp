@@ -1,7 +1,7 @@
 #include "frontend/sdl/sdl_keys.h"
 
-#include "machine/font/cp437.h"
 #include "frontend/keys.h"
+#include "machine/font/cp437.h"
 
 namespace frontend {
 namespace {
