@@ -11,6 +11,10 @@
 #include <system_error>
 #include <vector>
 
+#include "machine/drives.h"
+#include "machine/ems.h"
+#include "machine/faults.h"
+
 namespace machine::dos {
 namespace {
 
@@ -59,13 +63,14 @@ struct Resolved {
   uint16_t error = Ok;
   fs::path path;
   bool exists = false;
+  bool link = false;  // the entry is a symbolic link
 };
 
 // A DOS name (drive, path, file) as a host path inside the session's directory.
 Resolved Resolve(std::string_view name) {
   Resolved r;
   if (name.size() >= 2 && name[1] == ':') {
-    if (UpperAscii(name[0]) != 'C') return {InvalidDrive, {}, false};
+    if (!DriveHoldsDirectory(static_cast<char>(name[0]))) return {InvalidDrive, {}, false};
     name.remove_prefix(2);
   }
   if (name.empty()) return {FileNotFound, {}, false};
@@ -107,11 +112,12 @@ Resolved Resolve(std::string_view name) {
   r.exists = found.has_value();
   std::error_code ec;
   if (r.exists && fs::is_symlink(r.path, ec)) {
+    r.link = true;
     // A link could lead out of the directory; only links that stay inside are followed.
     const fs::path target = fs::weakly_canonical(r.path, ec);
     const fs::path root = fs::weakly_canonical(Root, ec);
     const auto rel = target.lexically_relative(root);
-    if (rel.empty() || *rel.begin() == "..") return {AccessDenied, {}, false};
+    if (rel.empty() || *rel.begin() == "..") return {AccessDenied, r.path, true, true};
   }
   return r;
 }
@@ -177,27 +183,38 @@ uint16_t NewHandle(int fd, Handle* handle) {
 
 uint16_t CreateFile(std::string_view name, uint8_t attributes, Handle* handle, bool replace) {
   Resolved r = Resolve(name);
-  if (r.error) return r.error == FileNotFound ? uint16_t{PathNotFound} : r.error;
+  if (r.error && !(r.link && replace)) {
+    return r.error == FileNotFound ? uint16_t{PathNotFound} : r.error;
+  }
   if (r.exists) {
-    uint8_t old = 0;
-    if (uint16_t e = Attributes(r.path, &old)) return e;
     if (!replace) return 80;  // file exists
-    if (old & (Directory | ReadOnly)) return AccessDenied;
+    if (!r.link) {
+      uint8_t old = 0;
+      if (uint16_t e = Attributes(r.path, &old)) return e;
+      if (old & (Directory | ReadOnly)) return AccessDenied;
+      // Only a regular file is replaced: a FIFO or device under the name is none of ours.
+      struct stat st;
+      if (::lstat(r.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return AccessDenied;
+    }
+    // The old entry goes and a new file takes its place: a link is never written through.
+    if (::unlink(r.path.c_str()) != 0) return FromHostError(errno);
+    ExtraAttributes.erase(Key(r.path));
   }
-  // Truncated only once it is known to be a regular file.
-  int fd = -1;
-  if (uint16_t e = OpenRegular(r.path, O_RDWR | O_CREAT, &fd)) return e;
-  if (::ftruncate(fd, 0) != 0) {
-    const uint16_t e = FromHostError(errno);
-    ::close(fd);
-    return e;
-  }
+  // Hidden and system files are the program's own business: only the user may read them.
+  const mode_t mode = (attributes & (Hidden | System)) ? 0600 : 0644;
+  const int fd = ::open(r.path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (fd < 0) return FromHostError(errno);
   KeepExtraAttributes(r.path, attributes);
   if (attributes & ReadOnly) ::fchmod(fd, 0444);
   return NewHandle(fd, handle);
 }
 
 }  // namespace
+
+int HostDescriptor(Handle handle) {
+  auto it = Files.find(handle);
+  return it == Files.end() ? -1 : it->second;
+}
 
 uint16_t FromHostError(int errnoValue) {
   switch (errnoValue) {
@@ -243,13 +260,20 @@ uint16_t SetAttributes(std::string_view name, uint8_t attributes) {
   if (old & Directory) return AccessDenied;
   std::error_code ec;
   fs::permissions(r.path, fs::perms::owner_write,
-                  (attributes & ReadOnly) ? fs::perm_options::remove : fs::perm_options::add, ec);
+                  ((attributes & ReadOnly) ? fs::perm_options::remove : fs::perm_options::add) |
+                      fs::perm_options::nofollow,
+                  ec);
   if (ec) return FromHostError(ec.value());
   KeepExtraAttributes(r.path, attributes);
   return Ok;
 }
 
 uint16_t Open(std::string_view name, OpenMode mode, Handle* handle) {
+  if (ems::IsDeviceName(name)) {
+    const int fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (fd < 0) return FromHostError(errno);
+    return NewHandle(fd, handle);
+  }
   Resolved r = Resolve(name);
   if (r.error) return r.error;
   if (!r.exists) return FileNotFound;
@@ -283,6 +307,7 @@ uint16_t Read(Handle handle, void* buffer, uint32_t count, uint32_t* done) {
   *done = 0;
   auto it = Files.find(handle);
   if (it == Files.end()) return InvalidHandle;
+  if (faults::Strike(faults::Fault::ShortRead)) count /= 2;
   while (*done < count) {
     const ssize_t n = ::read(it->second, static_cast<char*>(buffer) + *done, count - *done);
     if (n < 0) {
@@ -299,6 +324,7 @@ uint16_t Write(Handle handle, const void* buffer, uint32_t count, uint32_t* done
   *done = 0;
   auto it = Files.find(handle);
   if (it == Files.end()) return InvalidHandle;
+  if (faults::Strike(faults::Fault::ShortWrite)) count /= 2;
   while (*done < count) {
     const ssize_t n = ::write(it->second, static_cast<const char*>(buffer) + *done, count - *done);
     if (n < 0) {
@@ -329,6 +355,10 @@ uint16_t Rename(std::string_view from, std::string_view to) {
   Resolved target = Resolve(to);
   if (target.error) return target.error == FileNotFound ? uint16_t{PathNotFound} : target.error;
   if (target.exists) return AccessDenied;
+  // DOS keeps its directory entries in capitals: a file renamed to "qdr1.DAT" is QDR1.DAT.
+  std::string entry = target.path.filename().string();
+  for (char& c : entry) c = static_cast<char>(UpperAscii(static_cast<uint8_t>(c)));
+  target.path.replace_filename(entry);
   if (::rename(source.path.c_str(), target.path.c_str()) != 0) return FromHostError(errno);
   auto extra = ExtraAttributes.find(Key(source.path));
   if (extra != ExtraAttributes.end()) {
@@ -354,7 +384,10 @@ uint16_t Delete(std::string_view name) {
 
 uint16_t FreeSpace(uint8_t drive, uint64_t* bytes) {
   *bytes = 0;
-  if (drive != 0 && drive != 3) return InvalidDrive;
+  if (drive > 26 || !DriveHoldsDirectory(static_cast<char>(drive == 0 ? 'A' + CurrentDrive()
+                                                                      : 'A' + drive - 1))) {
+    return InvalidDrive;
+  }
   struct statvfs st;
   if (::statvfs(Root.c_str(), &st) != 0) return FromHostError(errno);
   *bytes = static_cast<uint64_t>(st.f_bavail) * st.f_frsize;
@@ -372,9 +405,6 @@ void SetBreakChecking(bool on) {
   BreakCheckingOn = on;
 }
 
-uint8_t CurrentDrive() {
-  return 2;
-}
 uint8_t Version() {
   return Major;
 }

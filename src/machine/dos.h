@@ -61,6 +61,9 @@ bool CountryCaseMap(uint8_t (**routine)(uint8_t));
 bool BreakChecking();
 void SetBreakChecking(bool on);
 
+// The host descriptor behind a handle, -1 when it is not open (device control asks).
+int HostDescriptor(Handle handle);
+
 // Maps a host error to the DOS number a program would have seen.
 uint16_t FromHostError(int errnoValue);
 

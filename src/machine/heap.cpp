@@ -1,14 +1,15 @@
 #include "machine/heap.h"
 
 #include <map>
-#include <vector>
+#include <span>
 
 #include "machine/machine.h"
+#include "machine/memory.h"
 
 namespace machine::heap {
 namespace {
 
-std::vector<uint8_t> Arena;
+std::span<uint8_t> Arena;  // inside the program's block of conventional memory
 std::map<uint32_t, uint32_t> FreeBlocks;  // offset -> size, never adjacent
 uint32_t Top = 0;                         // end of the highest block in use
 
@@ -85,8 +86,9 @@ uint32_t UsedTop() {
 }
 
 void Reset(uint32_t bytes) {
-  bytes = bytes / Granule * Granule;
-  Arena.assign(bytes, 0);
+  const dos::ProgramLayout& program = dos::Program();
+  bytes = std::min(bytes, program.heapBytes) / Granule * Granule;
+  Arena = std::span<uint8_t>(dos::MemoryAt(program.heapLinear), bytes);
   FreeBlocks.clear();
   if (bytes > 0) FreeBlocks[0] = bytes;
   Top = 0;

@@ -6,8 +6,13 @@
 
 #include "machine/clock.h"
 #include "machine/dos.h"
+#include "machine/drives.h"
+#include "machine/ems.h"
+#include "machine/exec.h"
+#include "machine/faults.h"
 #include "machine/heap.h"
 #include "machine/keyboard.h"
+#include "machine/memory.h"
 #include "machine/video.h"
 
 namespace machine {
@@ -26,6 +31,7 @@ uint64_t LastPresentFrame = ~uint64_t{0};
 uint32_t RandSeed = 0;
 uint16_t PendingIoResult = 0;
 bool Running = false;
+uint64_t Runs = 0;
 
 void RunExitProcs() {
   // An exit procedure may itself halt; each runs once, like a chain that is unhooked first.
@@ -54,7 +60,13 @@ int Run(const Config& config, const Host& host, const std::function<void()>& pro
   clock::Reset(config.realTime);
   video::Reset();
   keyboard::Reset();
+  ++Runs;
+  dos::ResetMemory(config.heapBytes);
+  ems::Reset(config.emsKilobytes);
   heap::Reset(config.heapBytes);
+  dos::ResetDrives();
+  dos::ResetExec();
+  faults::Reset();
   dos::Reset(config.directory, config.dosMajor);
 
   int code = 0;
@@ -79,6 +91,9 @@ const Config& CurrentConfig() {
 }
 const Host& CurrentHost() {
   return CurrentRunHost;
+}
+uint64_t RunNumber() {
+  return Runs;
 }
 
 void Halt(int code) {

@@ -33,6 +33,7 @@ struct Host {
 struct Config {
   std::filesystem::path directory = ".";  // the current directory of the DOS session
   uint32_t heapBytes = 400 * 1024;        // the program's heap (conventional memory left)
+  uint32_t emsKilobytes = 1024;           // expanded memory; 0: no manager installed
   bool realTime = false;                  // real clock instead of virtual time
   uint8_t dosMajor = 5;                   // 2 makes the country call unavailable
   uint64_t randomSeed = 0;                // time-of-day seed source in virtual time
@@ -43,6 +44,8 @@ struct Config {
 int Run(const Config& config, const Host& host, const std::function<void()>& program);
 
 const Config& CurrentConfig();
+// Counts the runs of this process; program state kept across runs can tell a new one.
+uint64_t RunNumber();
 const Host& CurrentHost();
 
 // Termination. Halt runs the registered exit procedures (last registered first) and ends
