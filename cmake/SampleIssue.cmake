@@ -9,7 +9,8 @@ set(QDR_MANIFEST ${QDR_ISSUE_DIR}/issue.manifest)
 set(QDR_ISSUE_OUT ${CMAKE_BINARY_DIR}/issue)
 
 file(GLOB QDR_ISSUE_TOOL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/qdr-issue/*.cpp)
-add_executable(qdr-issue ${QDR_ISSUE_TOOL_SOURCES} ${QDR_SRC}/machine/font/cp437.cpp)
+add_executable(qdr-issue ${QDR_ISSUE_TOOL_SOURCES} ${QDR_SRC}/machine/font/cp437.cpp
+  ${QDR_SRC}/machine/program_file.cpp)
 target_include_directories(qdr-issue PRIVATE ${QDR_SRC})
 target_compile_definitions(qdr-issue PRIVATE QDR_DEFAULT_MANIFEST="${QDR_MANIFEST}" QDR_VERSION="${PROJECT_VERSION}")
 

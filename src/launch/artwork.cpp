@@ -1,8 +1,60 @@
-// The artwork launch. Not there yet: an Artwork item does nothing.
+// The artwork launch: the picture viewer runs as "temp.exe" with the reader
+// swapped out, and the reader's screen comes back as it was.
 #include "launch/artwork.h"
+
+#include <string>
+
+#include "display/drawing.h"
+#include "display/fatal.h"
+#include "display/state.h"
+#include "launch/swap_engine.h"
+#include "launch/swap_space.h"
+#include "launch/viewer_token.h"
+#include "machine/dos.h"
+#include "machine/graphics/graph.h"
+#include "machine/machine.h"
+#include "textscreen/textscreen.h"
 
 namespace launch {
 
-void LaunchArtworkViewer(int) {}
+namespace {
+
+uint8_t* ArtworkSaveBuffer = nullptr;
+constexpr const char* ViewerFile = "qdr1.DAT";
+constexpr const char* ViewerRunName = "temp.exe";
+
+void RenameOrStop(const char* from, const char* to) {
+  if (uint16_t e = machine::dos::Rename(from, to)) machine::RunError(e);
+}
+
+}  // namespace
+
+void LaunchArtworkViewer(int item) {
+  EnsureSwapEngine();
+  using textscreen::ScreenColumns;
+  using textscreen::ScreenRows;
+  if (display::TextModeActive &&
+      !textscreen::SaveScreenRect(1, 1, ScreenColumns, ScreenRows, true, ArtworkSaveBuffer)) {
+    display::FatalNoMemory();
+  }
+  const std::string picture = item == 1 ? "qdr2.DAT" : "qdr3.DAT";
+  UseExpandedMemory = true;
+  SetSwapMessages(false);
+  // Text mode comes back, but the flag stays false: the scene must be drawn again.
+  if (!display::TextModeActive) graphics::CloseGraph();
+
+  RenameOrStop(ViewerFile, ViewerRunName);
+  const std::string command =
+      std::string(ViewerRunName) + " " + picture + " " + std::string(ViewerToken);
+  RunSwapped(command, true, "SWAP.QDR");
+  RenameOrStop(ViewerRunName, ViewerFile);
+
+  if (display::TextModeActive) {
+    textscreen::HideCursor();
+    textscreen::RestoreScreenRect(1, 1, ScreenColumns, ScreenRows, true, ArtworkSaveBuffer);
+  } else {
+    display::ShowInterfaceScene(display::CurrentInterface, false);
+  }
+}
 
 }  // namespace launch

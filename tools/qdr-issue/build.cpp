@@ -7,13 +7,10 @@
 
 #include "article_record.h"
 #include "files.h"
+#include "machine/program_file.h"
 #include "pcx.h"
 
 namespace issue {
-
-const char ViewerPlaceholder[] =
-    "QDR1.DAT placeholder: this issue carries no picture viewer yet.\r\n"
-    "A later build puts the viewer program here.\r\n";
 
 namespace {
 
@@ -78,8 +75,10 @@ bool BuildIssue(const Manifest& m, const std::filesystem::path& dir,
   std::string problem;
 
   const std::optional<std::filesystem::path> program = viewer ? viewer : m.viewer;
+  // The viewer is the machine's own: its program file names it and carries the word its
+  // command line must end with.
   if (!program)
-    files[1] = ViewerPlaceholder;
+    files[1] = machine::dos::MakeProgramFile({"VIEWER", m.token});
   else if (!ReadWholeFile(*program, files[1], problem))
     problems.push_back("the picture viewer: " + problem);
   else if (files[1].empty())

@@ -15,12 +15,10 @@ bool MakeArticleFile(const Manifest& manifest, std::string& file,
                      std::vector<std::string>& problems);
 
 // Writes QDR1.DAT .. QDR7.DAT into `dir` (made if missing). Nothing is written unless every
-// input is sound. `viewer` overrides the manifest's viewer program.
+// input is sound. QDR1.DAT is a program file naming the machine's picture viewer; `viewer`
+// (or the manifest's viewer entry) puts another file there instead.
 bool BuildIssue(const Manifest& manifest, const std::filesystem::path& dir,
                 const std::optional<std::filesystem::path>& viewer,
                 std::vector<std::string>& problems);
-
-// The text QDR1.DAT holds while the issue has no picture viewer of its own.
-extern const char ViewerPlaceholder[];
 
 }  // namespace issue

@@ -1,0 +1,145 @@
+// Enter on an Artwork item, on the headless machine: the viewer shows the picture in mode
+// 13h, and the reader comes back with its files, memory and screen as they were.
+#include "launch/artwork.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "display/drawing.h"
+#include "frontend/png.h"
+#include "launch/launch_fixture.h"
+#include "launch/resident_core.h"
+#include "launch/swap_engine.h"
+#include "machine/ems.h"
+#include "machine/heap.h"
+#include "machine/memory.h"
+#include "machine/video.h"
+#include "textscreen/screens.h"
+
+namespace {
+
+namespace dos = machine::dos;
+using launchtest::IssueCopy;
+
+struct Case {
+  int item;
+  bool expandedMemory;
+  const char* picture;
+};
+
+class ArtworkLaunch : public testing::TestWithParam<Case> {};
+
+std::vector<uint8_t> SwapRegion() {
+  const uint32_t from = launch::SwapRegionLinear();
+  const uint32_t to = dos::Program().heapLinear + machine::heap::UsedTop();
+  return {dos::MemoryAt(from), dos::MemoryAt(from) + (to - from)};
+}
+
+// The menu screen with an open popup and its highlight, as the menus leave it.
+void DrawTextMenu() {
+  display::TextModeActive = true;
+  display::CurrentInterface = 1;
+  textscreen::ShowScreenImage(textscreen::MenuScreen1);
+  display::DrawBox(30, 12, 52, 15);
+  textscreen::ScreenWrite(" Glass Comet        ", 13, 31, 0x1F);
+  textscreen::ScreenWrite(" Harbor at Dusk     ", 14, 31, 0x70);
+}
+
+TEST_P(ArtworkLaunch, ShowsThePictureAndBringsTheTextMenuBack) {
+  const Case c = GetParam();
+  IssueCopy issue;
+  QDR_NEED_ISSUE(issue);
+  std::vector<uint8_t> screenBefore, screenAfter, regionBefore, regionAfter;
+  int16_t result = 99;
+  uint32_t freeBefore = 0, freeAfter = 1;
+  harness::SessionOptions options;
+  options.directory = issue.dir.path();
+  options.program = [&] {
+    if (!c.expandedMemory) machine::ems::Reset(0);
+    launchtest::StartReader();
+    DrawTextMenu();
+    uint8_t* text = machine::video::TextMemory();
+    screenBefore.assign(text, text + 4000);
+    regionBefore = SwapRegion();
+    freeBefore = machine::heap::MemAvail();
+    launch::LaunchArtworkViewer(c.item);
+    result = launch::LastRunResult;
+    screenAfter.assign(text, text + 4000);
+    regionAfter = SwapRegion();
+    freeAfter = machine::heap::MemAvail();
+  };
+  harness::Session session(options);
+  ASSERT_TRUE(session.RunUntilKeyWait());
+
+  // The viewer waits with the picture up.
+  const auto& video = session.Video();
+  ASSERT_EQ(video.mode, machine::video::ModeVga256);
+  const launchtest::Picture picture = launchtest::DecodePcxFile(issue / c.picture);
+  ASSERT_EQ(picture.pixels.size(), 64000u);
+  EXPECT_TRUE(std::equal(picture.pixels.begin(), picture.pixels.end(), video.linear.begin()));
+  for (int k = 0; k < 768; ++k) ASSERT_EQ(video.dac[k], picture.palette[k] >> 2) << k;
+  frontend::WritePng(
+      std::filesystem::temp_directory_path() / ("qdr-artwork-" + std::to_string(c.item) + ".png"),
+      session.Screen());
+  EXPECT_TRUE(issue.Has("TEMP.EXE"));
+  EXPECT_FALSE(issue.Has("QDR1.DAT"));
+  EXPECT_EQ(issue.Has("SWAP.QDR"), !c.expandedMemory);
+  if (!c.expandedMemory) {
+    struct stat st;
+    ASSERT_EQ(::lstat((issue / "SWAP.QDR").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // The region with the whole-screen copy the launch took on the heap.
+    EXPECT_EQ(launch::SwapBytes, regionBefore.size() + 4000);
+    EXPECT_EQ(static_cast<uint64_t>(st.st_size), launch::SwapBytes);
+  }
+  // The reader's memory was really given to the child: the viewer's data lies over it.
+  EXPECT_NE(SwapRegion(), regionBefore);
+
+  EXPECT_FALSE(session.Press(0x1C0D));
+  EXPECT_EQ(session.ExitCode(), 0);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(screenAfter, screenBefore) << "menu, popup and highlight as before";
+  EXPECT_EQ(regionAfter, regionBefore) << "everything swapped out came back";
+  EXPECT_EQ(freeAfter, freeBefore) << "the screen copy was freed";
+  EXPECT_EQ(session.Video().mode, machine::video::ModeText);
+  EXPECT_TRUE(issue.Has("QDR1.DAT"));
+  EXPECT_FALSE(issue.Has("TEMP.EXE"));
+  EXPECT_FALSE(issue.Has("SWAP.QDR"));
+}
+
+INSTANTIATE_TEST_SUITE_P(ItemsAndSwapSpace, ArtworkLaunch,
+                         testing::Values(Case{1, true, "QDR2.DAT"}, Case{2, true, "QDR3.DAT"},
+                                         Case{1, false, "QDR2.DAT"}, Case{2, false, "QDR3.DAT"}));
+
+TEST(ArtworkLaunchRip, DrawsTheSceneAgain) {
+  IssueCopy issue;
+  QDR_NEED_ISSUE(issue);
+  std::array<std::array<uint8_t, machine::video::PlaneBytes>, 4> sceneOnly{}, after{};
+  bool textModeAfter = true;
+  harness::SessionOptions options;
+  options.directory = issue.dir.path();
+  options.program = [&] {
+    launchtest::StartReader();
+    display::CurrentInterface = 4;
+    display::TextModeActive = false;
+    display::ShowInterfaceScene(4, false);
+    sceneOnly = machine::video::Current().planes;
+    display::PutText("General", 100, 400, 15);  // some of the menu over it
+    launch::LaunchArtworkViewer(2);
+    after = machine::video::Current().planes;
+    textModeAfter = display::TextModeActive;
+  };
+  harness::Session session(options);
+  ASSERT_TRUE(session.RunUntilKeyWait());
+  EXPECT_EQ(session.Video().mode, machine::video::ModeVga256);
+  EXPECT_FALSE(session.Press(0x011B));
+  EXPECT_EQ(session.ExitCode(), 0);
+  EXPECT_EQ(session.Video().mode, machine::video::ModeEga);
+  EXPECT_FALSE(textModeAfter);
+  EXPECT_TRUE(after == sceneOnly) << "the scene alone, ready for the menu to draw over";
+  EXPECT_TRUE(issue.Has("QDR1.DAT"));
+}
+
+}  // namespace
