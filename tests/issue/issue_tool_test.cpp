@@ -14,6 +14,7 @@
 
 #include "harness/process.h"
 #include "harness/session.h"
+#include "machine/program_file.h"
 
 namespace {
 
@@ -124,7 +125,10 @@ TEST(IssueTool, BuildsAFixtureIssueThatChecksSound) {
   EXPECT_EQ(file.substr(24 * 200),
             "\xFE"
             "ART25.TXT\x0F\xFE");
-  EXPECT_NE(ReadFile(f.Out() / "QDR1.DAT").find("placeholder"), std::string::npos);
+  machine::dos::ProgramHeader viewer;
+  ASSERT_TRUE(machine::dos::ReadProgramFile(ReadFile(f.Out() / "QDR1.DAT"), &viewer));
+  EXPECT_EQ(viewer.name, "VIEWER");
+  EXPECT_EQ(viewer.parameter, "quandrelle.viewerkey");
   EXPECT_EQ(ReadFile(f.Out() / "QDR2.DAT"), BlackPcx());
   EXPECT_EQ(ReadFile(f.Out() / "QDR5.DAT"), "!|*|c0F|#|#|#\r\n");
   const harness::ProcessResult checked = Check(f.Out(), f.Manifest());

@@ -43,8 +43,8 @@ void DrawTextMenu() {
   display::CurrentInterface = 1;
   textscreen::ShowScreenImage(textscreen::MenuScreen1);
   display::DrawBox(30, 12, 52, 15);
-  textscreen::ScreenWrite(" Glass Comet        ", 13, 31, 0x1F);
-  textscreen::ScreenWrite(" Harbor at Dusk     ", 14, 31, 0x70);
+  textscreen::ScreenWrite(" Harbor Dusk (VGA)  ", 13, 31, 0x1F);
+  textscreen::ScreenWrite(" Glass Comet (VGA)  ", 14, 31, 0x70);
 }
 
 TEST_P(ArtworkLaunch, ShowsThePictureAndBringsTheTextMenuBack) {
