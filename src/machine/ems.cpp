@@ -43,6 +43,12 @@ void Unload(int physical) {
 void Load(int physical, int page) {
   Unload(physical);
   if (page < 0) return;
+  // The page may be up in another physical page too: that copy is the current one.
+  for (int other = 0; other < PhysicalPages; ++other) {
+    if (Frame[other].page == page) {
+      std::memcpy(&Pool[page * PageBytes], FramePage(other), PageBytes);
+    }
+  }
   std::memcpy(FramePage(physical), &Pool[page * PageBytes], PageBytes);
   Frame[physical].page = page;
 }
