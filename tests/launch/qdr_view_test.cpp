@@ -1,0 +1,78 @@
+// qdr-view as a program: a picture of the issue as a PNG, and one clear line for anything
+// that is no such picture; an output name taken by a link is replaced, not written through.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "frontend/png.h"
+#include "harness/process.h"
+#include "harness/session.h"
+#include "launch/launch_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using harness::RunProgram;
+
+const fs::path Pictures = fs::path(QDR_SOURCE_DIR) / "issue" / "pictures";
+
+TEST(QdrView, WritesThePictureAsPng) {
+  harness::TempDir dir;
+  for (const char* name : {"glass-comet.pcx", "harbor-dusk.pcx"}) {
+    const auto run =
+        RunProgram("qdr-view", {(Pictures / name).string(), "-o", "out.png"}, dir.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out + run.err, "");
+    frontend::Image image;
+    ASSERT_TRUE(frontend::ReadPng(dir.path() / "out.png", image));
+    ASSERT_EQ(image.width, 320);
+    ASSERT_EQ(image.height, 200);
+    const launchtest::Picture picture = launchtest::DecodePcxFile(Pictures / name);
+    for (int i = 0; i < 64000; i += 97) {
+      const uint8_t* rgb = &picture.palette[picture.pixels[i] * 3];
+      // Through the DAC's six bits and back to eight.
+      auto widen = [](uint8_t c) { return static_cast<uint32_t>((c >> 2) << 2 | (c >> 2) >> 4); };
+      const uint32_t expected =
+          0xFF000000u | widen(rgb[0]) << 16 | widen(rgb[1]) << 8 | widen(rgb[2]);
+      ASSERT_EQ(image.pixels[i], expected) << name << " pixel " << i;
+    }
+  }
+}
+
+TEST(QdrView, OneLineForWhatIsNoPicture) {
+  harness::TempDir dir;
+  dir.Write("text.pcx", "hello");
+  dir.Write("cut.pcx", std::string("\x0A\x05\x01\x08") + std::string(300, 0));
+  fs::create_directory(dir.path() / "folder");
+  ASSERT_EQ(::mkfifo((dir.path() / "fifo").c_str(), 0600), 0);
+  struct Case {
+    const char* input;
+    const char* message;
+  };
+  for (const Case& c :
+       {Case{"text.pcx", "qdr-view: Not a 320x200 256-colour PCX picture: text.pcx\n"},
+        Case{"cut.pcx", "qdr-view: Not a 320x200 256-colour PCX picture: cut.pcx\n"},
+        Case{"folder", "qdr-view: folder: not a regular file\n"},
+        Case{"fifo", "qdr-view: fifo: not a regular file\n"},
+        Case{"missing", "qdr-view: missing: No such file or directory\n"}}) {
+    const auto run = RunProgram("qdr-view", {c.input, "-o", "out.png"}, dir.path());
+    EXPECT_EQ(run.status, 1) << c.input;
+    EXPECT_EQ(run.err, c.message);
+    EXPECT_FALSE(fs::exists(dir.path() / "out.png"));
+  }
+  EXPECT_EQ(RunProgram("qdr-view", {}, dir.path()).status, 2);
+}
+
+TEST(QdrView, OutputLinkIsReplacedNotFollowed) {
+  harness::TempDir dir;
+  dir.Write("precious.txt", "keep");
+  fs::create_symlink(dir.path() / "precious.txt", dir.path() / "out.png");
+  const auto run = RunProgram(
+      "qdr-view", {(Pictures / "glass-comet.pcx").string(), "-o", "out.png"}, dir.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(dir.Read("precious.txt"), "keep");
+  EXPECT_FALSE(fs::is_symlink(dir.path() / "out.png"));
+  frontend::Image image;
+  EXPECT_TRUE(frontend::ReadPng(dir.path() / "out.png", image));
+}
+
+}  // namespace

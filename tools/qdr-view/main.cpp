@@ -1,0 +1,145 @@
+// qdr-view PICTURE [-o FILE.png]
+// The picture viewer as a tool: shows a 320x200 256-colour PCX picture in a
+// window until a key, or (with -o) writes it as a PNG of 320x200 pixels.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "frontend/png.h"
+#include "frontend/raster.h"
+#include "machine/keyboard.h"
+#include "machine/machine.h"
+#include "machine/memory.h"
+#include "machine/programs/viewer.h"
+#include "machine/video.h"
+#ifdef QDR_HAVE_SDL
+#include "frontend/sdl/sdl_frontend.h"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int Usage() {
+  std::fprintf(stderr, "usage: qdr-view PICTURE [-o FILE.png]\n");
+  return 2;
+}
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "qdr-view: %s\n", message.c_str());
+  return 1;
+}
+
+// The viewer as the machine's own program, with the free memory above it for its work.
+void ShowPicture(const std::string& name, int* result) {
+  uint16_t segment = 0, largest = 0, unused = 0;
+  machine::dos::AllocateMemory(0xFFFF, &segment, &largest);
+  if (machine::dos::AllocateMemory(largest, &segment, &unused) != 0) largest = 0;
+  *result =
+      machine::programs::ViewPicture(name, machine::dos::MemoryAt(segment * 16u), largest * 16u);
+}
+
+// The picture as it stands in mode 13h: 320x200, each pixel through the DAC.
+frontend::Image Picture(const machine::video::State& video) {
+  frontend::Image image;
+  image.width = 320;
+  image.height = 200;
+  image.pixels.resize(64000);
+  for (int i = 0; i < 64000; ++i) image.pixels[i] = frontend::DacColour(video, video.linear[i]);
+  return image;
+}
+
+// Writes beside the target and renames over it: a link standing there is replaced, never
+// written through.
+bool WriteOutput(const fs::path& output, const frontend::Image& image, std::string* error) {
+  std::string leaf = ".";
+  leaf += output.filename().string();
+  leaf += ".XXXXXX";
+  std::string temporary =
+      ((output.parent_path().empty() ? fs::path(".") : output.parent_path()) / leaf).string();
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0) {
+    *error = "cannot write " + output.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  ::close(fd);
+  if (!frontend::WritePng(temporary, image, error) ||
+      ::rename(temporary.c_str(), output.c_str()) != 0) {
+    if (error->empty()) *error = "cannot write " + output.string() + ": " + std::strerror(errno);
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string input, output;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "-o" && i + 1 < argc) {
+      output = argv[++i];
+    } else if (arg == "--help" || arg == "-h") {
+      Usage();
+      return 0;
+    } else if (!arg.empty() && arg[0] == '-') {
+      return Usage();
+    } else if (input.empty()) {
+      input = arg;
+    } else {
+      return Usage();
+    }
+  }
+  if (input.empty()) return Usage();
+  struct stat st;
+  if (::stat(input.c_str(), &st) != 0) return Fail(input + ": " + std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) return Fail(input + ": not a regular file");
+  if (!output.empty() && fs::is_directory(output)) return Fail(output + ": is a directory");
+
+  const fs::path picture = fs::absolute(input);
+  machine::Config config;
+  config.directory = picture.parent_path();
+  config.heapBytes = 16 * 1024;
+  config.emsKilobytes = 0;
+  const std::string name = picture.filename().string();
+  int result = 1;
+  std::string message, error;
+  bool written = false;
+
+  if (output.empty()) {
+#ifdef QDR_HAVE_SDL
+    if (!frontend::SdlDisplayAvailable())
+      return Fail("no window can be opened here; use -o FILE.png");
+    config.realTime = true;
+    frontend::RunSdl(config, [&] { ShowPicture(name, &result); }, {});
+    return result == 0 ? 0 : 1;
+#else
+    return Fail("built without a window; use -o FILE.png");
+#endif
+  }
+  machine::Host host;
+  host.stdoutEcho = [&message](std::string_view bytes) { message.append(bytes); };
+  host.keyWait = [&] {
+    const auto& video = machine::video::Current();
+    if (video.mode == machine::video::ModeVga256 && !written) {
+      written = WriteOutput(output, Picture(video), &error);
+      if (!written) machine::StopRun(1);
+    }
+    machine::keyboard::Inject(0x1C0D);
+  };
+  machine::Run(config, host, [&] { ShowPicture(name, &result); });
+  if (!error.empty()) return Fail(error);
+  if (result != 0) {
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r'))
+      message.pop_back();
+    return Fail(message);
+  }
+  return written ? 0 : Fail("the picture was not shown");
+}
