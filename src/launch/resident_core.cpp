@@ -11,7 +11,7 @@
 #include "machine/ems.h"
 #include "machine/exec.h"
 #include "machine/keyboard.h"
-#include "machine/programs/teletype.h"
+#include "machine/teletype.h"
 #include "machine/video.h"
 
 namespace launch {
@@ -49,7 +49,7 @@ uint8_t* Region(uint32_t offset) {
 }
 
 void Message(std::string_view bytes) {
-  if (SwapMessagesOn) machine::programs::Teletype(bytes);
+  if (SwapMessagesOn) machine::video::Teletype(bytes);
 }
 
 void IgnoreBreaks() {

@@ -8,9 +8,12 @@
 #include "harness/on_machine.h"
 #include "harness/session.h"
 #include "launch/resident_core.h"
+#include "launch/swap_engine.h"
 #include "machine/drives.h"
 #include "machine/ems.h"
+#include "machine/exec.h"
 #include "machine/memory.h"
+#include "machine/video.h"
 
 namespace {
 
@@ -166,6 +169,46 @@ TEST(SwapSpace, ExitProcedureGivesBackWhatIsHeld) {
       },
       In(dir));
   EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "the swap file went at the end";
+}
+
+}  // namespace
+
+namespace {
+
+// The swap messages, when on, go to the console at the cursor and leave nothing behind.
+TEST(SwapMessages, WrittenAndErasedAroundTheRun) {
+  struct Case {
+    uint32_t emsKilobytes;
+    bool quiet;
+    bool shown;
+  };
+  for (const Case c : {Case{0, true, true}, Case{1024, false, true}, Case{1024, true, false}}) {
+    harness::TempDir dir;
+    std::string row;
+    uint8_t cursorRow = 0, cursorColumn = 0;
+    int16_t result = 0;
+    const auto run = harness::OnMachine(
+        [&] {
+          launch::InitSwapEngine();
+          launch::QuietWithExpandedMemory = c.quiet;
+          machine::video::SetCursorPosition(5, 10);
+          dos::SetEnvironmentVariable("COMSPEC", "");  // swapped out and in, nothing run
+          result = launch::RunSwapped("temp.exe", true, "SWAP.QDR");
+          const uint8_t* text = machine::video::TextMemory();
+          for (int k = 0; k < 80 * 2; k += 2) row.push_back(static_cast<char>(text[6 * 160 + k]));
+          cursorRow = machine::video::Current().cursorRow;
+          cursorColumn = machine::video::Current().cursorColumn;
+        },
+        In(dir, c.emsKilobytes));
+    EXPECT_EQ(result, 2);
+    const std::string expected = std::string("Swapping out...") + "\r" + std::string(15, ' ') +
+                                 "\r" + "\r\nSwapping in..." + "\r" + std::string(14, ' ') + "\r";
+    EXPECT_EQ(run.stdoutText, c.shown ? expected : "") << c.emsKilobytes;
+    EXPECT_EQ(row, std::string(80, ' ')) << "the swapping-in line is blank again";
+    EXPECT_EQ(cursorRow, 5) << "the cursor is back";
+    // Where the first erase left it: its carriage return went to the start of the line.
+    EXPECT_EQ(cursorColumn, c.shown ? 0 : 10);
+  }
 }
 
 }  // namespace

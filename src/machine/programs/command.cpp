@@ -8,7 +8,7 @@
 #include "machine/dos.h"
 #include "machine/exec.h"
 #include "machine/programs/programs.h"
-#include "machine/programs/teletype.h"
+#include "machine/teletype.h"
 
 namespace machine::programs {
 namespace {
@@ -93,7 +93,7 @@ int CommandInterpreter(const Context& context) {
   dos::ResizeMemory(context.psp, OwnParagraphs, &largest);
   const std::string program = Locate(word);
   if (program.empty() || program.size() > 63) {
-    Teletype("Bad command or file name\r\n");
+    video::Teletype("Bad command or file name\r\n");
     return 1;
   }
   const uint32_t base = context.psp * 16u;
@@ -108,7 +108,7 @@ int CommandInterpreter(const Context& context) {
   for (int k = 0; k < 6; ++k) dos::PokeWord(base + ParameterBlockAt + 2 + 2 * k, pointers[k]);
 
   if (uint16_t e = dos::Exec({context.psp, PathAt}, {context.psp, ParameterBlockAt})) {
-    Teletype(ExecMessage(e));
+    video::Teletype(ExecMessage(e));
     return e;
   }
   return dos::ChildReturnCode();

@@ -8,7 +8,7 @@
 #include "machine/dos.h"
 #include "machine/keyboard.h"
 #include "machine/programs/programs.h"
-#include "machine/programs/teletype.h"
+#include "machine/teletype.h"
 #include "machine/video.h"
 
 namespace machine::programs {
@@ -22,7 +22,7 @@ enum Result { Shown = 0, WrongCaller = 1, NoPicture = 2, BadPicture = 3, NoMemor
 int Fail(const std::string& message, int code) {
   video::SetMode(video::ModeText);
   video::SetCursorPosition(0, 0);
-  Teletype(message + "\r\n");
+  video::Teletype(message + "\r\n");
   keyboard::Read();
   return code;
 }

@@ -6,6 +6,10 @@
 
 namespace machine::programs {
 
+// The largest picture file the viewer takes: header, palette and run-length data that
+// at worst doubles the 64000 pixels (with some slack for padded lines).
+constexpr uint32_t MaxPictureFileBytes = 128 + 2 * 64000 + 2048 + 769;
+
 // Shows the picture file `name` using `work` (at least ViewerWorkBytes) for the file and
 // its pixels, waits for a key and leaves 80x25 colour text mode. A missing, unreadable or
 // damaged picture: one line on the text screen, a key, and a non-zero result.

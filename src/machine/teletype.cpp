@@ -1,17 +1,17 @@
-// The BIOS teletype: characters at the cursor in attribute 07h, CR, LF and scrolling.
-#include "machine/programs/teletype.h"
+// The BIOS teletype: characters at the cursor (the cell keeps its attribute), CR, LF, scrolling.
+#include "machine/teletype.h"
 
 #include <cstring>
 
 #include "machine/machine.h"
 #include "machine/video.h"
 
-namespace machine::programs {
+namespace machine::video {
 
 void Teletype(std::string_view text) {
-  auto& v = video::Current();
-  if (v.mode == video::ModeText) {
-    uint8_t* screen = video::TextMemory();
+  auto& v = Current();
+  if (v.mode == ModeText) {
+    uint8_t* screen = TextMemory();
     const int columns = v.columns, rows = v.rows;
     int row = v.cursorRow, column = v.cursorColumn;
     for (char c : text) {
@@ -35,9 +35,9 @@ void Teletype(std::string_view text) {
         row = rows - 1;
       }
     }
-    video::SetCursorPosition(static_cast<uint8_t>(row), static_cast<uint8_t>(column));
+    SetCursorPosition(static_cast<uint8_t>(row), static_cast<uint8_t>(column));
   }
   EchoStdout(text);
 }
 
-}  // namespace machine::programs
+}  // namespace machine::video
