@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "display/drawing.h"
+#include "frontend/headless/headless.h"
 #include "frontend/png.h"
 #include "launch/launch_fixture.h"
 #include "launch/resident_core.h"
@@ -140,6 +141,42 @@ TEST(ArtworkLaunchRip, DrawsTheSceneAgain) {
   EXPECT_FALSE(textModeAfter);
   EXPECT_TRUE(after == sceneOnly) << "the scene alone, ready for the menu to draw over";
   EXPECT_TRUE(issue.Has("QDR1.DAT"));
+}
+
+// The headless frontend's snapshot at the viewer's key wait is the picture in mode 13h.
+TEST(ArtworkLaunchHeadless, SnapshotAtTheKeyWaitIsModeThirteen) {
+  IssueCopy issue;
+  QDR_NEED_ISSUE(issue);
+  harness::TempDir snapshots;
+  machine::Config config;
+  config.directory = issue.dir.path();
+  frontend::HeadlessOptions options;
+  options.keys = {0x1C0D};
+  options.snapshotDir = snapshots.path();
+  const int code = frontend::RunHeadless(config, options, [] {
+    launchtest::StartReader();
+    DrawTextMenu();
+    launch::LaunchArtworkViewer(2);
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(snapshots.Read("0001.txt"), "graphics 320x200\n");
+  frontend::Image image;
+  ASSERT_TRUE(frontend::ReadPng(snapshots.path() / "0001.png", image));
+  ASSERT_EQ(image.width, 640);
+  ASSERT_EQ(image.height, 480);
+  const launchtest::Picture picture = launchtest::DecodePcxFile(issue / "QDR3.DAT");
+  int same = 0;
+  for (int y = 0; y < 200; y += 7) {
+    for (int x = 0; x < 320; x += 5) {
+      const uint8_t* rgb = &picture.palette[picture.pixels[y * 320 + x] * 3];
+      const uint32_t got = image.At(x * 2, y * 480 / 200 + 1);
+      same += ((got >> 16 & 0xFF) >> 2) == rgb[0] >> 2 && ((got >> 8 & 0xFF) >> 2) == rgb[1] >> 2 &&
+              ((got & 0xFF) >> 2) == rgb[2] >> 2;
+    }
+  }
+  EXPECT_EQ(same, 29 * 64) << "every sampled pixel in the picture's colours";
+  // At the end the menu is back, popup and all.
+  EXPECT_NE(snapshots.Read("0002.txt").find("Harbor Dusk (VGA)"), std::string::npos);
 }
 
 }  // namespace
