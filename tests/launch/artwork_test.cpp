@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "display/drawing.h"
@@ -36,6 +37,13 @@ std::vector<uint8_t> SwapRegion() {
   const uint32_t from = launch::SwapRegionLinear();
   const uint32_t to = dos::Program().heapLinear + machine::heap::UsedTop();
   return {dos::MemoryAt(from), dos::MemoryAt(from) + (to - from)};
+}
+
+// With QDR_KEEP_SNAPSHOTS naming a directory, the screens are kept there to be looked at.
+void Keep(const std::string& name, const frontend::Image& image) {
+  if (const char* dir = std::getenv("QDR_KEEP_SNAPSHOTS")) {
+    frontend::WritePng(std::filesystem::path(dir) / name, image);
+  }
 }
 
 // The menu screen with an open popup and its highlight, as the menus leave it.
@@ -81,9 +89,7 @@ TEST_P(ArtworkLaunch, ShowsThePictureAndBringsTheTextMenuBack) {
   ASSERT_EQ(picture.pixels.size(), 64000u);
   EXPECT_TRUE(std::equal(picture.pixels.begin(), picture.pixels.end(), video.linear.begin()));
   for (int k = 0; k < 768; ++k) ASSERT_EQ(video.dac[k], picture.palette[k] >> 2) << k;
-  frontend::WritePng(
-      std::filesystem::temp_directory_path() / ("qdr-artwork-" + std::to_string(c.item) + ".png"),
-      session.Screen());
+  Keep("artwork-" + std::to_string(c.item) + ".png", session.Screen());
   EXPECT_TRUE(issue.Has("TEMP.EXE"));
   EXPECT_FALSE(issue.Has("QDR1.DAT"));
   EXPECT_EQ(issue.Has("SWAP.QDR"), !c.expandedMemory);
@@ -138,6 +144,7 @@ TEST(ArtworkLaunchRip, DrawsTheSceneAgain) {
   EXPECT_FALSE(session.Press(0x011B));
   EXPECT_EQ(session.ExitCode(), 0);
   EXPECT_EQ(session.Video().mode, machine::video::ModeEga);
+  Keep("artwork-rip-after.png", session.Screen());
   EXPECT_FALSE(textModeAfter);
   EXPECT_TRUE(after == sceneOnly) << "the scene alone, ready for the menu to draw over";
   EXPECT_TRUE(issue.Has("QDR1.DAT"));
@@ -148,6 +155,7 @@ TEST(ArtworkLaunchHeadless, SnapshotAtTheKeyWaitIsModeThirteen) {
   IssueCopy issue;
   QDR_NEED_ISSUE(issue);
   harness::TempDir snapshots;
+  const char* keep = std::getenv("QDR_KEEP_SNAPSHOTS");  // a directory to look at them in
   machine::Config config;
   config.directory = issue.dir.path();
   frontend::HeadlessOptions options;
@@ -159,6 +167,10 @@ TEST(ArtworkLaunchHeadless, SnapshotAtTheKeyWaitIsModeThirteen) {
     launch::LaunchArtworkViewer(2);
   });
   EXPECT_EQ(code, 0);
+  if (keep)
+    std::filesystem::copy(snapshots.path(), keep,
+                          std::filesystem::copy_options::overwrite_existing |
+                              std::filesystem::copy_options::recursive);
   EXPECT_EQ(snapshots.Read("0001.txt"), "graphics 320x200\n");
   frontend::Image image;
   ASSERT_TRUE(frontend::ReadPng(snapshots.path() / "0001.png", image));

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "display/drawing.h"
+#include "frontend/png.h"
 #include "launch/artwork.h"
 #include "launch/launch_fixture.h"
 #include "launch/resident_core.h"
@@ -302,6 +303,10 @@ TEST_P(ViewerRefuses, WithOneLineAndAKey) {
   ASSERT_TRUE(session.RunUntilKeyWait());
   EXPECT_EQ(session.Video().mode, machine::video::ModeText);
   EXPECT_EQ(session.Row(1).substr(0, std::strlen(c.line)), c.line);
+  if (const char* dir = std::getenv("QDR_KEEP_SNAPSHOTS")) {
+    frontend::WritePng(std::filesystem::path(dir) / (std::string("viewer-") + c.what + ".png"),
+                       session.Screen());
+  }
   EXPECT_FALSE(session.Press(0x1C0D));
   EXPECT_EQ(session.ExitCode(), 0);
   EXPECT_EQ(launch.result, 0);
