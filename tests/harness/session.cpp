@@ -146,9 +146,21 @@ std::string TempDir::Read(const std::string& name) const {
 }
 
 std::filesystem::path SampleIssueDir() {
-  const std::filesystem::path dir = std::filesystem::path(QDR_BINARY_DIR) / "issue";
-  std::error_code ec;
-  return std::filesystem::exists(dir / "QDR7.DAT", ec) ? dir : std::filesystem::path();
+  // Each test process gets a copy of its own: an artwork launch renames the viewer's file
+  // while it runs, and tests run side by side.
+  static const TempDir copy;
+  static const std::filesystem::path dir = [] {
+    const std::filesystem::path built = std::filesystem::path(QDR_BINARY_DIR) / "issue";
+    std::error_code ec;
+    if (!std::filesystem::exists(built / "QDR7.DAT", ec)) return std::filesystem::path();
+    for (int n = 1; n <= 7; ++n) {
+      const std::string name = "QDR" + std::to_string(n) + ".DAT";
+      std::filesystem::copy_file(built / name, copy.path() / name, ec);
+      if (ec) return std::filesystem::path();
+    }
+    return copy.path();
+  }();
+  return dir;
 }
 
 }  // namespace harness

@@ -73,7 +73,8 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-// The built sample issue (build/issue), or an empty path when it has not been built.
+// A copy of the built sample issue (build/issue) for this process, or an empty path when it
+// has not been built.
 std::filesystem::path SampleIssueDir();
 
 }  // namespace harness
