@@ -19,6 +19,7 @@
 #include "machine/exec.h"
 #include "machine/faults.h"
 #include "machine/heap.h"
+#include "machine/keyboard.h"
 #include "machine/memory.h"
 #include "machine/program_file.h"
 #include "machine/video.h"
@@ -372,6 +373,39 @@ TEST(LaunchTail, OneHundredThirtyCharactersGiveOneHundredTwentySix) {
   EXPECT_EQ(tail, "/C " + command.substr(0, 123));
   EXPECT_EQ(session.Row(1).substr(0, 21), "This picture viewer i");
   EXPECT_FALSE(session.Press(0x1C0D));
+}
+
+}  // namespace
+
+namespace {
+
+// Ctrl-Break is ignored from the swap-out to the swap-in, in the child too; the reader's
+// own handler and break vectors are back afterwards.
+TEST(LaunchBreaks, CtrlBreakInTheViewerIsIgnored) {
+  IssueCopy issue;
+  QDR_NEED_ISSUE(issue);
+  Launch launch;
+  dos::FarPtr breakVectorBefore, breakVectorAfter;
+  bool pendingAfter = true, handlerBack = false;
+  launch.before = [&] { breakVectorBefore = dos::GetVector(0x1B); };
+  harness::SessionOptions options = Options(issue, launch);
+  options.program = [&, inner = options.program] {
+    inner();
+    breakVectorAfter = dos::GetVector(0x1B);
+    pendingAfter = textscreen::BreakPending;
+    machine::keyboard::BreakHandler()();  // the reader's handler notes a break again
+    handlerBack = textscreen::BreakPending;
+    textscreen::BreakPending = false;
+  };
+  harness::Session session(options);
+  ASSERT_TRUE(session.RunUntilKeyWait());
+  machine::keyboard::InjectCtrlBreak();
+  EXPECT_FALSE(session.Press(0x1C0D));
+  EXPECT_EQ(session.ExitCode(), 0);
+  EXPECT_EQ(launch.result, 0);
+  EXPECT_FALSE(pendingAfter) << "the break in the viewer reached nobody";
+  EXPECT_TRUE(handlerBack);
+  EXPECT_EQ(breakVectorAfter, breakVectorBefore);
 }
 
 }  // namespace
