@@ -409,3 +409,25 @@ TEST(LaunchBreaks, CtrlBreakInTheViewerIsIgnored) {
 }
 
 }  // namespace
+
+namespace {
+
+// No heap for the copy of the text screen: the out-of-memory stop before anything else.
+TEST(LaunchRefused, NoHeapForTheScreenCopy) {
+  IssueCopy issue;
+  QDR_NEED_ISSUE(issue);
+  Launch launch;
+  launch.before = [] {
+    while (machine::heap::MaxAvail() >= 4000) {
+      machine::heap::GetMem(std::min(machine::heap::MaxAvail(), machine::heap::MaxBlock));
+    }
+  };
+  harness::Session session(Options(issue, launch));
+  EXPECT_FALSE(session.RunUntilKeyWait());
+  EXPECT_EQ(session.ExitCode(), 0);
+  EXPECT_EQ(session.Row(1).substr(0, 42), "Fatal error: Cannot allocate enough memory");
+  EXPECT_EQ(launch.result, 99) << "the launch never returned";
+  ExpectNameBackAndNoLeftovers(issue);
+}
+
+}  // namespace

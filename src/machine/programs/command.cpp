@@ -111,7 +111,7 @@ int CommandInterpreter(const Context& context) {
     video::Teletype(ExecMessage(e));
     return e;
   }
-  return dos::ChildReturnCode();
+  dos::Terminate(dos::ChildReturnCode());
 }
 
 }  // namespace machine::programs

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "machine/dos.h"
+#include "machine/exec.h"
 #include "machine/keyboard.h"
 #include "machine/programs/programs.h"
 #include "machine/teletype.h"
@@ -118,7 +119,9 @@ int PictureViewer(const Context& context) {
   }
   // The block holds the prefix, then the file and the pixels.
   const uint32_t bytes = BlockBytes(context.psp);
-  return ViewPicture(words.front(), Block(context.psp) + 256, bytes > 256 ? bytes - 256 : 0);
+  const int code =
+      ViewPicture(words.front(), Block(context.psp) + 256, bytes > 256 ? bytes - 256 : 0);
+  dos::Terminate(static_cast<uint8_t>(code));  // back to the interpreter, as DOS programs end
 }
 
 }  // namespace machine::programs
