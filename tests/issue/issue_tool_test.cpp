@@ -217,6 +217,14 @@ TEST(IssueTool, CheckNamesWhatIsWrongWithADamagedIssue) {
        "QDR2.DAT (a picture) has no 256-colour palette at its end"},
       {"an empty scene", [](const fs::path& d) { WriteFile(d / "QDR6.DAT", ""); },
        "QDR6.DAT (a RIP scene) is empty"},
+      {"a viewer that is no program",
+       [](const fs::path& d) { WriteFile(d / "QDR1.DAT", "MZ not really\r\n"); },
+       "QDR1.DAT (the picture viewer) is not a program file"},
+      {"a viewer with another token",
+       [](const fs::path& d) {
+         WriteFile(d / "QDR1.DAT", machine::dos::MakeProgramFile({"VIEWER", "other.token"}));
+       },
+       "QDR1.DAT expects \"other.token\" where the manifest's token is \"quandrelle.viewerkey\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

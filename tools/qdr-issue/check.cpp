@@ -6,6 +6,7 @@
 
 #include "article_record.h"
 #include "files.h"
+#include "machine/program_file.h"
 #include "pcx.h"
 
 namespace issue {
@@ -91,6 +92,26 @@ void CheckArticles(std::string_view file, const Manifest& m, std::vector<std::st
   }
 }
 
+// QDR1.DAT: unless the manifest names a program of its own, the machine's viewer with the
+// manifest's token, or the reader's Artwork items are refused.
+void CheckViewer(const std::string& name, const std::string& bytes, const Manifest& m,
+                 std::vector<std::string>& out) {
+  if (bytes.empty()) {
+    out.push_back(name + " (the picture viewer) is empty");
+    return;
+  }
+  if (m.viewer) return;
+  machine::dos::ProgramHeader header;
+  if (!machine::dos::ReadProgramFile(bytes, &header)) {
+    out.push_back(name + " (the picture viewer) is not a program file");
+  } else if (header.name != "VIEWER") {
+    out.push_back(name + " names the program " + header.name + ", not the picture viewer");
+  } else if (header.parameter != m.token) {
+    out.push_back(name + " expects \"" + header.parameter + "\" where the manifest's token is \"" +
+                  m.token + "\"");
+  }
+}
+
 }  // namespace
 
 std::filesystem::path FindDataFile(const std::filesystem::path& dir, int n, std::string& problem) {
@@ -134,7 +155,7 @@ std::vector<std::string> CheckIssue(const std::filesystem::path& dir, const Mani
       out.push_back(problem);
       continue;
     }
-    if (n == 1 && bytes.empty()) out.push_back(name + " (the picture viewer) is empty");
+    if (n == 1) CheckViewer(name, bytes, m, out);
     if ((n == 2 || n == 3) && !CheckPcx(bytes, problem))
       out.push_back(name + " (a picture) " + problem);
     if (n >= 4 && n <= 6) CheckScene(name, bytes, out);
