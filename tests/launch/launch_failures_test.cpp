@@ -431,3 +431,26 @@ TEST(LaunchRefused, NoHeapForTheScreenCopy) {
 }
 
 }  // namespace
+
+namespace {
+
+// The name taken while the viewer runs: the rename back fails, the program stops with the
+// run-time error, the exit procedures give the swap space back and the viewer keeps its
+// run name.
+TEST(LaunchFault, ViewerNameTakenWhileItRuns) {
+  IssueCopy issue;
+  QDR_NEED_ISSUE(issue);
+  Launch launch;
+  launch.expandedMemory = false;
+  harness::Session session(Options(issue, launch));
+  ASSERT_TRUE(session.RunUntilKeyWait());
+  issue.dir.Write("qdr1.dat", "squatter");
+  EXPECT_FALSE(session.Press(0x1C0D));
+  EXPECT_EQ(session.ExitCode(), 5);
+  EXPECT_NE(session.Stdout().find("Runtime error 5 at "), std::string::npos);
+  EXPECT_TRUE(issue.Has("TEMP.EXE"));
+  EXPECT_EQ(issue.dir.Read("qdr1.dat"), "squatter");
+  EXPECT_FALSE(issue.Has("SWAP.QDR"));
+}
+
+}  // namespace
