@@ -11,7 +11,7 @@
 namespace app {
 
 const char Usage[] =
-    "usage: quandrelle [--display=sdl|headless] [-C DIR] [--heap-kb N] [--real-time]\n"
+    "usage: quandrelle [--display=sdl|headless] [-C DIR] [--heap-kb N] [--ems-kb N] [--real-time]\n"
     "                  [--keys LIST] [--snapshot DIR] [--fullscreen] [--smooth]\n"
     "\n"
     "Runs the Quandrelle Magazine Issue #4 reader on a modelled VGA PC. The reader takes\n"
@@ -21,6 +21,7 @@ const char Usage[] =
     "  --display=headless   no display: keys come from --keys, pictures go to --snapshot\n"
     "  -C DIR               run in DIR instead of the current directory\n"
     "  --heap-kb N          conventional memory left for the reader's heap (default 400)\n"
+    "  --ems-kb N           expanded memory (default 1024; 0: none, the swap file is used)\n"
     "  --real-time          headless runs at the real clock instead of virtual time\n"
     "  --keys LIST          comma-separated keys fed whenever the reader waits for one:\n"
     "                       Enter, Esc, Up, Down, Left, Right, Home, End, PgUp, PgDn,\n"
@@ -38,7 +39,8 @@ struct Option {
 
 bool SplitOptions(int argc, char** argv, std::vector<Option>& options, std::string& error) {
   static constexpr std::string_view WithValue[] = {"--display", "-C",     "--directory",
-                                                   "--heap-kb", "--keys", "--snapshot"};
+                                                   "--heap-kb", "--keys", "--snapshot",
+                                                   "--ems-kb"};
   for (int i = 1; i < argc; ++i) {
     std::string name = argv[i], value;
     const size_t equals = name.find('=');
@@ -89,6 +91,16 @@ bool ParseOptions(int argc, char** argv, LaunchOptions& o, std::string& error) {
         return false;
       }
       o.config.heapBytes = static_cast<uint32_t>(n * 1024);
+    } else if (name == "--ems-kb") {
+      const bool digits =
+          !value.empty() && value.size() <= 5 &&
+          std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+      const unsigned long n = digits ? std::strtoul(value.c_str(), nullptr, 10) : 99999;
+      if (n > 32768) {
+        error = "--ems-kb takes 0 to 32768";
+        return false;
+      }
+      o.config.emsKilobytes = static_cast<uint32_t>(n);
     } else if (name == "--real-time") {
       o.config.realTime = true;
     } else if (name == "--keys") {

@@ -46,16 +46,19 @@ TEST(QdrView, OneLineForWhatIsNoPicture) {
   ASSERT_EQ(::mkfifo((dir.path() / "fifo").c_str(), 0600), 0);
   struct Case {
     const char* input;
+    int status;
     const char* message;
   };
-  for (const Case& c :
-       {Case{"text.pcx", "qdr-view: Not a 320x200 256-colour PCX picture: text.pcx\n"},
-        Case{"cut.pcx", "qdr-view: Not a 320x200 256-colour PCX picture: cut.pcx\n"},
-        Case{"folder", "qdr-view: folder: not a regular file\n"},
-        Case{"fifo", "qdr-view: fifo: not a regular file\n"},
-        Case{"missing", "qdr-view: missing: No such file or directory\n"}}) {
+  const Case cases[] = {
+      {"text.pcx", 1, "qdr-view: Not a 320x200 256-colour PCX picture: text.pcx\n"},
+      {"cut.pcx", 1, "qdr-view: Not a 320x200 256-colour PCX picture: cut.pcx\n"},
+      {"folder", 2, "qdr-view: folder is a directory, not a file\n"},
+      {"fifo", 2, "qdr-view: fifo is not a regular file\n"},
+      {"missing", 2, "qdr-view: missing does not exist\n"},
+  };
+  for (const Case& c : cases) {
     const auto run = RunProgram("qdr-view", {c.input, "-o", "out.png"}, dir.path());
-    EXPECT_EQ(run.status, 1) << c.input;
+    EXPECT_EQ(run.status, c.status) << c.input;
     EXPECT_EQ(run.err, c.message);
     EXPECT_FALSE(fs::exists(dir.path() / "out.png"));
   }

@@ -26,14 +26,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int Usage() {
-  std::fprintf(stderr, "usage: qdr-view PICTURE [-o FILE.png]\n");
-  return 2;
-}
+const char Usage[] =
+    "usage: qdr-view PICTURE [-o FILE.png]\n"
+    "Shows a 320x200 256-colour PCX picture (QDR2.DAT or QDR3.DAT of an issue) with the\n"
+    "issue's picture viewer: in a window until a key, or with -o as a 320x200 PNG.\n"
+    "Exit status: 0 done, 1 not such a picture, 2 a wrong command line or a file that\n"
+    "cannot be read or written.\n";
 
-int Fail(const std::string& message) {
+// Exit status 1 for a file that is no such picture, 2 for anything that cannot be used.
+int Fail(const std::string& message, int status = 2) {
   std::fprintf(stderr, "qdr-view: %s\n", message.c_str());
-  return 1;
+  return status;
 }
 
 // The viewer as the machine's own program, with the free memory above it for its work.
@@ -84,24 +87,35 @@ int main(int argc, char** argv) {
   std::string input, output;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "-o" && i + 1 < argc) {
-      output = argv[++i];
-    } else if (arg == "--help" || arg == "-h") {
-      Usage();
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(Usage, stdout);
       return 0;
+    } else if (arg == "--version") {
+      std::printf("qdr-view %s\n", QDR_VERSION);
+      return 0;
+    } else if (arg == "-o") {
+      if (i + 1 >= argc) return Fail("-o needs a value");
+      output = argv[++i];
     } else if (!arg.empty() && arg[0] == '-') {
-      return Usage();
+      return Fail("unknown option \"" + arg + "\"; see qdr-view --help");
     } else if (input.empty()) {
       input = arg;
     } else {
-      return Usage();
+      return Fail("one picture at a time; see qdr-view --help");
     }
   }
-  if (input.empty()) return Usage();
+  if (input.empty()) {
+    std::fputs(Usage, stderr);
+    return 2;
+  }
   struct stat st;
-  if (::stat(input.c_str(), &st) != 0) return Fail(input + ": " + std::strerror(errno));
-  if (!S_ISREG(st.st_mode)) return Fail(input + ": not a regular file");
-  if (!output.empty() && fs::is_directory(output)) return Fail(output + ": is a directory");
+  if (::stat(input.c_str(), &st) != 0) {
+    if (errno == ENOENT) return Fail(input + " does not exist");
+    return Fail(input + ": " + std::strerror(errno));
+  }
+  if (S_ISDIR(st.st_mode)) return Fail(input + " is a directory, not a file");
+  if (!S_ISREG(st.st_mode)) return Fail(input + " is not a regular file");
+  if (!output.empty() && fs::is_directory(output)) return Fail(output + " is a directory");
 
   const fs::path picture = fs::absolute(input);
   machine::Config config;
@@ -139,7 +153,7 @@ int main(int argc, char** argv) {
   if (result != 0) {
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r'))
       message.pop_back();
-    return Fail(message);
+    return Fail(message, 1);
   }
-  return written ? 0 : Fail("the picture was not shown");
+  return written ? 0 : Fail("the picture was not shown", 1);
 }
