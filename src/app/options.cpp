@@ -38,9 +38,8 @@ struct Option {
 };
 
 bool SplitOptions(int argc, char** argv, std::vector<Option>& options, std::string& error) {
-  static constexpr std::string_view WithValue[] = {"--display", "-C",     "--directory",
-                                                   "--heap-kb", "--keys", "--snapshot",
-                                                   "--ems-kb"};
+  static constexpr std::string_view WithValue[] = {
+      "--display", "-C", "--directory", "--heap-kb", "--keys", "--snapshot", "--ems-kb"};
   for (int i = 1; i < argc; ++i) {
     std::string name = argv[i], value;
     const size_t equals = name.find('=');

@@ -384,8 +384,8 @@ uint16_t Delete(std::string_view name) {
 
 uint16_t FreeSpace(uint8_t drive, uint64_t* bytes) {
   *bytes = 0;
-  if (drive > 26 || !DriveHoldsDirectory(static_cast<char>(drive == 0 ? 'A' + CurrentDrive()
-                                                                      : 'A' + drive - 1))) {
+  if (drive > 26 || !DriveHoldsDirectory(
+                        static_cast<char>(drive == 0 ? 'A' + CurrentDrive() : 'A' + drive - 1))) {
     return InvalidDrive;
   }
   struct statvfs st;

@@ -9,7 +9,7 @@
 namespace machine::heap {
 namespace {
 
-std::span<uint8_t> Arena;  // inside the program's block of conventional memory
+std::span<uint8_t> Arena;                 // inside the program's block of conventional memory
 std::map<uint32_t, uint32_t> FreeBlocks;  // offset -> size, never adjacent
 uint32_t Top = 0;                         // end of the highest block in use
 
