@@ -162,6 +162,7 @@ TEST_P(Menus, EnterOnAnItemKeepsThePopupGoing) {
   for (int category : {1, 5}) {
     for (int k = 1; k < category; ++k) Press({KeyDown});
     Press({KeyEnter, KeyDown, KeyEnter});
+    if (category == 5) Press({KeySpace});  // the picture viewer's key
     EXPECT_EQ(LitItems(interface, category), std::vector<int>{2});
     Press({KeyDown});
     EXPECT_EQ(LitItems(interface, category), std::vector<int>{category == 5 ? 1 : 3});

@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "machine/exec.h"
 #include "menu_session.h"
 
 namespace {
@@ -44,6 +45,11 @@ Outcome RunKeys(int interface, std::vector<uint16_t> keys) {
   config.directory = harness::SampleIssueDir();
   machine::Host host;
   host.keyWait = [&] {
+    if (machine::dos::ExecDepth() > 0) {  // the picture viewer runs: its screen, its key
+      if (next >= keys.size()) machine::StopRun(120);
+      machine::keyboard::Inject(keys[next++]);
+      return;
+    }
     const bool onText = video::Mode() == video::ModeText;
     if (onText != display::TextModeActive) outcome.broken.push_back("flag and screen disagree");
     if (!IsRip(interface) && !display::TextModeActive)

@@ -1,0 +1,112 @@
+// Enter on an Artwork item in the menus of each interface: the picture, then the menu as
+// it was (text interfaces cell for cell; RIP interfaces drawn again in normal colours).
+#include <gtest/gtest.h>
+
+#include "launch/launch_fixture.h"
+#include "machine/drives.h"
+#include "machine/ems.h"
+#include "machine/memory.h"
+#include "shell/menu_session.h"
+
+namespace {
+
+using namespace menutest;
+using launchtest::IssueCopy;
+
+struct Case {
+  int interface;
+  int item;
+};
+
+class ArtworkFromTheMenu : public testing::TestWithParam<Case> {};
+
+TEST_P(ArtworkFromTheMenu, ShowsThePictureAndTheMenuComesBack) {
+  const Case c = GetParam();
+  IssueCopy issue;
+  QDR_NEED_ISSUE(issue);
+  harness::SessionOptions options;
+  options.directory = issue.dir.path();
+  options.program = MenusIn(c.interface);
+  harness::Session session(options);
+  ASSERT_TRUE(session.RunUntilKeyWait());
+  for (uint16_t key : {KeyDown, KeyDown, KeyDown, KeyDown, KeyEnter})
+    ASSERT_TRUE(session.Press(key));
+  if (c.item == 2) {
+    ASSERT_TRUE(session.Press(KeyDown));
+  }
+  const Picture before = Look();
+  ASSERT_EQ(LitItems(c.interface, shell::ArtworkCategory), std::vector<int>{c.item});
+
+  ASSERT_TRUE(session.Press(KeyEnter));
+  ASSERT_EQ(video::Mode(), video::ModeVga256);
+  const launchtest::Picture picture =
+      launchtest::DecodePcxFile(issue / (c.item == 1 ? "QDR2.DAT" : "QDR3.DAT"));
+  EXPECT_TRUE(std::equal(picture.pixels.begin(), picture.pixels.end(), video::LinearMemory()));
+  Shot(session, "artwork-" + std::to_string(c.interface) + "-" + std::to_string(c.item));
+
+  ASSERT_TRUE(session.Press(KeySpace)) << "back in the popup";
+  Shot(session, "artwork-" + std::to_string(c.interface) + "-" + std::to_string(c.item) + "-after");
+  EXPECT_TRUE(issue.Has("QDR1.DAT"));
+  EXPECT_FALSE(issue.Has("TEMP.EXE"));
+  EXPECT_FALSE(issue.Has("SWAP.QDR"));
+  EXPECT_EQ(display::TextModeActive, !IsRip(c.interface));
+  bool othersNormal = false;
+  EXPECT_EQ(LitItems(c.interface, shell::ArtworkCategory, &othersNormal), std::vector<int>{c.item})
+      << "the popup's highlight is back";
+  EXPECT_TRUE(othersNormal);
+  if (!IsRip(c.interface)) {
+    EXPECT_EQ(Look(), before) << "menu, popup and highlight cell for cell";
+  } else {
+    EXPECT_EQ(video::Mode(), video::ModeEga);
+    for (int n = 1; n <= shell::CategoryCount; ++n) {
+      const shell::LabelPosition at = shell::LabelPos[c.interface][n];
+      if (at.rowOrY + 16 >= 90 && at.rowOrY <= 144 && at.columnOrX + 16 >= 280)
+        continue;  // under the popup
+      EXPECT_EQ(LabelShown(c.interface, n), shell::LabelColour[c.interface].normal) << n;
+    }
+    EXPECT_EQ(Px(280, 90), 15) << "the popup's white frame";
+    EXPECT_EQ(Px(600, 144), 15);
+    EXPECT_EQ(Px(286, 96), 0) << "and its black inside";
+  }
+  // The popup goes on: Esc closes it and the main menu reads keys again.
+  ASSERT_TRUE(session.Press(KeyEsc));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachInterface, ArtworkFromTheMenu,
+                         testing::Values(Case{1, 1}, Case{1, 2}, Case{2, 1}, Case{3, 2}, Case{4, 1},
+                                         Case{4, 2}, Case{5, 2}),
+                         [](const auto& info) {
+                           return "Interface" + std::to_string(info.param.interface) + "Item" +
+                                  std::to_string(info.param.item);
+                         });
+
+// Without expanded memory on a diskette the viewer never shows: the menu is back at once.
+TEST(ArtworkFromTheMenu, DisketteWithoutExpandedMemoryShowsNothing) {
+  for (int interface : {1, 4}) {
+    IssueCopy issue;
+    QDR_NEED_ISSUE(issue);
+    harness::SessionOptions options;
+    options.directory = issue.dir.path();
+    options.program = [interface] {
+      machine::ems::Reset(0);
+      machine::dos::PlaceDirectoryOn('A', machine::dos::DriveKind::Diskette);
+      machine::dos::SetCurrentDrive(0);
+      MenusIn(interface)();
+    };
+    harness::Session session(options);
+    ASSERT_TRUE(session.RunUntilKeyWait());
+    for (uint16_t key : {KeyDown, KeyDown, KeyDown, KeyDown, KeyEnter})
+      ASSERT_TRUE(session.Press(key));
+    const Picture before = Look();
+    ASSERT_TRUE(session.Press(KeyEnter));
+    EXPECT_NE(video::Mode(), video::ModeVga256) << "the next key wait is the popup's";
+    EXPECT_EQ(LitItems(interface, shell::ArtworkCategory), std::vector<int>{1});
+    if (!IsRip(interface)) {
+      EXPECT_EQ(Look(), before);
+    }
+    EXPECT_TRUE(issue.Has("QDR1.DAT"));
+    EXPECT_FALSE(issue.Has("SWAP.QDR"));
+  }
+}
+
+}  // namespace
