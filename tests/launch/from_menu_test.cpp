@@ -5,6 +5,7 @@
 #include "launch/launch_fixture.h"
 #include "machine/drives.h"
 #include "machine/ems.h"
+#include "machine/exec.h"
 #include "machine/memory.h"
 #include "shell/menu_session.h"
 
@@ -16,6 +17,7 @@ using launchtest::IssueCopy;
 struct Case {
   int interface;
   int item;
+  bool expandedMemory = true;
 };
 
 class ArtworkFromTheMenu : public testing::TestWithParam<Case> {};
@@ -26,7 +28,10 @@ TEST_P(ArtworkFromTheMenu, ShowsThePictureAndTheMenuComesBack) {
   QDR_NEED_ISSUE(issue);
   harness::SessionOptions options;
   options.directory = issue.dir.path();
-  options.program = MenusIn(c.interface);
+  options.program = [c] {
+    if (!c.expandedMemory) machine::ems::Reset(0);
+    MenusIn(c.interface)();
+  };
   harness::Session session(options);
   ASSERT_TRUE(session.RunUntilKeyWait());
   for (uint16_t key : {KeyDown, KeyDown, KeyDown, KeyDown, KeyEnter})
@@ -42,6 +47,7 @@ TEST_P(ArtworkFromTheMenu, ShowsThePictureAndTheMenuComesBack) {
   const launchtest::Picture picture =
       launchtest::DecodePcxFile(issue / (c.item == 1 ? "QDR2.DAT" : "QDR3.DAT"));
   EXPECT_TRUE(std::equal(picture.pixels.begin(), picture.pixels.end(), video::LinearMemory()));
+  EXPECT_EQ(issue.Has("SWAP.QDR"), !c.expandedMemory);
   Shot(session, "artwork-" + std::to_string(c.interface) + "-" + std::to_string(c.item));
 
   ASSERT_TRUE(session.Press(KeySpace)) << "back in the popup";
@@ -74,23 +80,33 @@ TEST_P(ArtworkFromTheMenu, ShowsThePictureAndTheMenuComesBack) {
 
 INSTANTIATE_TEST_SUITE_P(EachInterface, ArtworkFromTheMenu,
                          testing::Values(Case{1, 1}, Case{1, 2}, Case{2, 1}, Case{3, 2}, Case{4, 1},
-                                         Case{4, 2}, Case{5, 2}),
+                                         Case{4, 2}, Case{5, 2}, Case{1, 2, false},
+                                         Case{5, 1, false}),
                          [](const auto& info) {
                            return "Interface" + std::to_string(info.param.interface) + "Item" +
-                                  std::to_string(info.param.item);
+                                  std::to_string(info.param.item) +
+                                  (info.param.expandedMemory ? "" : "SwapFile");
                          });
 
-// Without expanded memory on a diskette the viewer never shows: the menu is back at once.
-TEST(ArtworkFromTheMenu, DisketteWithoutExpandedMemoryShowsNothing) {
+// When the viewer cannot run, nothing shows and the menu is back at once.
+struct Refusal {
+  const char* what;
+  std::function<void(const IssueCopy&)> onHost;
+  std::function<void()> onMachine;  // before the reader starts
+};
+
+class ArtworkFromTheMenuRefused : public testing::TestWithParam<Refusal> {};
+
+TEST_P(ArtworkFromTheMenuRefused, ShowsNothingAndTheMenuIsBack) {
+  const Refusal r = GetParam();
   for (int interface : {1, 4}) {
     IssueCopy issue;
     QDR_NEED_ISSUE(issue);
+    if (r.onHost) r.onHost(issue);
     harness::SessionOptions options;
     options.directory = issue.dir.path();
-    options.program = [interface] {
-      machine::ems::Reset(0);
-      machine::dos::PlaceDirectoryOn('A', machine::dos::DriveKind::Diskette);
-      machine::dos::SetCurrentDrive(0);
+    options.program = [interface, &r] {
+      if (r.onMachine) r.onMachine();
       MenusIn(interface)();
     };
     harness::Session session(options);
@@ -105,8 +121,25 @@ TEST(ArtworkFromTheMenu, DisketteWithoutExpandedMemoryShowsNothing) {
       EXPECT_EQ(Look(), before);
     }
     EXPECT_TRUE(issue.Has("QDR1.DAT"));
+    EXPECT_FALSE(issue.Has("TEMP.EXE"));
     EXPECT_FALSE(issue.Has("SWAP.QDR"));
+    ASSERT_TRUE(session.Press(KeyEsc)) << "the popup goes on reading keys";
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ArtworkFromTheMenuRefused,
+    testing::Values(
+        Refusal{"DisketteWithoutExpandedMemory", nullptr,
+                [] {
+                  machine::ems::Reset(0);
+                  machine::dos::PlaceDirectoryOn('A', machine::dos::DriveKind::Diskette);
+                  machine::dos::SetCurrentDrive(0);
+                }},
+        Refusal{"ComspecUnset", nullptr,
+                [] { machine::dos::SetEnvironmentVariable("COMSPEC", ""); }},
+        Refusal{"ViewerFileNotAProgram",
+                [](const IssueCopy& i) { i.dir.Write("QDR1.DAT", "not a program\r\n"); }, nullptr}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
