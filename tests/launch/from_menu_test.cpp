@@ -2,6 +2,10 @@
 // it was (text interfaces cell for cell; RIP interfaces drawn again in normal colours).
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include "frontend/png.h"
+#include "harness/process.h"
 #include "launch/launch_fixture.h"
 #include "machine/drives.h"
 #include "machine/ems.h"
@@ -13,6 +17,12 @@ namespace {
 
 using namespace menutest;
 using launchtest::IssueCopy;
+
+std::string Numbered(int n) {
+  char name[32];
+  std::snprintf(name, sizeof name, "snap/%04d", n);
+  return name;
+}
 
 struct Case {
   int interface;
@@ -141,5 +151,33 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"ViewerFileNotAProgram",
                 [](const IssueCopy& i) { i.dir.Write("QDR1.DAT", "not a program\r\n"); }, nullptr}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// The reader as a person runs it headless: one snapshot, at the viewer's key wait, is the
+// picture in mode 13h; the next one is the menu with its popup again.
+TEST(ArtworkHeadless, TheLauncherShowsThePictureInModeThirteen) {
+  IssueCopy issue;
+  QDR_NEED_ISSUE(issue);
+  const auto run = harness::RunProgram(
+      "quandrelle", {"-C", issue.dir.path().string(), "--display=headless", "--keys",
+                     "Space,Enter,Down,Down,Down,Down,Enter,Enter,Space,Esc,Esc,Y,Space",
+                     "--snapshot", (issue.dir.path() / "snap").string()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::vector<int> pictures;
+  for (int n = 1; std::filesystem::exists(issue / (Numbered(n) + ".txt")); ++n) {
+    if (issue.dir.Read(Numbered(n) + ".txt") == "graphics 320x200\n") pictures.push_back(n);
+  }
+  ASSERT_EQ(pictures.size(), 1u);
+  frontend::Image image;
+  ASSERT_TRUE(frontend::ReadPng(issue / (Numbered(pictures[0]) + ".png"), image));
+  const launchtest::Picture picture = launchtest::DecodePcxFile(issue / "QDR2.DAT");
+  const uint8_t* rgb = &picture.palette[picture.pixels[100 * 320 + 160] * 3];
+  EXPECT_EQ(image.At(320, 241) >> 18 & 0x3F, rgb[0] >> 2u);
+  EXPECT_EQ(image.At(320, 241) >> 10 & 0x3F, rgb[1] >> 2u);
+  EXPECT_EQ(image.At(320, 241) >> 2 & 0x3F, rgb[2] >> 2u);
+  EXPECT_NE(issue.dir.Read(Numbered(pictures[0] + 1) + ".txt").find("Harbor Dusk (VGA)"),
+            std::string::npos);
+  EXPECT_TRUE(issue.Has("QDR1.DAT"));
+  EXPECT_FALSE(issue.Has("TEMP.EXE"));
+}
 
 }  // namespace
