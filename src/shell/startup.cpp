@@ -2,6 +2,7 @@
 #include "shell/startup.h"
 
 #include "display/state.h"
+#include "launch/swap_space.h"
 #include "machine/graphics/graph.h"
 #include "machine/machine.h"
 #include "rip/scene_graphics.h"
@@ -27,6 +28,7 @@ void StartServices() {
 
   machine::Randomize();
   display::ResetState();
+  launch::InitSwapEngine();  // nothing reserved; what is left at the end is given back
 }
 
 void ProgramMain() {
