@@ -9,7 +9,7 @@
 
 namespace {
 
-using frontend::SdlKeyKind;
+using PcCodeKind = frontend::PcCodeKind;
 
 // What INT 16h function 00h gives the program for a stored code; nullopt when it drops it.
 std::optional<uint16_t> ThroughBios(uint16_t stored) {
@@ -91,8 +91,8 @@ TEST(SdlKeys, KeysReachTheProgramAsTheBiosReturnsThem) {
       {"Alt-/", SDL_SCANCODE_SLASH, KMOD_LALT, std::nullopt},
   };
   for (const KeyCase& c : cases) {
-    const frontend::SdlKey key = frontend::TranslateSdlKey(c.scancode, c.modifiers);
-    ASSERT_EQ(key.kind, SdlKeyKind::Code) << c.what;
+    const frontend::PcCode key = frontend::TranslateSdlKey(c.scancode, c.modifiers);
+    ASSERT_EQ(key.kind, PcCodeKind::Code) << c.what;
     EXPECT_EQ(ThroughBios(key.code), c.program) << c.what << std::hex << " stored " << key.code;
   }
 }
@@ -113,19 +113,19 @@ TEST(SdlKeys, CharacterKeysWaitForTheirTextOrGiveNothing) {
       {SDL_SCANCODE_NONUSBACKSLASH, KMOD_NONE, 0x56},
   };
   for (const auto& k : textKeys) {
-    const frontend::SdlKey key = frontend::TranslateSdlKey(k.scancode, k.modifiers);
-    EXPECT_EQ(key.kind, SdlKeyKind::Text) << k.scancode;
+    const frontend::PcCode key = frontend::TranslateSdlKey(k.scancode, k.modifiers);
+    EXPECT_EQ(key.kind, PcCodeKind::Text) << k.scancode;
     EXPECT_EQ(key.code >> 8, k.scan) << k.scancode;
   }
   // Ctrl with a key that has no Ctrl code, modifiers alone, and Alt on the keypad: nothing.
-  EXPECT_EQ(frontend::TranslateSdlKey(SDL_SCANCODE_1, KMOD_LCTRL).kind, SdlKeyKind::None);
-  EXPECT_EQ(frontend::TranslateSdlKey(SDL_SCANCODE_LSHIFT, KMOD_LSHIFT).kind, SdlKeyKind::None);
+  EXPECT_EQ(frontend::TranslateSdlKey(SDL_SCANCODE_1, KMOD_LCTRL).kind, PcCodeKind::None);
+  EXPECT_EQ(frontend::TranslateSdlKey(SDL_SCANCODE_LSHIFT, KMOD_LSHIFT).kind, PcCodeKind::None);
   EXPECT_EQ(frontend::TranslateSdlKey(SDL_SCANCODE_KP_6, KMOD_LALT | KMOD_NUM).kind,
-            SdlKeyKind::None);
-  EXPECT_EQ(frontend::TranslateSdlKey(SDL_SCANCODE_PAUSE, KMOD_NONE).kind, SdlKeyKind::None);
-  EXPECT_EQ(frontend::TranslateSdlKey(SDL_SCANCODE_PAUSE, KMOD_LCTRL).kind, SdlKeyKind::CtrlBreak);
+            PcCodeKind::None);
+  EXPECT_EQ(frontend::TranslateSdlKey(SDL_SCANCODE_PAUSE, KMOD_NONE).kind, PcCodeKind::None);
+  EXPECT_EQ(frontend::TranslateSdlKey(SDL_SCANCODE_PAUSE, KMOD_LCTRL).kind, PcCodeKind::CtrlBreak);
   EXPECT_EQ(frontend::TranslateSdlKey(SDL_SCANCODE_SCROLLLOCK, KMOD_RCTRL).kind,
-            SdlKeyKind::CtrlBreak);
+            PcCodeKind::CtrlBreak);
 }
 
 TEST(SdlKeys, TypedTextBecomesKeyCodes) {
@@ -150,11 +150,11 @@ TEST(SdlKeys, TypedTextBecomesKeyCodes) {
 }
 
 TEST(SdlKeys, KeypadDigits) {
-  EXPECT_EQ(frontend::KeypadDigit(SDL_SCANCODE_KP_0), 0);
-  EXPECT_EQ(frontend::KeypadDigit(SDL_SCANCODE_KP_1), 1);
-  EXPECT_EQ(frontend::KeypadDigit(SDL_SCANCODE_KP_9), 9);
-  EXPECT_EQ(frontend::KeypadDigit(SDL_SCANCODE_KP_PERIOD), std::nullopt);
-  EXPECT_EQ(frontend::KeypadDigit(SDL_SCANCODE_0), std::nullopt);
+  EXPECT_EQ(frontend::PadDigit(frontend::SdlPcKey(SDL_SCANCODE_KP_0)), 0);
+  EXPECT_EQ(frontend::PadDigit(frontend::SdlPcKey(SDL_SCANCODE_KP_1)), 1);
+  EXPECT_EQ(frontend::PadDigit(frontend::SdlPcKey(SDL_SCANCODE_KP_9)), 9);
+  EXPECT_EQ(frontend::PadDigit(frontend::SdlPcKey(SDL_SCANCODE_KP_PERIOD)), std::nullopt);
+  EXPECT_EQ(frontend::PadDigit(frontend::SdlPcKey(SDL_SCANCODE_0)), std::nullopt);
 }
 
 }  // namespace

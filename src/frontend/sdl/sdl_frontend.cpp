@@ -1,57 +1,25 @@
+// The window frontend: SDL events become PC keys, frames become a texture.
 #include "frontend/sdl/sdl_frontend.h"
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
-#include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 
 #include "frontend/png.h"
+#include "frontend/presenter.h"
 #include "frontend/raster.h"
 #include "frontend/sdl/sdl_keys.h"
 #include "frontend/sdl/sdl_speaker.h"
 #include "frontend/sdl/sdl_view.h"
-#include "machine/clock.h"
-#include "machine/keyboard.h"
-#include "machine/video.h"
 
 namespace frontend {
 namespace {
 
-using SteadyClock = std::chrono::steady_clock;
-
 constexpr const char* WindowTitle = "Quandrelle";
-constexpr int KeyWaitSliceMs = 50;                    // how often a key wait looks at the window
-constexpr auto CloseGrace = std::chrono::seconds(2);  // a closed window waits this long for the run
-
-// What the program thread hands to the window thread. The program owns the machine; the
-// window only ever sees copies of the display state taken at the program's yield points.
-struct Exchange {
-  std::mutex lock;
-  std::unique_ptr<machine::video::State> state = std::make_unique<machine::video::State>();
-  uint64_t version = 0;            // bumped by every copy
-  uint64_t screenshotVersion = 0;  // a key wait wants a picture of this copy
-  std::condition_variable doneSignal;
-  bool done = false;
-  int exitCode = 0;
-  std::atomic<bool> closing{false};
-};
-
-void Publish(Exchange& exchange, bool keyWait) {
-  std::lock_guard guard(exchange.lock);
-  *exchange.state = machine::video::Current();
-  ++exchange.version;
-  if (keyWait) exchange.screenshotVersion = exchange.version;
-}
 
 struct Window {
   SDL_Window* window = nullptr;
@@ -190,25 +158,25 @@ void OnKeyDown(Window& w, KeyState& keys, const SDL_KeyboardEvent& event) {
     return;
   }
   if (alt && !ctrl) {
-    if (const auto digit = KeypadDigit(scancode)) {
+    if (const auto digit = PadDigit(SdlPcKey(scancode))) {
       keys.composed = ((keys.composing ? keys.composed : 0) * 10 + *digit) % 256;
       keys.composing = true;
       return;
     }
   }
-  const SdlKey key = TranslateSdlKey(scancode, modifiers);
+  const PcCode key = TranslateSdlKey(scancode, modifiers);
   switch (key.kind) {
-    case SdlKeyKind::Code:
-      machine::keyboard::Inject(key.code);
+    case PcCodeKind::Code:
+      PressKey(key.code);
       break;
-    case SdlKeyKind::CtrlBreak:
-      machine::keyboard::InjectCtrlBreak();
+    case PcCodeKind::CtrlBreak:
+      PressCtrlBreak();
       break;
-    case SdlKeyKind::Text:
+    case PcCodeKind::Text:
       keys.textFollows = true;
       keys.textScan = static_cast<uint8_t>(key.code >> 8);
       break;
-    case SdlKeyKind::None:
+    case PcCodeKind::None:
       break;
   }
 }
@@ -217,8 +185,7 @@ void OnKeyUp(KeyState& keys, const SDL_KeyboardEvent& event) {
   const SDL_Scancode scancode = event.keysym.scancode;
   if (scancode != SDL_SCANCODE_LALT && scancode != SDL_SCANCODE_RALT) return;
   // Releasing Alt delivers the composed character; a value of 0 gives nothing.
-  if (keys.composing && keys.composed != 0)
-    machine::keyboard::Inject(static_cast<uint16_t>(keys.composed));
+  if (keys.composing && keys.composed != 0) PressKey(static_cast<uint16_t>(keys.composed));
   keys.composing = false;
   keys.composed = 0;
 }
@@ -226,8 +193,44 @@ void OnKeyUp(KeyState& keys, const SDL_KeyboardEvent& event) {
 void OnText(KeyState& keys, const SDL_TextInputEvent& event) {
   // Text after a key that already gave its code (Alt-A, a keypad digit) is not typed again.
   if (!keys.textFollows) return;
-  for (uint16_t code : KeyCodesForText(event.text, keys.textScan)) machine::keyboard::Inject(code);
+  for (uint16_t code : KeyCodesForText(event.text, keys.textScan)) PressKey(code);
   keys.textScan = 0;
+}
+
+// The window's events: keys, a close, a lost picture.
+PumpResult Pump(Window& w, KeyState& keys, int timeoutMs) {
+  PumpResult result = PumpResult::Continue;
+  SDL_Event event;
+  bool have = SDL_WaitEventTimeout(&event, timeoutMs) != 0;
+  while (have) {
+    switch (event.type) {
+      case SDL_QUIT:
+        return PumpResult::Close;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          result = PumpResult::Redraw;
+        }
+        break;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        result = PumpResult::Redraw;
+        break;
+      case SDL_KEYDOWN:
+        OnKeyDown(w, keys, event.key);
+        break;
+      case SDL_KEYUP:
+        OnKeyUp(keys, event.key);
+        break;
+      case SDL_TEXTINPUT:
+        OnText(keys, event.text);
+        break;
+      default:
+        break;
+    }
+    have = SDL_PollEvent(&event) != 0;
+  }
+  return result;
 }
 
 }  // namespace
@@ -275,156 +278,31 @@ int RunSdl(const machine::Config& config, const std::function<void()>& program,
   SDL_StartTextInput();
   const Uint32 wakeEvent = SDL_RegisterEvents(1);
 
-  Exchange exchange;
-  machine::Host host;
-  host.idlePollIsWait = false;
-  host.present = [&exchange] {
-    if (exchange.closing.load()) machine::StopRun(WindowClosedStatus);
-    Publish(exchange, false);
-  };
-  host.keyWait = [&exchange] {
-    Publish(exchange, true);
-    while (!exchange.closing.load()) {
-      if (!machine::keyboard::InboxEmpty()) return;
-      machine::keyboard::WaitForInbox(KeyWaitSliceMs);
-    }
-    machine::StopRun(WindowClosedStatus);
-  };
-  host.stdoutEcho = [](std::string_view bytes) {
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-  };
-
-  machine::Config runConfig = config;
-  runConfig.realTime = true;
-  std::thread runner([&] {
-    int code = 1;
-    try {
-      code = machine::Run(runConfig, host, program);
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "quandrelle: the reader stopped: %s\n", e.what());
-    } catch (...) {
-      std::fprintf(stderr, "quandrelle: the reader stopped\n");
-    }
-    // Wake the window first: once `done` is seen the window thread shuts SDL down.
-    if (wakeEvent != static_cast<Uint32>(-1)) {
-      SDL_Event wake{};
-      wake.type = wakeEvent;
-      SDL_PushEvent(&wake);
-    }
-    {
-      std::lock_guard guard(exchange.lock);
-      exchange.done = true;
-      exchange.exitCode = code;
-    }
-    exchange.doneSignal.notify_all();
-  });
-
-  auto shown = std::make_unique<machine::video::State>();
   Image image;
   KeyState keys;
-  uint64_t shownVersion = 0, shotVersion = 0, wantedShot = 0;
-  uint64_t shownPhase = ~uint64_t{0};
   int shotNumber = 0;
-  bool dirty = true;
-  const auto start = SteadyClock::now();
-  const auto frameNow = [&] {
-    const auto elapsed =
-        std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - start);
-    return static_cast<uint64_t>(elapsed.count()) / machine::clock::FrameMicros;
+  Display display;
+  display.draw = [&](const Frame& frame) {
+    RenderDisplay(frame.state, frame.frame, image);
+    Draw(w, image, options.smooth);
+    if (!screenshotDir.empty() && frame.keyWait) SaveScreenshot(w, screenshotDir, ++shotNumber);
+    SDL_RenderPresent(w.renderer);
   };
+  display.pump = [&](int timeoutMs) { return Pump(w, keys, timeoutMs); };
+  display.wake = [wakeEvent] {
+    if (wakeEvent == static_cast<Uint32>(-1)) return;
+    SDL_Event wake{};
+    wake.type = wakeEvent;
+    SDL_PushEvent(&wake);
+  };
+  display.tone = [](uint32_t hz) { SetSpeakerTone(hz); };
+  display.hide = [&] { SDL_HideWindow(w.window); };
 
-  for (;;) {
-    {
-      std::lock_guard guard(exchange.lock);
-      if (exchange.done) break;
-      if (exchange.version != shownVersion) {
-        *shown = *exchange.state;
-        shownVersion = exchange.version;
-        dirty = true;
-      }
-      wantedShot = exchange.screenshotVersion;
-    }
-    SetSpeakerTone(shown->speakerHz);
-
-    const uint64_t frame = frameNow();
-    // Cursor and character blink change every 8 frames, and only text mode has them.
-    if (shown->mode == machine::video::ModeText && frame / 8 != shownPhase) dirty = true;
-    if (dirty) {
-      RenderDisplay(*shown, frame, image);
-      Draw(w, image, options.smooth);
-      if (!screenshotDir.empty() && wantedShot > shotVersion && shownVersion >= wantedShot) {
-        SaveScreenshot(w, screenshotDir, ++shotNumber);
-        shotVersion = wantedShot;
-      }
-      SDL_RenderPresent(w.renderer);
-      shownPhase = frame / 8;
-      dirty = false;
-    }
-
-    // Sleep until the next display frame or the next event.
-    const auto nextFrame =
-        start + std::chrono::microseconds((frame + 1) * machine::clock::FrameMicros);
-    const auto waitMs =
-        std::chrono::duration_cast<std::chrono::milliseconds>(nextFrame - SteadyClock::now())
-            .count();
-    SDL_Event event;
-    bool have =
-        SDL_WaitEventTimeout(&event, static_cast<int>(std::clamp<long long>(waitMs, 1, 15))) != 0;
-    while (have) {
-      switch (event.type) {
-        case SDL_QUIT:
-          exchange.closing.store(true);
-          break;
-        case SDL_WINDOWEVENT:
-          if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-              event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-            dirty = true;
-          }
-          break;
-        case SDL_RENDER_TARGETS_RESET:
-        case SDL_RENDER_DEVICE_RESET:
-          dirty = true;
-          break;
-        case SDL_KEYDOWN:
-          OnKeyDown(w, keys, event.key);
-          break;
-        case SDL_KEYUP:
-          OnKeyUp(keys, event.key);
-          break;
-        case SDL_TEXTINPUT:
-          OnText(keys, event.text);
-          break;
-        default:
-          break;
-      }
-      have = SDL_PollEvent(&event) != 0;
-    }
-    if (exchange.closing.load()) break;
-  }
-
-  // The window is gone or the program has ended: the run stops at its next yield point.
-  SDL_HideWindow(w.window);
-  exchange.closing.store(true);
-  machine::keyboard::Interrupt();
-  bool finished;
-  int code;
-  {
-    std::unique_lock guard(exchange.lock);
-    finished = exchange.doneSignal.wait_for(guard, CloseGrace, [&] { return exchange.done; });
-    code = exchange.exitCode;
-  }
+  const int code = Present(config, program, display);
   CloseSpeaker();
   SDL_StopTextInput();
   DestroyWindow(w);
   SDL_Quit();
-  if (!finished) {
-    // The program is busy where it never yields (a child program, a long computation); the
-    // person closed the window, so the process ends now rather than when it comes back.
-    std::fflush(stdout);
-    std::fprintf(stderr, "quandrelle: the window was closed while the reader was busy\n");
-    std::_Exit(WindowClosedStatus);
-  }
-  runner.join();
   return code;
 }
 

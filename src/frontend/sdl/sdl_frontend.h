@@ -17,7 +17,7 @@ struct SdlOptions {
 };
 
 // The exit code of a run that ended because the window was closed.
-constexpr int WindowClosedStatus = 0;
+constexpr int WindowClosedStatus = 0;  // the same as the shared ClosedStatus
 
 // True when a window can be opened on this host.
 bool SdlDisplayAvailable();

@@ -1,0 +1,230 @@
+// The program thread, the exchange of display copies, the frame pacing and the shutdown.
+#include "frontend/presenter.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "machine/clock.h"
+#include "machine/keyboard.h"
+
+namespace frontend {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr int KeyWaitSliceMs = 50;  // how often a key wait looks for a close
+constexpr auto CloseGrace =
+    std::chrono::seconds(2);  // a closed display waits this long for the run
+
+// What the program thread hands to the display thread. The program owns the machine; the
+// display only ever sees copies of the display state taken at the program's yield points.
+struct Exchange {
+  std::mutex lock;
+  std::unique_ptr<machine::video::State> state = std::make_unique<machine::video::State>();
+  uint64_t version = 0;               // bumped by every copy
+  uint64_t keyWaitVersion = 0;        // the last copy a key wait took
+  SteadyClock::time_point keyTime{};  // the key this copy answers, for the latency figure
+  bool answersKey = false;
+  std::condition_variable doneSignal;
+  bool done = false;
+  int exitCode = 0;
+  std::atomic<bool> closing{false};
+};
+
+// Key arrival times, from the display thread to the program thread.
+std::mutex PressLock;
+SteadyClock::time_point LastPress{};
+bool PressPending = false;
+std::vector<double> LatencyMs;
+
+void Publish(Exchange& exchange, bool keyWait, bool answersKey, SteadyClock::time_point keyTime) {
+  std::lock_guard guard(exchange.lock);
+  *exchange.state = machine::video::Current();
+  ++exchange.version;
+  if (keyWait) exchange.keyWaitVersion = exchange.version;
+  if (answersKey) {
+    exchange.answersKey = true;
+    exchange.keyTime = keyTime;
+  }
+}
+
+// The program's side: the yield hooks of a real-time run.
+machine::Host ProgramHost(Exchange& exchange) {
+  // The key a wait returned with is answered by the next copy.
+  auto taken = std::make_shared<std::pair<bool, SteadyClock::time_point>>();
+  machine::Host host;
+  host.idlePollIsWait = false;
+  host.present = [&exchange, taken] {
+    if (exchange.closing.load()) machine::StopRun(ClosedStatus);
+    Publish(exchange, false, taken->first, taken->second);
+    taken->first = false;
+  };
+  host.keyWait = [&exchange, taken] {
+    Publish(exchange, true, taken->first, taken->second);
+    taken->first = false;
+    while (!exchange.closing.load()) {
+      if (!machine::keyboard::InboxEmpty()) {
+        std::lock_guard guard(PressLock);
+        *taken = {PressPending, LastPress};
+        PressPending = false;
+        return;
+      }
+      machine::keyboard::WaitForInbox(KeyWaitSliceMs);
+    }
+    machine::StopRun(ClosedStatus);
+  };
+  host.stdoutEcho = [](std::string_view bytes) {
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  };
+  return host;
+}
+
+}  // namespace
+
+void PressKey(uint16_t code) {
+  {
+    std::lock_guard guard(PressLock);
+    LastPress = SteadyClock::now();
+    PressPending = true;
+  }
+  machine::keyboard::Inject(code);
+}
+
+void PressCtrlBreak() {
+  machine::keyboard::InjectCtrlBreak();
+}
+
+std::string LatencySummary() {
+  std::vector<double> samples;
+  {
+    std::lock_guard guard(PressLock);
+    samples = LatencyMs;
+  }
+  if (samples.empty()) return {};
+  std::sort(samples.begin(), samples.end());
+  char text[160];
+  std::snprintf(text, sizeof text, "key-to-screen: %zu keys, median %.2f ms, max %.2f ms",
+                samples.size(), samples[samples.size() / 2], samples.back());
+  return text;
+}
+
+int Present(const machine::Config& config, const std::function<void()>& program,
+            const Display& display, const std::function<void()>& beforeExit) {
+  {
+    std::lock_guard guard(PressLock);
+    LatencyMs.clear();
+    PressPending = false;
+  }
+  Exchange exchange;
+  const machine::Host host = ProgramHost(exchange);
+  machine::Config runConfig = config;
+  runConfig.realTime = true;
+  std::thread runner([&] {
+    int code = 1;
+    try {
+      code = machine::Run(runConfig, host, program);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "quandrelle: the reader stopped: %s\n", e.what());
+    } catch (...) {
+      std::fprintf(stderr, "quandrelle: the reader stopped\n");
+    }
+    {
+      std::lock_guard guard(exchange.lock);
+      exchange.done = true;
+      exchange.exitCode = code;
+    }
+    exchange.doneSignal.notify_all();
+    display.wake();
+  });
+
+  auto shown = std::make_unique<machine::video::State>();
+  uint64_t shownVersion = 0, lastKeyWaitShown = 0, shownPhase = ~uint64_t{0};
+  uint32_t toneHz = ~0u;
+  bool dirty = true;
+  const auto start = SteadyClock::now();
+  const auto frameNow = [&] {
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - start);
+    return static_cast<uint64_t>(elapsed.count()) / machine::clock::FrameMicros;
+  };
+
+  for (;;) {
+    bool keyWaitCopy = false, answersKey = false;
+    SteadyClock::time_point keyTime{};
+    {
+      std::lock_guard guard(exchange.lock);
+      if (exchange.done) break;
+      if (exchange.version != shownVersion) {
+        *shown = *exchange.state;
+        shownVersion = exchange.version;
+        dirty = true;
+        if (exchange.keyWaitVersion > lastKeyWaitShown && shownVersion >= exchange.keyWaitVersion) {
+          keyWaitCopy = true;
+          lastKeyWaitShown = exchange.keyWaitVersion;
+        }
+        answersKey = exchange.answersKey;
+        keyTime = exchange.keyTime;
+        exchange.answersKey = false;
+      }
+    }
+    if (shown->speakerHz != toneHz && display.tone) display.tone(toneHz = shown->speakerHz);
+
+    const uint64_t frame = frameNow();
+    // Cursor and character blink change every 8 frames, and only text mode has them.
+    if (shown->mode == machine::video::ModeText && frame / 8 != shownPhase) dirty = true;
+    if (dirty) {
+      display.draw(Frame{*shown, frame, keyWaitCopy});
+      if (answersKey) {
+        const std::chrono::duration<double, std::milli> took = SteadyClock::now() - keyTime;
+        std::lock_guard guard(PressLock);
+        LatencyMs.push_back(took.count());
+      }
+      shownPhase = frame / 8;
+      dirty = false;
+    }
+
+    // Sleep until the next display frame or the next event.
+    const auto nextFrame =
+        start + std::chrono::microseconds((frame + 1) * machine::clock::FrameMicros);
+    const auto waitMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(nextFrame - SteadyClock::now())
+            .count();
+    const PumpResult result = display.pump(static_cast<int>(std::clamp<long long>(waitMs, 1, 15)));
+    if (result == PumpResult::Redraw) dirty = true;
+    if (result == PumpResult::Close) break;
+  }
+
+  // The display is closing or the program has ended: the run stops at its next yield point.
+  if (display.hide) display.hide();
+  exchange.closing.store(true);
+  machine::keyboard::Interrupt();
+  bool finished;
+  int code;
+  {
+    std::unique_lock guard(exchange.lock);
+    finished = exchange.doneSignal.wait_for(guard, CloseGrace, [&] { return exchange.done; });
+    code = exchange.exitCode;
+  }
+  if (display.tone) display.tone(0);
+  if (!finished) {
+    // The program is busy where it never yields (a child program, a long computation); the
+    // person closed the display, so the process ends now rather than when it comes back.
+    if (beforeExit) beforeExit();
+    std::fflush(stdout);
+    std::fprintf(stderr, "quandrelle: the display was closed while the reader was busy\n");
+    std::_Exit(ClosedStatus);
+  }
+  runner.join();
+  return code;
+}
+
+}  // namespace frontend
