@@ -11,13 +11,15 @@
 namespace app {
 
 const char Usage[] =
-    "usage: quandrelle [--display=sdl|headless] [-C DIR] [--heap-kb N] [--ems-kb N] [--real-time]\n"
-    "                  [--keys LIST] [--snapshot DIR] [--fullscreen] [--smooth]\n"
+    "usage: quandrelle [--display=sdl|terminal|headless] [-C DIR] [--heap-kb N]\n"
+    "                  [--ems-kb N] [--real-time] [--keys LIST] [--snapshot DIR]\n"
+    "                  [--fullscreen] [--smooth]\n"
     "\n"
     "Runs the Quandrelle Magazine Issue #4 reader on a modelled VGA PC. The reader takes\n"
     "its seven data files (QDR1.DAT .. QDR7.DAT) from the current directory, or from DIR.\n"
     "\n"
     "  --display=sdl        a desktop window (the default when a display is available)\n"
+    "  --display=terminal   the text terminal this runs in (the default without a display)\n"
     "  --display=headless   no display: keys come from --keys, pictures go to --snapshot\n"
     "  -C DIR               run in DIR instead of the current directory\n"
     "  --heap-kb N          conventional memory left for the reader's heap (default 400)\n"

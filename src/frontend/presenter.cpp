@@ -58,7 +58,7 @@ void Publish(Exchange& exchange, bool keyWait, bool answersKey, SteadyClock::tim
 }
 
 // The program's side: the yield hooks of a real-time run.
-machine::Host ProgramHost(Exchange& exchange) {
+machine::Host ProgramHost(Exchange& exchange, const Display& display) {
   // The key a wait returned with is answered by the next copy.
   auto taken = std::make_shared<std::pair<bool, SteadyClock::time_point>>();
   machine::Host host;
@@ -82,7 +82,7 @@ machine::Host ProgramHost(Exchange& exchange) {
     }
     machine::StopRun(ClosedStatus);
   };
-  host.stdoutEcho = [](std::string_view bytes) {
+  host.stdoutEcho = display.stdoutEcho ? display.stdoutEcho : [](std::string_view bytes) {
     std::fwrite(bytes.data(), 1, bytes.size(), stdout);
   };
   return host;
@@ -125,7 +125,7 @@ int Present(const machine::Config& config, const std::function<void()>& program,
     PressPending = false;
   }
   Exchange exchange;
-  const machine::Host host = ProgramHost(exchange);
+  const machine::Host host = ProgramHost(exchange, display);
   machine::Config runConfig = config;
   runConfig.realTime = true;
   std::thread runner([&] {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "machine/machine.h"
 #include "machine/video.h"
@@ -31,6 +32,8 @@ struct Display {
   std::function<void()> wake;
   std::function<void(uint32_t hz)> tone;  // the speaker's tone changed (0: silent); optional
   std::function<void()> hide;             // the display is about to close; optional
+  // Where the program's standard output goes; optional (default: this process's stdout).
+  std::function<void(std::string_view)> stdoutEcho;
 };
 
 // The exit code of a run that ended because the display was closed.

@@ -1,0 +1,21 @@
+// Terminal colours: 24-bit where the terminal has it, else the nearest of its 256.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace frontend::terminal {
+
+enum class ColourDepth { TrueColour, Palette256 };
+
+// From the environment the way terminals announce it: COLORTERM=truecolor or 24bit, or a
+// TERM of a "-direct" terminfo entry; 256 colours otherwise.
+ColourDepth DetectColourDepth(const char* colorterm, const char* term);
+
+// The nearest entry of the xterm 256-colour palette (its 6x6x6 cube and grey ramp).
+int Nearest256(uint32_t rgb);
+
+// The SGR parameters for a foreground or background colour ("38;2;R;G;B", "48;5;N").
+void AppendColour(std::string& out, bool background, uint32_t rgb, ColourDepth depth);
+
+}  // namespace frontend::terminal
