@@ -89,10 +89,19 @@ std::vector<PcCode> TranslateTermKey(const TermKeyKey& key) {
   switch (key.type) {
     case TERMKEY_TYPE_UNICODE:
       return Character(key);
-    case TERMKEY_TYPE_FUNCTION:
-      if (key.code.number < 1 || key.code.number > 12) return {};
-      return One(TranslatePcKey(
-          static_cast<PcKey>(static_cast<int>(PcKey::F1) + key.code.number - 1), shifts));
+    case TERMKEY_TYPE_FUNCTION: {
+      // xterm's terminfo names shifted function keys F13 and up: twelve each for Shift,
+      // Ctrl, Ctrl-Shift and Alt.
+      const int number = key.code.number;
+      if (number < 1 || number > 60) return {};
+      Shifts with = shifts;
+      const int group = (number - 1) / 12;
+      with.shift |= group == 1 || group == 3;
+      with.ctrl |= group == 2 || group == 3;
+      with.alt |= group == 4;
+      const int base = (number - 1) % 12;
+      return One(TranslatePcKey(static_cast<PcKey>(static_cast<int>(PcKey::F1) + base), with));
+    }
     case TERMKEY_TYPE_KEYSYM:
       for (const SymKey& sym : SymKeys) {
         if (sym.sym == key.code.sym) {

@@ -1,0 +1,129 @@
+// The terminal's changed-cell encoding, checked by a real terminal emulator reading it.
+#include "frontend/terminal/term_encode.h"
+
+#include <gtest/gtest.h>
+
+#include "harness/vterm_peer.h"
+
+namespace {
+
+using namespace frontend::terminal;
+
+Screen Filled(char32_t glyph, uint32_t fg, uint32_t bg) {
+  Screen s;
+  s.columns = Columns;
+  s.rows = Rows;
+  s.cells.assign(Columns * Rows, Cell{glyph, fg, bg});
+  return s;
+}
+
+// Every cell of the peer shows the screen, placed at the origin.
+void ExpectShows(const harness::VtermPeer& peer, const Screen& screen, int originRow = 0,
+                 int originColumn = 0) {
+  int wrong = 0;
+  for (int row = 0; row < screen.rows; ++row) {
+    for (int column = 0; column < screen.columns; ++column) {
+      const Cell& want = screen.At(row, column);
+      const harness::PeerCell got = peer.Cell(originRow + row, originColumn + column);
+      const bool fgMatters = want.glyph != U' ';
+      if (got.glyph != want.glyph || got.bg != want.bg || (fgMatters && got.fg != want.fg)) {
+        if (++wrong <= 3)
+          ADD_FAILURE() << "cell " << row << "," << column << ": glyph U+" << std::hex
+                        << static_cast<uint32_t>(got.glyph) << " fg " << got.fg << " bg " << got.bg
+                        << ", want U+" << static_cast<uint32_t>(want.glyph) << " fg " << want.fg
+                        << " bg " << want.bg;
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST(TermEncode, AFirstFrameDrawsEveryCellAndLaterFramesOnlyTheChanges) {
+  harness::VtermPeer peer(30, 90);
+  Screen first = Filled(U'\u2592', 0xAAAAAA, 0x0000AA);
+  first.At(0, 0) = Cell{U'\u263A', 0xFFFF55, 0xAA0000};
+  first.At(24, 79) = Cell{U'\u2564', 0x55FF55, 0x000000};
+  std::string bytes;
+  EncodeChanges(Screen{}, first, ColourDepth::TrueColour, 2, 5, bytes);
+  peer.Feed(bytes);
+  ExpectShows(peer, first, 2, 5);
+  EXPECT_EQ(peer.Cell(0, 0).glyph, U' ');  // outside the screen: cleared
+
+  Screen second = first;
+  second.At(10, 40) = Cell{U'A', 0xFFFFFF, 0x0000AA};
+  second.At(10, 43) = Cell{U'B', 0xFFFFFF, 0x0000AA};  // close: the cells between are rewritten
+  second.At(20, 3) = Cell{U' ', 0x123456, 0x00AA00};
+  second.cursor = Cursor{true, 12, 7, CursorShape::Block};
+  bytes.clear();
+  EncodeChanges(first, second, ColourDepth::TrueColour, 2, 5, bytes);
+  EXPECT_LT(bytes.size(), 200u) << bytes;
+  peer.Feed(bytes);
+  ExpectShows(peer, second, 2, 5);
+  EXPECT_TRUE(peer.cursorVisible);
+  EXPECT_EQ(peer.cursorShape, VTERM_PROP_CURSORSHAPE_BLOCK);
+  EXPECT_EQ(peer.CursorRow(), 14);
+  EXPECT_EQ(peer.CursorColumn(), 12);
+  EXPECT_TRUE(peer.PenIsDefault());
+}
+
+TEST(TermEncode, AnUnchangedScreenCostsNothing) {
+  Screen screen = Filled(U'x', 0xAAAAAA, 0);
+  screen.cursor = Cursor{true, 3, 3, CursorShape::Underline};
+  std::string bytes;
+  EncodeChanges(screen, screen, ColourDepth::TrueColour, 0, 0, bytes);
+  EXPECT_EQ(bytes, "");
+}
+
+TEST(TermEncode, TheCursorFollowsTheMachine) {
+  harness::VtermPeer peer(25, 80);
+  Screen a = Filled(U' ', 0, 0);
+  a.cursor = Cursor{true, 5, 10, CursorShape::Underline};
+  std::string bytes;
+  EncodeChanges(Screen{}, a, ColourDepth::TrueColour, 0, 0, bytes);
+  peer.Feed(bytes);
+  EXPECT_TRUE(peer.cursorVisible);
+  EXPECT_EQ(peer.cursorShape, VTERM_PROP_CURSORSHAPE_UNDERLINE);
+  EXPECT_EQ(peer.CursorRow(), 5);
+  EXPECT_EQ(peer.CursorColumn(), 10);
+  Screen b = a;
+  b.cursor.visible = false;
+  bytes.clear();
+  EncodeChanges(a, b, ColourDepth::TrueColour, 0, 0, bytes);
+  peer.Feed(bytes);
+  EXPECT_FALSE(peer.cursorVisible);
+}
+
+TEST(TermEncode, TwoHundredFiftySixColoursUseThePaletteNearest) {
+  harness::VtermPeer peer(25, 80);
+  Screen screen = Filled(U'#', 0xFF5555, 0x0000AA);
+  std::string bytes;
+  EncodeChanges(Screen{}, screen, ColourDepth::Palette256, 0, 0, bytes);
+  EXPECT_NE(bytes.find("38;5;"), std::string::npos);
+  EXPECT_EQ(bytes.find("38;2;"), std::string::npos);
+  peer.Feed(bytes);
+  const harness::PeerCell cell = peer.Cell(0, 0);
+  EXPECT_EQ(cell.glyph, U'#');
+  EXPECT_EQ(cell.fgIndex, 203);  // the cube's nearest: FF5F5F
+  EXPECT_EQ(cell.bgIndex, 19);   // 0000AF
+}
+
+TEST(TermColour, NearestPaletteEntries) {
+  struct Case {
+    uint32_t rgb;
+    int entry;
+  } const cases[] = {
+      {0x000000, 16},  {0xFFFFFF, 231}, {0xFF0000, 196}, {0x00AA00, 34},
+      {0x555555, 240}, {0xAAAAAA, 248}, {0x5555FF, 63},  {0x808080, 244},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Nearest256(c.rgb), c.entry) << std::hex << c.rgb;
+}
+
+TEST(TermColour, DepthAsTheEnvironmentAnnouncesIt) {
+  EXPECT_EQ(DetectColourDepth("truecolor", "xterm"), ColourDepth::TrueColour);
+  EXPECT_EQ(DetectColourDepth("24bit", nullptr), ColourDepth::TrueColour);
+  EXPECT_EQ(DetectColourDepth(nullptr, "xterm-direct"), ColourDepth::TrueColour);
+  EXPECT_EQ(DetectColourDepth(nullptr, "xterm-256color"), ColourDepth::Palette256);
+  EXPECT_EQ(DetectColourDepth("", "screen"), ColourDepth::Palette256);
+}
+
+}  // namespace
