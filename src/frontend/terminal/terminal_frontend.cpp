@@ -196,7 +196,7 @@ int RunTerminal(const machine::Config& config, const std::function<void()>& prog
     termkey_destroy(t.keys);
     t.keys = nullptr;
     CloseTty();
-    std::fwrite(t.programOutput.data(), 1, t.programOutput.size(), stdout);
+    WriteAll(t.options.outFd, t.programOutput);  // on the shell's screen, after ours is gone
   };
   display.hide = [] { ReleaseTty(); };
 

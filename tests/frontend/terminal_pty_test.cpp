@@ -1,0 +1,230 @@
+// The terminal frontend on a pseudo-terminal with a real terminal emulator (libvterm) on
+// the other side: what a person sees, the keys they type, and the terminal they get back.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "display/state.h"
+#include "frontend/terminal/term_screen.h"
+#include "frontend/terminal/terminal_frontend.h"
+#include "harness/pty_peer.h"
+#include "harness/session.h"
+#include "machine/graphics/graph.h"
+#include "machine/keyboard.h"
+#include "machine/machine.h"
+#include "rip/scene_graphics.h"
+#include "shell/chooser.h"
+#include "textscreen/screens.h"
+#include "textscreen/strings.h"
+#include "textscreen/textscreen.h"
+
+namespace {
+
+using frontend::terminal::Screen;
+constexpr int PeerRows = 30, PeerColumns = 100;
+constexpr int OriginRow = (PeerRows - 25) / 2, OriginColumn = (PeerColumns - 80) / 2;
+
+void StartUp() {
+  graphics::Reset();
+  textscreen::InitTextScreen();
+  rip::RegisterLinkedGraphics();
+  textscreen::InitStrings();
+  display::ResetState();
+}
+
+// The chooser (Down, then Enter zooms into interface 2), the help screen, an article page.
+void Tour() {
+  StartUp();
+  shell::ChooseInterface();
+  textscreen::ReadKeyCode();
+  textscreen::ShowScreenImage(textscreen::HelpScreen);
+  textscreen::ReadKeyCode();
+  textscreen::ShowScreenImage(textscreen::ReaderFrameScreen);
+  textscreen::ScreenWrite("The first line of an article, \x84 and \xB2.", 4, 3, 0x1E);
+  const uint16_t key = textscreen::ReadKeyCode();
+  machine::Halt(key == 0x3B00 ? 42 : 1);  // F1 ends it
+}
+
+// Mismatching cells between the peer and a screen at the origin.
+int Mismatches(const harness::VtermPeer& peer, const Screen& want) {
+  int wrong = 0;
+  for (int row = 0; row < want.rows; ++row) {
+    for (int column = 0; column < want.columns; ++column) {
+      const auto& w = want.At(row, column);
+      const auto got = peer.Cell(OriginRow + row, OriginColumn + column);
+      if (got.glyph != w.glyph || got.bg != w.bg || (w.glyph != U' ' && got.fg != w.fg)) ++wrong;
+    }
+  }
+  return wrong;
+}
+
+// What the headless machine shows at each key wait of the program, for both blink phases.
+std::vector<std::pair<Screen, Screen>> HeadlessScreens(const std::function<void()>& program,
+                                                       const std::vector<uint16_t>& keys) {
+  harness::SessionOptions options;
+  options.directory = harness::SampleIssueDir();
+  options.program = program;
+  harness::Session session(options);
+  std::vector<std::pair<Screen, Screen>> screens;
+  bool waiting = session.RunUntilKeyWait();
+  for (size_t i = 0; waiting; ++i) {
+    Screen on, off;
+    frontend::terminal::DisplayScreen(session.Video(), 0, on);
+    frontend::terminal::DisplayScreen(session.Video(), 16, off);
+    screens.emplace_back(on, off);
+    if (i >= keys.size()) break;
+    waiting = session.Press(keys[i]);
+  }
+  return screens;
+}
+
+class TerminalOnPty : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (harness::SampleIssueDir().empty()) GTEST_SKIP() << "the sample issue has not been built";
+    pty_ = std::make_unique<harness::PtyPeer>(PeerRows, PeerColumns);
+    // The shell's screen before the reader starts.
+    pty_->Peer().Feed("$ quandrelle\r\n");
+  }
+  void TearDown() override {
+    if (runner_.joinable()) runner_.join();
+  }
+
+  void Start(std::function<void()> program) {
+    runner_ = std::thread([this, program] {
+      machine::Config config;
+      config.directory = harness::SampleIssueDir();
+      frontend::TerminalOptions options;
+      options.inFd = options.outFd = pty_->Near();
+      options.depth = frontend::terminal::ColourDepth::TrueColour;
+      exitCode_ = frontend::RunTerminal(config, program, options);
+      ended_ = true;
+    });
+  }
+  bool Shows(const std::pair<Screen, Screen>& screen) {
+    return pty_->WaitFor([&](const harness::VtermPeer& peer) {
+      return Mismatches(peer, screen.first) == 0 || Mismatches(peer, screen.second) == 0;
+    });
+  }
+  int Finish() {
+    runner_.join();
+    pty_->WaitFor([](const harness::VtermPeer& peer) { return !peer.altScreen; });
+    pty_->Drain();
+    return exitCode_;
+  }
+  void ExpectRestored() {
+    const harness::VtermPeer& peer = pty_->Peer();
+    EXPECT_FALSE(peer.altScreen);
+    EXPECT_TRUE(peer.cursorVisible);
+    EXPECT_TRUE(peer.PenIsDefault());
+    EXPECT_EQ(peer.Row(0).substr(0, 12), "$ quandrelle");
+  }
+
+  std::unique_ptr<harness::PtyPeer> pty_;
+  std::thread runner_;
+  std::atomic<int> exitCode_{-1};
+  std::atomic<bool> ended_{false};
+};
+
+TEST_F(TerminalOnPty, ShowsTheChooserAMenuTheHelpAndAnArticleAsTheMachineDoes) {
+  const std::vector<uint16_t> keys = {0x5000, 0x1C0D, 0x3920, 0x3920};
+  const auto expected = HeadlessScreens(Tour, keys);
+  ASSERT_EQ(expected.size(), 5u);
+  Start(Tour);
+  const char* typed[] = {"\x1b[B", "\r", " ", " "};
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_TRUE(Shows(expected[i])) << "key wait " << i + 1 << ":\n"
+                                    << pty_->Peer().Row(OriginRow) << "\n"
+                                    << pty_->Peer().Row(OriginRow + 12);
+    if (i < 4) pty_->Type(typed[i]);
+  }
+  // The article page: the machine's character set and colours as they are.
+  const auto cell = pty_->Peer().Cell(OriginRow + 3, OriginColumn + 2);
+  EXPECT_EQ(cell.glyph, U'T');
+  EXPECT_EQ(cell.fg, 0xFFFF55u);
+  EXPECT_EQ(cell.bg, 0x0000AAu);
+  pty_->Type("\x1bOP");
+  EXPECT_EQ(Finish(), 42);
+  ExpectRestored();
+}
+
+TEST_F(TerminalOnPty, CtrlBreakEndsWith255AndGivesTheTerminalBack) {
+  Start([] {
+    StartUp();
+    for (;;) {  // the machine takes a break in at its next keyboard poll
+      textscreen::KeyWaiting();
+      textscreen::ConsoleOutput(".");
+      textscreen::DelayMs(20);
+    }
+  });
+  ASSERT_TRUE(pty_->WaitFor([](const harness::VtermPeer& peer) {
+    return peer.altScreen && peer.Row(OriginRow).find('.') != std::string::npos;
+  }));
+  raise(SIGINT);  // what Ctrl-C on a controlling terminal does
+  EXPECT_EQ(Finish(), 255);
+  ExpectRestored();
+}
+
+TEST_F(TerminalOnPty, ARunTimeErrorGivesTheTerminalBackAndItsMessageStays) {
+  Start([] {
+    StartUp();
+    textscreen::ShowScreenImage(textscreen::HelpScreen);
+    textscreen::DelayMs(100);
+    machine::RunError(2);
+  });
+  const int code = Finish();
+  EXPECT_EQ(code, 2);
+  ExpectRestored();
+  EXPECT_EQ(pty_->Peer().Row(1).substr(0, 15), "Runtime error 2");
+}
+
+TEST_F(TerminalOnPty, ASmallTerminalGetsAMessageUntilItGrows) {
+  pty_->Resize(20, 60);
+  Start([] {
+    StartUp();
+    textscreen::ShowScreenImage(textscreen::HelpScreen);
+    textscreen::ReadKeyCode();
+  });
+  EXPECT_TRUE(pty_->WaitFor([](const harness::VtermPeer& peer) {
+    return peer.Row(0).find("needs a terminal of 80x25") != std::string::npos &&
+           peer.Row(1).find("this one is 60x20") != std::string::npos;
+  }));
+  pty_->Resize(PeerRows, PeerColumns);
+  raise(SIGWINCH);
+  Screen help;
+  {
+    machine::video::State state;
+    state.text.fill(0);
+    std::copy_n(textscreen::HelpScreen, 4000, state.text.begin());
+    state.attributePalette = machine::video::DefaultEgaPalette;
+    state.dac = machine::video::DefaultDac(machine::video::ModeText);
+    state.crtc[9] = 15;
+    frontend::terminal::TextScreen(state, 0, help);
+  }
+  EXPECT_TRUE(pty_->WaitFor([&](const harness::VtermPeer& peer) {
+    return Mismatches(peer, help) == 0 && peer.Row(0).find("needs a terminal") == std::string::npos;
+  })) << pty_->Peer().Row(0)
+      << "\n"
+      << pty_->Peer().Row(OriginRow + 1);
+  pty_->Type("\r");
+  EXPECT_EQ(Finish(), 0);
+  ExpectRestored();
+}
+
+TEST_F(TerminalOnPty, TheSpeakersBeepRingsTheBell) {
+  Start([] {
+    StartUp();
+    textscreen::SpeakerTone(880);
+    textscreen::DelayMs(100);
+    textscreen::SpeakerOff();
+    textscreen::DelayMs(100);
+  });
+  EXPECT_EQ(Finish(), 0);
+  EXPECT_EQ(pty_->Peer().bells, 1);
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+#include "harness/pty_peer.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+namespace harness {
+
+PtyPeer::PtyPeer(int rows, int columns) : peer_(rows, columns) {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  if (openpty(&far_, &near_, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty");
+  fcntl(far_, F_SETFD, FD_CLOEXEC);
+  fcntl(near_, F_SETFD, FD_CLOEXEC);
+  StartReading();
+}
+
+PtyPeer::~PtyPeer() {
+  StopReading();
+  close(near_);
+  close(far_);
+}
+
+void PtyPeer::StartReading() {
+  stop_ = false;
+  reader_ = std::thread([this] {
+    char buffer[65536];
+    for (;;) {
+      {
+        std::lock_guard guard(lock_);
+        if (stop_) return;
+      }
+      pollfd fd{far_, POLLIN, 0};
+      if (poll(&fd, 1, 20) <= 0) continue;
+      const ssize_t n = read(far_, buffer, sizeof buffer);
+      if (n <= 0) continue;
+      std::lock_guard guard(lock_);
+      arrived_.append(buffer, static_cast<size_t>(n));
+      bytes_ += static_cast<size_t>(n);
+    }
+  });
+}
+
+void PtyPeer::StopReading() {
+  {
+    std::lock_guard guard(lock_);
+    stop_ = true;
+  }
+  if (reader_.joinable()) reader_.join();
+}
+
+void PtyPeer::Type(const std::string& bytes) {
+  (void)!write(far_, bytes.data(), bytes.size());
+}
+
+void PtyPeer::Drain() {
+  std::string bytes;
+  {
+    std::lock_guard guard(lock_);
+    bytes.swap(arrived_);
+  }
+  peer_.Feed(bytes);
+}
+
+size_t PtyPeer::TakeByteCount() {
+  std::lock_guard guard(lock_);
+  const size_t n = bytes_;
+  bytes_ = 0;
+  return n;
+}
+
+bool PtyPeer::WaitFor(const std::function<bool(const VtermPeer&)>& done,
+                      std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    Drain();
+    if (done(peer_)) return true;
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+void PtyPeer::Resize(int rows, int columns) {
+  Drain();
+  peer_.Resize(rows, columns);
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  ioctl(far_, TIOCSWINSZ, &size);
+}
+
+}  // namespace harness

@@ -1,0 +1,50 @@
+// A pseudo-terminal whose far side is a libvterm terminal: what a frontend writes to the
+// near side shows in the peer's cells; keys typed into the far side reach the frontend.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "harness/vterm_peer.h"
+
+namespace harness {
+
+class PtyPeer {
+ public:
+  PtyPeer(int rows, int columns);
+  ~PtyPeer();
+  PtyPeer(const PtyPeer&) = delete;
+  PtyPeer& operator=(const PtyPeer&) = delete;
+
+  int Near() const { return near_; }  // the terminal side a frontend uses
+  int Far() const { return far_; }
+  // Types bytes as the terminal's keyboard would.
+  void Type(const std::string& bytes);
+  // Feeds what has arrived to the peer until `done` holds or the time is up; false then.
+  bool WaitFor(const std::function<bool(const VtermPeer&)>& done,
+               std::chrono::milliseconds limit = std::chrono::seconds(10));
+  void Resize(int rows, int columns);
+  // Everything that arrived so far, fed to the peer.
+  void Drain();
+  VtermPeer& Peer() { return peer_; }
+  // Bytes received since the last call.
+  size_t TakeByteCount();
+
+  // Starts a reader that copies the far side into a buffer (so writers never block).
+  void StartReading();
+  void StopReading();
+
+ private:
+  int near_ = -1, far_ = -1;
+  VtermPeer peer_;
+  std::mutex lock_;
+  std::string arrived_;
+  size_t bytes_ = 0;
+  std::thread reader_;
+  bool stop_ = false;
+};
+
+}  // namespace harness
