@@ -54,6 +54,33 @@ void PtyPeer::StopReading() {
   if (reader_.joinable()) reader_.join();
 }
 
+int PtyPeer::Spawn(const std::string& program, const std::vector<std::string>& args,
+                   const std::string& directory, const std::vector<std::string>& environment) {
+  // Everything the child needs is made before the fork: it only calls what is safe there.
+  const std::string path = std::string(QDR_BINARY_DIR) + "/" + program;
+  std::vector<std::string> argStore{path};
+  argStore.insert(argStore.end(), args.begin(), args.end());
+  std::vector<char*> argv, envp;
+  for (auto& a : argStore) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> envStore = environment;
+  for (auto& e : envStore) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  const int nearFd = near_;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setsid();
+    ioctl(nearFd, TIOCSCTTY, 0);
+    dup2(nearFd, 0);
+    dup2(nearFd, 1);
+    dup2(nearFd, 2);
+    if (chdir(directory.c_str()) != 0) _exit(126);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  return pid;
+}
+
 void PtyPeer::Type(const std::string& bytes) {
   (void)!write(far_, bytes.data(), bytes.size());
 }

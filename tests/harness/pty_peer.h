@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "harness/vterm_peer.h"
 
@@ -32,6 +33,11 @@ class PtyPeer {
   VtermPeer& Peer() { return peer_; }
   // Bytes received since the last call.
   size_t TakeByteCount();
+
+  // Runs QDR_BINARY_DIR/program in `directory` with this terminal as its controlling
+  // terminal (standard input, output and error); returns its process id.
+  int Spawn(const std::string& program, const std::vector<std::string>& args,
+            const std::string& directory, const std::vector<std::string>& environment);
 
   // Starts a reader that copies the far side into a buffer (so writers never block).
   void StartReading();
