@@ -47,7 +47,9 @@ TEST(TermEncode, AFirstFrameDrawsEveryCellAndLaterFramesOnlyTheChanges) {
   EncodeChanges(Screen{}, first, ColourDepth::TrueColour, 2, 5, bytes);
   peer.Feed(bytes);
   ExpectShows(peer, first, 2, 5);
-  EXPECT_EQ(peer.Cell(0, 0).glyph, U' ');  // outside the screen: cleared
+  EXPECT_EQ(peer.Cell(0, 0).glyph, U' ');  // outside the screen: cleared to black
+  EXPECT_FALSE(peer.Cell(0, 0).defaultBg);
+  EXPECT_EQ(peer.Cell(0, 0).bg, 0u);
 
   Screen second = first;
   second.At(10, 40) = Cell{U'A', 0xFFFFFF, 0x0000AA};

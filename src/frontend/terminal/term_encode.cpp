@@ -69,7 +69,13 @@ void EncodeChanges(const Screen& before, const Screen& after, ColourDepth depth,
   Pen pen;
   bool wrote = false;
   if (full) {
-    out += "\x1b[?25l\x1b[0m\x1b[2J";
+    // Black around the 80x25 screen, as around a monitor's picture.
+    out += "\x1b[?25l\x1b[0;";
+    AppendColour(out, true, 0x000000, depth);
+    out += "m\x1b[2J";
+    pen.known = true;
+    pen.bg = 0;
+    pen.fg = ~0u;
     wrote = true;
   }
   for (int row = 0; row < after.rows; ++row) {
