@@ -68,7 +68,7 @@ TEST_P(TerminalProcess, TheSignalEndsTheRunAndTheTerminalIsRestored) {
   ASSERT_TRUE(WaitChild(pid_, status));
   pid_ = -1;
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam()) << status;
-  pty_.WaitFor([](const harness::VtermPeer& peer) { return !peer.altScreen; }, 2s);
+  pty_.Settle();
   ExpectRestored(pty_.Peer());
 }
 
@@ -83,7 +83,7 @@ TEST_F(TerminalSuspend, CtrlZGivesTheTerminalBackAndContinuingTakesItAgain) {
   int status = 0;
   ASSERT_TRUE(WaitChild(pid_, status, WUNTRACED));
   EXPECT_TRUE(WIFSTOPPED(status));
-  pty_.WaitFor([](const harness::VtermPeer& peer) { return !peer.altScreen; }, 2s);
+  pty_.Settle();
   ExpectRestored(pty_.Peer());
 
   kill(pid_, SIGCONT);
@@ -93,7 +93,7 @@ TEST_F(TerminalSuspend, CtrlZGivesTheTerminalBackAndContinuingTakesItAgain) {
   ASSERT_TRUE(WaitChild(pid_, status));
   pid_ = -1;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  pty_.WaitFor([](const harness::VtermPeer& peer) { return !peer.altScreen; }, 2s);
+  pty_.Settle();
   ExpectRestored(pty_.Peer());
 }
 

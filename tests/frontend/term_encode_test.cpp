@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "harness/vterm_peer.h"
+#include "textscreen/screens.h"
 
 namespace {
 
@@ -126,6 +130,46 @@ TEST(TermColour, DepthAsTheEnvironmentAnnouncesIt) {
   EXPECT_EQ(DetectColourDepth(nullptr, "xterm-direct"), ColourDepth::TrueColour);
   EXPECT_EQ(DetectColourDepth(nullptr, "xterm-256color"), ColourDepth::Palette256);
   EXPECT_EQ(DetectColourDepth("", "screen"), ColourDepth::Palette256);
+}
+
+}  // namespace
+
+namespace {
+
+// Any run of frames through the chooser's stretch leaves the terminal showing the last one.
+TEST(TermEncode, EveryPathThroughTheStretchEndsOnItsLastFrame) {
+  machine::video::State state;
+  state.attributePalette = machine::video::DefaultEgaPalette;
+  state.dac = machine::video::DefaultDac(machine::video::ModeText);
+  std::copy_n(textscreen::ChooserScreen, 4000, state.text.begin());
+  state.modeControl = 0x04;
+  std::vector<Screen> steps;
+  for (int v = 1; v <= 15; ++v) {
+    state.crtc[9] = static_cast<uint8_t>(v);
+    steps.emplace_back();
+    TextScreen(state, 0, steps.back());
+  }
+  for (uint32_t path = 0; path < (1u << 14); path += 7) {  // which steps a slow display skips
+    harness::VtermPeer peer(30, 100);
+    Screen shown;
+    for (int v = 0; v < 15; ++v) {
+      if (v < 14 && !(path & (1u << v))) continue;
+      std::string bytes;
+      EncodeChanges(shown, steps[v], ColourDepth::TrueColour, 2, 10, bytes);
+      peer.Feed(bytes);
+      shown = steps[v];
+    }
+    bool same = true;
+    for (int row = 0; row < Rows && same; ++row) {
+      for (int column = 0; column < Columns && same; ++column) {
+        const Cell& want = steps[14].At(row, column);
+        const auto got = peer.Cell(2 + row, 10 + column);
+        same = got.glyph == want.glyph && got.bg == want.bg;
+        if (!same) ADD_FAILURE() << "path " << path << " cell " << row << "," << column;
+      }
+    }
+    if (!same) break;
+  }
 }
 
 }  // namespace

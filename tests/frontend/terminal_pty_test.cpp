@@ -62,6 +62,27 @@ int Mismatches(const harness::VtermPeer& peer, const Screen& want) {
   return wrong;
 }
 
+// The first few cells that differ, for a failure message.
+std::string Differences(const harness::VtermPeer& peer, const Screen& want) {
+  std::string out;
+  int shown = 0;
+  for (int row = 0; row < want.rows && shown < 5; ++row) {
+    for (int column = 0; column < want.columns && shown < 5; ++column) {
+      const auto& w = want.At(row, column);
+      const auto got = peer.Cell(OriginRow + row, OriginColumn + column);
+      if (got.glyph != w.glyph || got.bg != w.bg || (w.glyph != U' ' && got.fg != w.fg)) {
+        char line[160];
+        std::snprintf(line, sizeof line, "  %d,%d: U+%04X %06X/%06X, want U+%04X %06X/%06X\n", row,
+                      column, static_cast<unsigned>(got.glyph), got.fg, got.bg,
+                      static_cast<unsigned>(w.glyph), w.fg, w.bg);
+        out += line;
+        ++shown;
+      }
+    }
+  }
+  return out;
+}
+
 // What the headless machine shows at each key wait of the program, for both blink phases.
 std::vector<std::pair<Screen, Screen>> HeadlessScreens(const std::function<void()>& program,
                                                        const std::vector<uint16_t>& keys) {
@@ -112,8 +133,7 @@ class TerminalOnPty : public ::testing::Test {
   }
   int Finish() {
     runner_.join();
-    pty_->WaitFor([](const harness::VtermPeer& peer) { return !peer.altScreen; });
-    pty_->Drain();
+    pty_->Settle();
     return exitCode_;
   }
   void ExpectRestored() {
@@ -138,8 +158,7 @@ TEST_F(TerminalOnPty, ShowsTheChooserAMenuTheHelpAndAnArticleAsTheMachineDoes) {
   const char* typed[] = {"\x1b[B", "\r", " ", " "};
   for (size_t i = 0; i < expected.size(); ++i) {
     EXPECT_TRUE(Shows(expected[i])) << "key wait " << i + 1 << ":\n"
-                                    << pty_->Peer().Row(OriginRow) << "\n"
-                                    << pty_->Peer().Row(OriginRow + 12);
+                                    << Differences(pty_->Peer(), expected[i].first);
     if (i < 4) pty_->Type(typed[i]);
   }
   // The article page: the machine's character set and colours as they are.

@@ -94,6 +94,22 @@ void PtyPeer::Drain() {
   peer_.Feed(bytes);
 }
 
+void PtyPeer::Settle(std::chrono::milliseconds quiet) {
+  auto lastArrival = std::chrono::steady_clock::now();
+  for (;;) {
+    bool arrived;
+    {
+      std::lock_guard guard(lock_);
+      arrived = !arrived_.empty();
+    }
+    Drain();
+    const auto now = std::chrono::steady_clock::now();
+    if (arrived) lastArrival = now;
+    if (now - lastArrival >= quiet) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
 size_t PtyPeer::TakeByteCount() {
   std::lock_guard guard(lock_);
   const size_t n = bytes_;

@@ -30,6 +30,8 @@ class PtyPeer {
   void Resize(int rows, int columns);
   // Everything that arrived so far, fed to the peer.
   void Drain();
+  // Drains until nothing more has arrived for a while (the writer has finished).
+  void Settle(std::chrono::milliseconds quiet = std::chrono::milliseconds(150));
   VtermPeer& Peer() { return peer_; }
   // Bytes received since the last call.
   size_t TakeByteCount();

@@ -38,6 +38,7 @@ class VtermPeer {
 
  private:
   VTerm* vt_;
+  std::string held_;
   VTermScreen* screen_;
 };
 
