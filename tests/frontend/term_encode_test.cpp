@@ -173,3 +173,14 @@ TEST(TermEncode, EveryPathThroughTheStretchEndsOnItsLastFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VtermPeer, ACharacterCutBetweenReadsIsWhole) {
+  harness::VtermPeer peer(5, 20);
+  peer.Feed("\x1b[2;1Hx\xE2\x96");
+  peer.Feed("\x90y");
+  EXPECT_EQ(peer.Row(1).substr(0, 5), "x\xE2\x96\x90y");
+}
+
+}  // namespace

@@ -55,7 +55,20 @@ VtermPeer::~VtermPeer() {
 }
 
 void VtermPeer::Feed(std::string_view bytes) {
-  vterm_input_write(vt_, bytes.data(), bytes.size());
+  // libvterm turns a character split between two writes into U+FFFD when printable text
+  // comes before it in the first: a cut sequence at the end waits for the rest.
+  std::string all = held_ + std::string(bytes);
+  held_.clear();
+  size_t lead = all.size();
+  for (size_t back = 1; back <= 3 && back <= all.size(); ++back) {
+    const auto byte = static_cast<unsigned char>(all[all.size() - back]);
+    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte
+    const size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    if (length > back) lead = all.size() - back;
+    break;
+  }
+  held_ = all.substr(lead);
+  vterm_input_write(vt_, all.data(), lead);
 }
 
 void VtermPeer::Resize(int rows, int columns) {
