@@ -1,0 +1,153 @@
+// The real launcher in tmux, driven with tmux's keys: the pane holds what the headless
+// snapshot of the same moment shows, and after the end tmux has its own screen back.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "frontend/png.h"
+#include "frontend/terminal/term_screen.h"
+#include "harness/background.h"
+#include "harness/process.h"
+#include "harness/session.h"
+#include "machine/font/cp437.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using frontend::terminal::Cell;
+using frontend::terminal::Screen;
+
+constexpr int PaneColumns = 90, PaneRows = 27;
+
+// Output of a command, or empty when it fails.
+std::string Capture(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return out;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  pclose(pipe);
+  return out;
+}
+
+// The cells of `capture-pane -e` output: glyphs with their 24-bit SGR colours.
+Screen ParsePane(const std::string& text) {
+  Screen screen;
+  screen.columns = PaneColumns;
+  screen.rows = PaneRows;
+  screen.cells.assign(PaneColumns * PaneRows, Cell{U' ', 0xFFFFFF, 0});
+  uint32_t fg = 0xFFFFFF, bg = 0;
+  int row = 0, column = 0;
+  size_t at = 0;
+  while (at < text.size() && row < PaneRows) {
+    if (text[at] == '\x1b' && at + 1 < text.size() && text[at + 1] == '[') {
+      const size_t end = text.find('m', at);
+      if (end == std::string::npos) break;
+      std::vector<int> params;
+      for (size_t p = at + 2; p <= end;) {
+        const size_t next = text.find_first_of(";m", p);
+        params.push_back(std::atoi(text.substr(p, next - p).c_str()));
+        p = next + 1;
+      }
+      for (size_t i = 0; i < params.size(); ++i) {
+        if ((params[i] == 38 || params[i] == 48) && i + 4 < params.size() && params[i + 1] == 2) {
+          const uint32_t rgb = params[i + 2] << 16 | params[i + 3] << 8 | params[i + 4];
+          (params[i] == 38 ? fg : bg) = rgb;
+          i += 4;
+        } else if (params[i] == 0) {
+          fg = 0xFFFFFF;
+          bg = 0;
+        } else if (params[i] == 49) {
+          bg = 0;
+        }
+      }
+      at = end + 1;
+      continue;
+    }
+    if (text[at] == '\n') {
+      ++row;
+      column = 0;
+      ++at;
+      continue;
+    }
+    char32_t c = U'?';
+    if (!machine::font::NextCodePoint(text, at, c)) ++at;
+    if (column < PaneColumns) screen.At(row, column) = Cell{c, fg, bg};
+    ++column;
+  }
+  return screen;
+}
+
+// The 640x350 raster back from the snapshot's 4:3 picture, whose rows repeat raster rows.
+frontend::Image RasterOfSnapshot(const frontend::Image& picture) {
+  frontend::Image raster;
+  raster.width = 640;
+  raster.height = 350;
+  raster.pixels.resize(640 * 350);
+  for (int y = 0; y < picture.height; ++y) {
+    const int from = y * 350 / picture.height;
+    std::copy_n(&picture.pixels[static_cast<size_t>(y) * 640], 640,
+                &raster.pixels[static_cast<size_t>(from) * 640]);
+  }
+  return raster;
+}
+
+TEST(Tmux, ThePaneShowsTheHeadlessSnapshotAndTmuxGetsItsScreenBack) {
+  const auto issue = harness::SampleIssueDir();
+  if (issue.empty()) GTEST_SKIP() << "the sample issue has not been built";
+  if (!harness::HaveTool("tmux")) GTEST_SKIP() << "tmux is not installed";
+  harness::TempDir dir;
+  const auto headless = harness::RunProgram(
+      "quandrelle", {"--display=headless", "--keys", "Space", "--snapshot", dir.path().string()},
+      issue.string());
+  ASSERT_EQ(headless.status, 0) << headless.err;
+  frontend::Image picture;
+  std::string error;
+  ASSERT_TRUE(frontend::ReadPng(dir.path() / "0001.png", picture, &error)) << error;
+  Screen expected;
+  frontend::terminal::HalfBlockScreen(RasterOfSnapshot(picture), expected);
+
+  // A server of our own, on its own socket, with the pane as large as asked for.
+  const std::string tmux = "tmux -f /dev/null -L qdr-test-" + std::to_string(getpid());
+  const std::string command = "env COLORTERM=truecolor " + std::string(QDR_BINARY_DIR) +
+                              "/quandrelle --display=terminal; echo exit $?; sleep 60";
+  ASSERT_EQ(std::system((tmux + " new-session -d -x " + std::to_string(PaneColumns) + " -y " +
+                         std::to_string(PaneRows) + " -c " + issue.string() + " '" + command + "'")
+                            .c_str()),
+            0);
+  const int top = (PaneRows - 25) / 2, left = (PaneColumns - 80) / 2;
+  int wrong = 80 * 25;
+  for (int attempt = 0; attempt < 100 && wrong > 0; ++attempt) {
+    std::this_thread::sleep_for(100ms);
+    const Screen pane = ParsePane(Capture(tmux + " capture-pane -p -e -N"));
+    wrong = 0;
+    for (int row = 0; row < 25; ++row) {
+      for (int column = 0; column < 80; ++column) {
+        const Cell& want = expected.At(row, column);
+        const Cell& got = pane.At(top + row, left + column);
+        wrong += got.bg != want.bg ||
+                 (want.glyph != U' ' && (got.glyph != want.glyph || got.fg != want.fg));
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0) << Capture(tmux + " capture-pane -p");
+
+  ASSERT_EQ(std::system((tmux + " send-keys Space").c_str()), 0);
+  std::string shown;
+  for (int attempt = 0; attempt < 100 && shown.find("exit 0") == std::string::npos; ++attempt) {
+    std::this_thread::sleep_for(50ms);
+    shown = Capture(tmux + " capture-pane -p");
+  }
+  EXPECT_NE(shown.find("exit 0"), std::string::npos) << shown;
+  EXPECT_EQ(
+      Capture(tmux + " display-message -p '#{alternate_on} #{cursor_flag} #{keypad_cursor_flag}'"),
+      "0 1 0\n");
+  std::system((tmux + " kill-server").c_str());
+}
+
+}  // namespace
