@@ -63,13 +63,16 @@ machine::Host ProgramHost(Exchange& exchange, const Display& display) {
   auto taken = std::make_shared<std::pair<bool, SteadyClock::time_point>>();
   machine::Host host;
   host.idlePollIsWait = false;
-  host.present = [&exchange, taken] {
+  // The answer to a key is shown at once rather than at the next frame.
+  host.present = [&exchange, &display, taken] {
     if (exchange.closing.load()) machine::StopRun(ClosedStatus);
     Publish(exchange, false, taken->first, taken->second);
+    if (taken->first) display.wake();
     taken->first = false;
   };
-  host.keyWait = [&exchange, taken] {
+  host.keyWait = [&exchange, &display, taken] {
     Publish(exchange, true, taken->first, taken->second);
+    if (taken->first) display.wake();
     taken->first = false;
     while (!exchange.closing.load()) {
       if (!machine::keyboard::InboxEmpty()) {
@@ -103,12 +106,13 @@ void PressCtrlBreak() {
   machine::keyboard::InjectCtrlBreak();
 }
 
+std::vector<double> LatencySamplesMs() {
+  std::lock_guard guard(PressLock);
+  return LatencyMs;
+}
+
 std::string LatencySummary() {
-  std::vector<double> samples;
-  {
-    std::lock_guard guard(PressLock);
-    samples = LatencyMs;
-  }
+  std::vector<double> samples = LatencySamplesMs();
   if (samples.empty()) return {};
   std::sort(samples.begin(), samples.end());
   char text[160];

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "machine/machine.h"
 #include "machine/video.h"
@@ -28,7 +29,8 @@ struct Display {
   // Waits up to `timeoutMs` for the display's own events and handles them (keys go to
   // PressKey); Redraw when the picture was lost, Close when the person closed the display.
   std::function<PumpResult(int timeoutMs)> pump;
-  // From any thread: makes a waiting `pump` return soon.
+  // From any thread: makes a waiting `pump` return soon (the program ended, or it has
+  // answered a key and its picture should not wait for the next frame).
   std::function<void()> wake;
   std::function<void(uint32_t hz)> tone;  // the speaker's tone changed (0: silent); optional
   std::function<void()> hide;             // the display is about to close; optional
@@ -53,5 +55,6 @@ void PressCtrlBreak();
 // Key-to-screen latency of the last run: from a key's arrival to the first frame handed to
 // the display that the program drew after taking it. Empty without samples.
 std::string LatencySummary();
+std::vector<double> LatencySamplesMs();
 
 }  // namespace frontend
