@@ -92,6 +92,9 @@ void PtyPeer::Drain() {
     bytes.swap(arrived_);
   }
   peer_.Feed(bytes);
+  // A real terminal answers what it is asked.
+  const std::string answers = peer_.TakeAnswers();
+  if (!answers.empty()) Type(answers);
 }
 
 void PtyPeer::Settle(std::chrono::milliseconds quiet) {

@@ -71,6 +71,14 @@ void VtermPeer::Feed(std::string_view bytes) {
   vterm_input_write(vt_, all.data(), lead);
 }
 
+std::string VtermPeer::TakeAnswers() {
+  std::string out;
+  char buffer[256];
+  size_t n;
+  while ((n = vterm_output_read(vt_, buffer, sizeof buffer)) > 0) out.append(buffer, n);
+  return out;
+}
+
 void VtermPeer::Resize(int rows, int columns) {
   vterm_set_size(vt_, rows, columns);
 }

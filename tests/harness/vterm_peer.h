@@ -24,6 +24,8 @@ class VtermPeer {
   VtermPeer& operator=(const VtermPeer&) = delete;
 
   void Feed(std::string_view bytes);
+  // What the terminal answers (device attributes and such), taken once.
+  std::string TakeAnswers();
   PeerCell Cell(int row, int column) const;  // 0-based
   std::string Row(int row) const;            // UTF-8
   void Resize(int rows, int columns);

@@ -3,6 +3,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <termkey.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include "frontend/presenter.h"
 #include "frontend/terminal/term_encode.h"
 #include "frontend/terminal/term_keys.h"
+#include "frontend/terminal/term_picture.h"
 #include "frontend/terminal/term_screen.h"
 #include "frontend/terminal/term_tty.h"
 
@@ -23,8 +25,10 @@ namespace {
 using namespace terminal;
 using SteadyClock = std::chrono::steady_clock;
 
-constexpr int EscWaitMs = 25;             // a lone Esc is an Esc after this long
-constexpr size_t StdoutKeep = 64 * 1024;  // program output kept for after the end
+constexpr int EscWaitMs = 25;  // a lone Esc is an Esc after this long
+constexpr size_t StdoutKeep = 64 * 1024;
+constexpr int ProbeWaitMs = 300;  // terminals answer at once; a silent one costs this once  //
+                                  // program output kept for after the end
 
 struct TerminalState {
   explicit TerminalState(const TerminalOptions& o) : options(o) {}
@@ -39,6 +43,10 @@ struct TerminalState {
   SteadyClock::time_point pendingSince{};
   int endSignal = 0;  // SIGTERM or SIGHUP ended the run
   std::string programOutput;
+  Graphics graphics = Graphics::HalfBlocks;
+  int cellWidth = 0, cellHeight = 0;  // pixels, 0 when the terminal did not say
+  PictureState picture;
+  Image raster;
 };
 
 void Measure(TerminalState& t) {
@@ -60,9 +68,18 @@ void Draw(TerminalState& t, const Frame& frame) {
     }
   } else {
     t.tooSmall = false;
-    DisplayScreen(frame.state, frame.frame, t.next);
-    EncodeChanges(t.shown, t.next, t.depth, (t.rows - Rows) / 2, (t.columns - Columns) / 2, out);
-    std::swap(t.shown, t.next);
+    const int originRow = (t.rows - Rows) / 2, originColumn = (t.columns - Columns) / 2;
+    if (frame.state.mode != machine::video::ModeText && t.graphics != Graphics::HalfBlocks) {
+      RenderDisplay(frame.state, frame.frame, t.raster);
+      EncodePicture(t.graphics, t.raster, t.cellWidth, t.cellHeight, originRow, originColumn,
+                    t.picture, out);
+      t.shown = Screen{};  // the cells are drawn in full after the picture
+    } else {
+      ClearPicture(t.graphics, t.picture, out);
+      DisplayScreen(frame.state, frame.frame, t.next);
+      EncodeChanges(t.shown, t.next, t.depth, originRow, originColumn, out);
+      std::swap(t.shown, t.next);
+    }
   }
   if (out.empty()) return;
   // Terminals that know synchronized output show the frame at once, not as it arrives.
@@ -127,6 +144,7 @@ PumpResult HandleSignals(TerminalState& t) {
         case SIGWINCH:
           Measure(t);
           t.shown = Screen{};
+          t.picture = PictureState{};
           t.tooSmall = false;
           result = PumpResult::Redraw;
           break;
@@ -149,6 +167,43 @@ PumpResult Pump(TerminalState& t, int timeoutMs) {
     return PumpResult::Close;
   if (ReadKeys(t, (fds[0].revents & POLLIN) != 0) == PumpResult::Close) return PumpResult::Close;
   return result;
+}
+
+// Asks the terminal what images it shows and how large its cells are. Keys typed meanwhile
+// go to the key parser.
+void Probe(TerminalState& t) {
+  if (t.options.graphics) {
+    t.graphics = *t.options.graphics;
+  } else {
+    WriteAll(t.options.outFd, GraphicsQuery);
+    std::string replies;
+    ProbeResult result;
+    const auto end = SteadyClock::now() + std::chrono::milliseconds(ProbeWaitMs);
+    while (!result.complete && SteadyClock::now() < end) {
+      pollfd fd{t.options.inFd, POLLIN, 0};
+      if (poll(&fd, 1, 20) <= 0) continue;
+      char buffer[512];
+      const ssize_t n = read(t.options.inFd, buffer, sizeof buffer);
+      if (n <= 0) break;
+      replies.append(buffer, static_cast<size_t>(n));
+      result = ParseProbeReplies(replies);
+    }
+    result = ParseProbeReplies(replies);
+    if (!result.other.empty()) termkey_push_bytes(t.keys, result.other.data(), result.other.size());
+    t.graphics = result.graphics;
+    t.cellWidth = result.cellWidth;
+    t.cellHeight = result.cellHeight;
+  }
+  if (t.cellWidth == 0) {
+    winsize size{};
+    if (ioctl(t.options.outFd, TIOCGWINSZ, &size) == 0 && size.ws_col && size.ws_row) {
+      t.cellWidth = size.ws_xpixel / size.ws_col;
+      t.cellHeight = size.ws_ypixel / size.ws_row;
+    }
+  }
+  // A sixel picture sized without knowing the cells could run off the screen.
+  if (t.graphics == Graphics::Sixel && (t.cellWidth == 0 || t.cellHeight == 0))
+    t.graphics = Graphics::HalfBlocks;
 }
 
 }  // namespace
@@ -178,6 +233,7 @@ int RunTerminal(const machine::Config& config, const std::function<void()>& prog
   }
   termkey_set_waittime(t.keys, EscWaitMs);
   Measure(t);
+  Probe(t);
 
   Display display;
   display.draw = [&t](const Frame& frame) { Draw(t, frame); };

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "frontend/terminal/term_colour.h"
+#include "frontend/terminal/term_graphics.h"
 #include "machine/machine.h"
 
 namespace frontend {
@@ -12,6 +13,7 @@ namespace frontend {
 struct TerminalOptions {
   int inFd = 0, outFd = 1;
   std::optional<terminal::ColourDepth> depth;  // unset: as the environment announces it
+  std::optional<terminal::Graphics> graphics;  // unset: as the terminal answers when asked
 };
 
 // True when standard input and output are both terminals.
