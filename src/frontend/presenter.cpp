@@ -111,16 +111,6 @@ std::vector<double> LatencySamplesMs() {
   return LatencyMs;
 }
 
-std::string LatencySummary() {
-  std::vector<double> samples = LatencySamplesMs();
-  if (samples.empty()) return {};
-  std::sort(samples.begin(), samples.end());
-  char text[160];
-  std::snprintf(text, sizeof text, "key-to-screen: %zu keys, median %.2f ms, max %.2f ms",
-                samples.size(), samples[samples.size() / 2], samples.back());
-  return text;
-}
-
 int Present(const machine::Config& config, const std::function<void()>& program,
             const Display& display, const std::function<void()>& beforeExit) {
   {

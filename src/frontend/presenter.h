@@ -52,9 +52,8 @@ int Present(const machine::Config& config, const std::function<void()>& program,
 void PressKey(uint16_t code);
 void PressCtrlBreak();
 
-// Key-to-screen latency of the last run: from a key's arrival to the first frame handed to
-// the display that the program drew after taking it. Empty without samples.
-std::string LatencySummary();
+// Key-to-screen latency of the last run, one sample a key: from the key's arrival to the
+// first frame handed to the display that the program drew after taking it.
 std::vector<double> LatencySamplesMs();
 
 }  // namespace frontend

@@ -23,3 +23,22 @@ TEST(WindowModule, AHeadlessRunDoesNotLoadSdl) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DisplayChoice, TheTerminalDisplayWantsATerminal) {
+  harness::TempDir dir;
+  const auto run = harness::RunProgram("quandrelle", {"--display=terminal"}, dir.path().string());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err,
+            "quandrelle: --display=terminal needs a terminal on standard input and output\n");
+}
+
+TEST(DisplayChoice, WithoutADisplayOrATerminalNothingRuns) {
+  harness::TempDir dir;
+  const auto run = harness::RunProgram("quandrelle", {}, dir.path().string());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("no display found"), std::string::npos) << run.err;
+}
+
+}  // namespace

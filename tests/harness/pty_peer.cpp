@@ -41,7 +41,6 @@ void PtyPeer::StartReading() {
       if (n <= 0) continue;
       std::lock_guard guard(lock_);
       arrived_.append(buffer, static_cast<size_t>(n));
-      bytes_ += static_cast<size_t>(n);
     }
   });
 }
@@ -111,13 +110,6 @@ void PtyPeer::Settle(std::chrono::milliseconds quiet) {
     if (now - lastArrival >= quiet) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-}
-
-size_t PtyPeer::TakeByteCount() {
-  std::lock_guard guard(lock_);
-  const size_t n = bytes_;
-  bytes_ = 0;
-  return n;
 }
 
 bool PtyPeer::WaitFor(const std::function<bool(const VtermPeer&)>& done,

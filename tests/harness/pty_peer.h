@@ -33,8 +33,6 @@ class PtyPeer {
   // Drains until nothing more has arrived for a while (the writer has finished).
   void Settle(std::chrono::milliseconds quiet = std::chrono::milliseconds(150));
   VtermPeer& Peer() { return peer_; }
-  // Bytes received since the last call.
-  size_t TakeByteCount();
 
   // Runs QDR_BINARY_DIR/program in `directory` with this terminal as its controlling
   // terminal (standard input, output and error); returns its process id.
@@ -50,7 +48,6 @@ class PtyPeer {
   VtermPeer peer_;
   std::mutex lock_;
   std::string arrived_;
-  size_t bytes_ = 0;
   std::thread reader_;
   bool stop_ = false;
 };

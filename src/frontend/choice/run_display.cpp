@@ -95,7 +95,11 @@ int RunDisplay(const machine::Config& config, const DisplayRequest& request,
   }
   if (name == "headless") return RunHeadless(config, request.headless, program);
   if (request.headlessOnlyOption) return Fail("--keys and --snapshot belong to --display=headless");
-  if (name == "terminal") return RunTerminal(config, program, TerminalOptions{});
+  if (name == "terminal") {
+    if (!TerminalAvailable())
+      return Fail("--display=terminal needs a terminal on standard input and output");
+    return RunTerminal(config, program, TerminalOptions{});
+  }
   if (name == "sdl") return RunWindow(config, request, program);
   return Fail("unknown display \"" + name + "\" (sdl, terminal or headless)");
 }
