@@ -1,3 +1,4 @@
+// Helper programs run beside a test, started with fork and exec and ended with it.
 #include "harness/background.h"
 
 #include <fcntl.h>

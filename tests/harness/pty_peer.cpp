@@ -1,3 +1,4 @@
+// The pseudo-terminal, its reader thread and the child it can run.
 #include "harness/pty_peer.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// libvterm as a test peer: cells, colours, modes and the answers it gives.
 #include "harness/vterm_peer.h"
 
 #include "machine/font/cp437.h"
