@@ -24,6 +24,12 @@ TEST(Install, ProgramsIssueAndManPagesLandUnderThePrefix) {
     EXPECT_TRUE(fs::exists(prefix.path() / "share/man/man1" / (std::string(program) + ".1")))
         << program;
   }
+  if (fs::exists(fs::path(QDR_BINARY_DIR) / "quandrelle-sdl.so")) {  // the window module
+    bool found = false;
+    for (const auto& entry : fs::recursive_directory_iterator(prefix.path() / "lib"))
+      found |= entry.path().filename() == "quandrelle-sdl.so";
+    EXPECT_TRUE(found);
+  }
   for (int n = 1; n <= 7; ++n)
     EXPECT_TRUE(
         fs::exists(prefix.path() / "share/quandrelle/issue" / ("QDR" + std::to_string(n) + ".DAT")))

@@ -28,7 +28,8 @@ bool DesktopAnnounced() {
   return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
 }
 
-// The window module beside the executable; nullptr (with `error`) when it cannot be opened.
+// The window module beside the executable (a build tree) or in the library folder of its
+// prefix (an installation); nullptr (with `error`) when it cannot be opened.
 void* OpenSdlModule(std::string* error) {
   static void* module = nullptr;
   static std::string failure;
@@ -38,15 +39,19 @@ void* OpenSdlModule(std::string* error) {
   }
   std::error_code ec;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  const std::filesystem::path path =
-      (ec ? std::filesystem::path(".") : self.parent_path()) / SdlModuleFile;
-  module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!module) {
+  const std::filesystem::path dir = ec ? std::filesystem::path(".") : self.parent_path();
+  for (const std::filesystem::path& path :
+       {dir / SdlModuleFile, dir / ".." / QDR_SDL_MODULE_DIR / SdlModuleFile}) {
+    if (!std::filesystem::exists(path, ec)) continue;
+    module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module) return module;
     const char* why = dlerror();
     failure = "cannot load the window frontend: " + std::string(why ? why : path.string());
-    if (error) *error = failure;
   }
-  return module;
+  if (failure.empty())
+    failure = "this installation has no window frontend (" + std::string(SdlModuleFile) + ")";
+  if (error) *error = failure;
+  return nullptr;
 }
 
 template <typename Entry>
@@ -62,6 +67,12 @@ bool SdlAvailable() {
 
 int RunWindow(const machine::Config& config, const DisplayRequest& request,
               const std::function<void()>& program) {
+  if (!SdlAvailable()) {
+    return Fail(
+        "no display found (DISPLAY and WAYLAND_DISPLAY are unset or unusable).\n"
+        "Choose one: --display=terminal in a terminal, --display=headless without a display\n"
+        "(see --help for --keys and --snapshot), or run inside a desktop session for the window.");
+  }
   std::string error;
   auto* run = Lookup<SdlRunEntry>(OpenSdlModule(&error), SdlRunName);
   if (!run) return Fail(error.empty() ? "the window frontend is incomplete" : error);
