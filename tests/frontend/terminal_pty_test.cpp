@@ -2,6 +2,7 @@
 // the other side: what a person sees, the keys they type, and the terminal they get back.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sixel.h>
 
 #include <atomic>
 #include <functional>
@@ -244,6 +245,79 @@ TEST_F(TerminalOnPty, TheSpeakersBeepRingsTheBell) {
   });
   EXPECT_EQ(Finish(), 0);
   EXPECT_EQ(pty_->Peer().bells, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A graphics screen goes out as one sixel image of the display, and the text screen comes
+// back over it in full.
+TEST(TerminalImages, TheGraphicsScreenAsASixelImageThenTextAgain) {
+  harness::PtyPeer pty(PeerRows, PeerColumns, 9, 18);
+  pty.Keep();
+  std::thread runner;
+  int code = -1;
+  runner = std::thread([&] {
+    frontend::TerminalOptions options;
+    options.inFd = options.outFd = pty.Near();
+    options.graphics = frontend::terminal::Graphics::Sixel;
+    options.depth = frontend::terminal::ColourDepth::TrueColour;
+    code = frontend::RunTerminal(
+        machine::Config{},
+        [] {
+          StartUp();
+          int driver = 9, mode = 1;  // VGA 640x350x16
+          graphics::InitGraph(driver, mode, "");
+          graphics::SetFillStyle(1, 14);
+          graphics::Bar(0, 0, 319, 174);
+          textscreen::ReadKeyCode();
+          graphics::CloseGraph();
+          textscreen::ShowScreenImage(textscreen::HelpScreen);
+          textscreen::ReadKeyCode();
+        },
+        options);
+  });
+  ASSERT_TRUE(pty.WaitFor([&](const harness::VtermPeer&) {
+    return pty.Kept().find("\x1bP") != std::string::npos &&
+           pty.Kept().find("\x1b\\", pty.Kept().find("\x1bP")) != std::string::npos;
+  }));
+  const size_t start = pty.Kept().find("\x1bP");
+  std::string sixel = pty.Kept().substr(start, pty.Kept().find("\x1b\\", start) + 2 - start);
+  unsigned char *pixels = nullptr, *palette = nullptr;
+  int width = 0, height = 0, colours = 0;
+  ASSERT_FALSE(SIXEL_FAILED(sixel_decode_raw(reinterpret_cast<unsigned char*>(sixel.data()),
+                                             static_cast<int>(sixel.size()), &pixels, &width,
+                                             &height, &palette, &colours, nullptr)));
+  // 80x24 cells of 9x18 pixels: a 4:3 picture 576x432, its top left quarter yellow.
+  EXPECT_EQ(width, 576);
+  EXPECT_EQ(height, 432);
+  const auto rgb = [&](int x, int y) {
+    const unsigned char* c = palette + pixels[y * width + x] * 3;
+    return uint32_t{c[0]} << 16 | uint32_t{c[1]} << 8 | c[2];
+  };
+  EXPECT_GT(rgb(10, 10) & 0xFFFF00, 0xF0F000u);  // yellow
+  EXPECT_LT(rgb(10, 10) & 0xFF, 0x60u);
+  EXPECT_EQ(rgb(500, 400), 0u);  // black
+  std::free(pixels);
+  std::free(palette);
+
+  pty.Type(" ");
+  Screen help;
+  {
+    machine::video::State state;
+    std::copy_n(textscreen::HelpScreen, 4000, state.text.begin());
+    state.attributePalette = machine::video::DefaultEgaPalette;
+    state.dac = machine::video::DefaultDac(machine::video::ModeText);
+    state.crtc[9] = 15;
+    frontend::terminal::TextScreen(state, 0, help);
+  }
+  EXPECT_TRUE(pty.WaitFor([&](const harness::VtermPeer& peer) {
+    return Mismatches(peer, help) == 0;
+  })) << Differences(pty.Peer(), help);
+  pty.Type(" ");
+  runner.join();
+  EXPECT_EQ(code, 0);
 }
 
 }  // namespace

@@ -70,10 +70,6 @@ std::optional<int> Background::Wait(std::chrono::milliseconds limit) {
   return std::nullopt;
 }
 
-bool Background::Running() {
-  return !reaped_ && !Wait(std::chrono::milliseconds(0));
-}
-
 int RunTool(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnvironment,
             std::chrono::milliseconds limit) {
   Background tool(argv, extraEnvironment);

@@ -24,7 +24,6 @@ class Background {
 
   // The exit status once it ended by itself within `limit` (-1 when killed by a signal).
   std::optional<int> Wait(std::chrono::milliseconds limit);
-  bool Running();
   pid_t Pid() const { return pid_; }
 
  private:

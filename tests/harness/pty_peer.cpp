@@ -11,10 +11,12 @@
 
 namespace harness {
 
-PtyPeer::PtyPeer(int rows, int columns) : peer_(rows, columns) {
+PtyPeer::PtyPeer(int rows, int columns, int cellWidth, int cellHeight) : peer_(rows, columns) {
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = static_cast<unsigned short>(columns);
+  size.ws_xpixel = static_cast<unsigned short>(columns * cellWidth);
+  size.ws_ypixel = static_cast<unsigned short>(rows * cellHeight);
   if (openpty(&far_, &near_, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty");
   fcntl(far_, F_SETFD, FD_CLOEXEC);
   fcntl(near_, F_SETFD, FD_CLOEXEC);
@@ -91,6 +93,7 @@ void PtyPeer::Drain() {
     std::lock_guard guard(lock_);
     bytes.swap(arrived_);
   }
+  if (keep_) kept_ += bytes;
   peer_.Feed(bytes);
   // A real terminal answers what it is asked.
   const std::string answers = peer_.TakeAnswers();

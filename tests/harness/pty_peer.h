@@ -15,7 +15,8 @@ namespace harness {
 
 class PtyPeer {
  public:
-  PtyPeer(int rows, int columns);
+  // `cellWidth` x `cellHeight`: the pixel size of a cell the terminal reports, 0 for none.
+  PtyPeer(int rows, int columns, int cellWidth = 0, int cellHeight = 0);
   ~PtyPeer();
   PtyPeer(const PtyPeer&) = delete;
   PtyPeer& operator=(const PtyPeer&) = delete;
@@ -33,6 +34,10 @@ class PtyPeer {
   // Drains until nothing more has arrived for a while (the writer has finished).
   void Settle(std::chrono::milliseconds quiet = std::chrono::milliseconds(150));
   VtermPeer& Peer() { return peer_; }
+  // From now on, everything drained is also kept here (for escape sequences libvterm does
+  // not show, such as images).
+  void Keep() { keep_ = true; }
+  std::string& Kept() { return kept_; }
 
   // Runs QDR_BINARY_DIR/program in `directory` with this terminal as its controlling
   // terminal (standard input, output and error); returns its process id.
@@ -47,7 +52,8 @@ class PtyPeer {
   int near_ = -1, far_ = -1;
   VtermPeer peer_;
   std::mutex lock_;
-  std::string arrived_;
+  std::string arrived_, kept_;
+  bool keep_ = false;
   std::thread reader_;
   bool stop_ = false;
 };
