@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "display/state.h"
+#include "frontend/terminal/term_graphics.h"
 #include "frontend/terminal/term_screen.h"
 #include "frontend/terminal/terminal_frontend.h"
 #include "harness/pty_peer.h"
@@ -318,6 +319,54 @@ TEST(TerminalImages, TheGraphicsScreenAsASixelImageThenTextAgain) {
   pty.Type(" ");
   runner.join();
   EXPECT_EQ(code, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TerminalImages, KittyImagesAreReplacedAndRemovedForText) {
+  harness::PtyPeer pty(PeerRows, PeerColumns);  // cells of unknown size: the image fills 80x25
+  pty.Keep();
+  int code = -1;
+  std::thread runner([&] {
+    frontend::TerminalOptions options;
+    options.inFd = options.outFd = pty.Near();
+    options.graphics = frontend::terminal::Graphics::Kitty;
+    code = frontend::RunTerminal(
+        machine::Config{},
+        [] {
+          StartUp();
+          int driver = 9, mode = 1;
+          graphics::InitGraph(driver, mode, "");
+          textscreen::ReadKeyCode();
+          graphics::SetFillStyle(1, 12);
+          graphics::Bar(0, 0, 639, 349);
+          textscreen::ReadKeyCode();
+          graphics::CloseGraph();
+          textscreen::ReadKeyCode();
+        },
+        options);
+  });
+  const auto count = [&](const std::string& what) {
+    size_t n = 0;
+    for (size_t at = pty.Kept().find(what); at != std::string::npos;
+         at = pty.Kept().find(what, at + 1))
+      ++n;
+    return n;
+  };
+  ASSERT_TRUE(pty.WaitFor([&](const harness::VtermPeer&) { return count("a=T,i=1") == 1; }));
+  EXPECT_NE(pty.Kept().find("s=640,v=350,c=80,r=25"), std::string::npos);
+  pty.Type(" ");  // a new picture replaces the image
+  ASSERT_TRUE(pty.WaitFor([&](const harness::VtermPeer&) { return count("a=T,i=1") == 2; }));
+  EXPECT_EQ(count(frontend::terminal::KittyDelete), 0u);
+  pty.Type(" ");  // text mode: the image goes
+  EXPECT_TRUE(pty.WaitFor(
+      [&](const harness::VtermPeer&) { return count(frontend::terminal::KittyDelete) == 1; }));
+  pty.Type(" ");
+  runner.join();
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(count("a=T,i=1"), 2u) << "an unchanged picture is not sent again";
 }
 
 }  // namespace
