@@ -7,6 +7,7 @@
 #include <string>
 
 #include "frontend/terminal/term_encode.h"
+#include "frontend/terminal/term_picture.h"
 #include "frontend/terminal/term_screen.h"
 #include "machine/video.h"
 #include "textscreen/screens.h"
@@ -107,7 +108,7 @@ void BM_TerminalFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TerminalFirstFrame);
 
-void BM_TerminalGraphicsHalfBlocks(benchmark::State& state) {
+State GraphicsState() {
   State s;
   s.mode = machine::video::ModeEga;
   s.attributePalette = machine::video::DefaultEgaPalette;
@@ -115,6 +116,11 @@ void BM_TerminalGraphicsHalfBlocks(benchmark::State& state) {
   for (int p = 0; p < 4; ++p) {
     for (int i = 0; i < 28000; ++i) s.planes[p][i] = static_cast<uint8_t>(i * (p + 3) / 7);
   }
+  return s;
+}
+
+void BM_TerminalGraphicsHalfBlocks(benchmark::State& state) {
+  const State s = GraphicsState();
   Screen shown, next;
   std::string bytes;
   for (auto _ : state) {
@@ -126,5 +132,23 @@ void BM_TerminalGraphicsHalfBlocks(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(bytes.size());
 }
 BENCHMARK(BM_TerminalGraphicsHalfBlocks);
+
+// A graphics frame as an image: sixel on 9x18 cells, kitty at the raster's size.
+void BM_TerminalGraphicsImage(benchmark::State& state) {
+  const State s = GraphicsState();
+  const Graphics graphics = state.range(0) ? Graphics::Kitty : Graphics::Sixel;
+  frontend::Image raster;
+  std::string bytes;
+  for (auto _ : state) {
+    bytes.clear();
+    PictureState picture;
+    frontend::RenderDisplay(s, 0, raster);
+    EncodePicture(graphics, raster, 9, 18, 0, 0, picture, bytes);
+    benchmark::DoNotOptimize(bytes.data());
+  }
+  state.SetLabel(state.range(0) ? "kitty" : "sixel");
+  state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_TerminalGraphicsImage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -147,9 +147,10 @@ std::string EncodeKitty(const Image& image, int columns, int rows) {
                {static_cast<unsigned char>(pixel >> 16), static_cast<unsigned char>(pixel >> 8),
                 static_cast<unsigned char>(pixel)});
   }
+  // The fastest level: a frame is sent once, and a fade sends many.
   uLongf packedSize = compressBound(static_cast<uLong>(rgb.size()));
   std::vector<unsigned char> packed(packedSize);
-  if (compress2(packed.data(), &packedSize, rgb.data(), static_cast<uLong>(rgb.size()), 6) != Z_OK)
+  if (compress2(packed.data(), &packedSize, rgb.data(), static_cast<uLong>(rgb.size()), 1) != Z_OK)
     return {};
   std::string payload;
   AppendBase64(payload, packed.data(), packedSize);
