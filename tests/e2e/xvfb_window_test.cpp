@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <thread>
@@ -77,6 +78,8 @@ double Agreement(const frontend::Image& window, const frontend::Image& headless)
 TEST(XvfbWindow, TheWindowShowsWhatTheHeadlessRunShowsAndTakesKeys) {
   const auto issue = harness::SampleIssueDir();
   if (issue.empty()) GTEST_SKIP() << "the sample issue has not been built";
+  if (!std::filesystem::exists(std::filesystem::path(QDR_BINARY_DIR) / "quandrelle-sdl.so"))
+    GTEST_SKIP() << "this build has no window frontend";
   for (const char* tool : {"Xvfb", "xwd", "xdotool"}) {
     if (!harness::HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
   }
