@@ -36,6 +36,20 @@ void Flipper() {
   }
 }
 
+// The same, polling for keys between delays as the article viewer does.
+void PollingFlipper() {
+  textscreen::InitTextScreen();
+  for (int n = 0;;) {
+    if (!textscreen::KeyWaiting()) {
+      textscreen::DelayMs(1);
+      continue;
+    }
+    const uint16_t key = textscreen::ReadKeyCode();
+    if (key == 0x011B) machine::Halt(0);
+    textscreen::ShowScreenImage(++n % 2 ? textscreen::HelpScreen : textscreen::MenuScreen1);
+  }
+}
+
 void Figures(benchmark::State& state) {
   std::vector<double> samples = frontend::LatencySamplesMs();
   if (samples.empty()) {
@@ -50,12 +64,13 @@ void Figures(benchmark::State& state) {
 }
 
 void BM_KeyToScreenTerminal(benchmark::State& state) {
+  state.SetLabel(state.range(0) ? "polling" : "waiting");
   for (auto _ : state) {
     harness::PtyPeer pty(30, 100);
     std::thread run([&] {
       frontend::TerminalOptions options;
       options.inFd = options.outFd = pty.Near();
-      frontend::RunTerminal(machine::Config{}, Flipper, options);
+      frontend::RunTerminal(machine::Config{}, state.range(0) ? PollingFlipper : Flipper, options);
     });
     std::this_thread::sleep_for(200ms);
     for (int i = 0; i < Keys; ++i) {
@@ -67,7 +82,7 @@ void BM_KeyToScreenTerminal(benchmark::State& state) {
   }
   Figures(state);
 }
-BENCHMARK(BM_KeyToScreenTerminal)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyToScreenTerminal)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 #ifdef QDR_HAVE_SDL
 void BM_KeyToScreenWindow(benchmark::State& state) {

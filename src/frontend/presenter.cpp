@@ -66,6 +66,14 @@ machine::Host ProgramHost(Exchange& exchange, const Display& display) {
   // The answer to a key is shown at once rather than at the next frame.
   host.present = [&exchange, &display, taken] {
     if (exchange.closing.load()) machine::StopRun(ClosedStatus);
+    {
+      // A polling program took the key in at its keyboard interrupt and has drawn since.
+      std::lock_guard guard(PressLock);
+      if (PressPending && machine::keyboard::InboxEmpty()) {
+        *taken = {true, LastPress};
+        PressPending = false;
+      }
+    }
     Publish(exchange, false, taken->first, taken->second);
     if (taken->first) display.wake();
     taken->first = false;
