@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
+#include "harness/session.h"
 #include "harness/vterm_peer.h"
 #include "textscreen/screens.h"
 
@@ -181,6 +184,34 @@ TEST(VtermPeer, ACharacterCutBetweenReadsIsWhole) {
   peer.Feed("\x1b[2;1Hx\xE2\x96");
   peer.Feed("\x90y");
   EXPECT_EQ(peer.Row(1).substr(0, 5), "x\xE2\x96\x90y");
+}
+
+}  // namespace
+
+namespace {
+
+// Terminfo entries compiled for the test: one with 24-bit colour, one with 256.
+TEST(TermColour, TerminfoSaysWhetherATerminalHasDirectColour) {
+  harness::TempDir dir;
+  dir.Write("test.ti",
+            "qdrtest-direct|a terminal with direct colour,\n\tcolors#0x1000000, RGB,\n"
+            "qdrtest-256|a terminal with a palette,\n\tcolors#256,\n");
+  const std::string tic = "tic -x -o '" + dir.path().string() + "' '" +
+                          (dir.path() / "test.ti").string() + "' 2>/dev/null";
+  if (std::system(tic.c_str()) != 0) GTEST_SKIP() << "tic is not installed";
+  const char* old = std::getenv("TERMINFO");
+  const std::string saved = old ? old : "";
+  setenv("TERMINFO", dir.path().c_str(), 1);
+  EXPECT_TRUE(TerminfoDirectColour("qdrtest-direct"));
+  EXPECT_FALSE(TerminfoDirectColour("qdrtest-256"));
+  EXPECT_FALSE(TerminfoDirectColour("qdrtest-none"));
+  EXPECT_FALSE(TerminfoDirectColour(nullptr));
+  if (old) {
+    setenv("TERMINFO", saved.c_str(), 1);
+  } else {
+    unsetenv("TERMINFO");
+  }
+  EXPECT_EQ(DetectColourDepth(nullptr, "qdrtest-direct", true), ColourDepth::TrueColour);
 }
 
 }  // namespace

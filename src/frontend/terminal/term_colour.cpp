@@ -1,6 +1,9 @@
 // Colour depth detection and the 256-colour approximation.
 #include "frontend/terminal/term_colour.h"
 
+#include <curses.h>
+#include <term.h>
+
 #include <cstring>
 #include <string_view>
 
@@ -24,12 +27,25 @@ int NearestLevel(int v) {
 
 }  // namespace
 
-ColourDepth DetectColourDepth(const char* colorterm, const char* term) {
+ColourDepth DetectColourDepth(const char* colorterm, const char* term, bool terminfoDirect) {
+  if (terminfoDirect) return ColourDepth::TrueColour;
   if (colorterm &&
       (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0))
     return ColourDepth::TrueColour;
   if (term && std::string_view(term).ends_with("-direct")) return ColourDepth::TrueColour;
   return ColourDepth::Palette256;
+}
+
+bool TerminfoDirectColour(const char* term) {
+  if (!term || !*term) return false;
+  int error = 0;
+  TERMINAL* saved = cur_term;
+  if (setupterm(term, -1, &error) != OK) return false;  // error set: no such entry
+  const bool direct =
+      tigetflag(const_cast<char*>("RGB")) > 0 || tigetnum(const_cast<char*>("colors")) >= (1 << 24);
+  del_curterm(cur_term);
+  set_curterm(saved);
+  return direct;
 }
 
 int Nearest256(uint32_t rgb) {

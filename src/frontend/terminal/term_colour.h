@@ -8,9 +8,13 @@ namespace frontend::terminal {
 
 enum class ColourDepth { TrueColour, Palette256 };
 
-// From the environment the way terminals announce it: COLORTERM=truecolor or 24bit, or a
-// TERM of a "-direct" terminfo entry; 256 colours otherwise.
-ColourDepth DetectColourDepth(const char* colorterm, const char* term);
+// From the environment the way terminals announce it: COLORTERM=truecolor or 24bit, a TERM
+// of a "-direct" terminfo entry, or a terminfo entry that says so (`terminfoDirect`); 256
+// colours otherwise.
+ColourDepth DetectColourDepth(const char* colorterm, const char* term, bool terminfoDirect = false);
+
+// Whether the terminfo entry of `term` has 24-bit colour (the RGB flag, or 2^24 colours).
+bool TerminfoDirectColour(const char* term);
 
 // The nearest entry of the xterm 256-colour palette (its 6x6x6 cube and grey ramp).
 int Nearest256(uint32_t rgb);

@@ -223,8 +223,12 @@ int RunTerminal(const machine::Config& config, const std::function<void()>& prog
     return 1;
   }
   TerminalState t{options};
-  t.depth =
-      options.depth.value_or(DetectColourDepth(std::getenv("COLORTERM"), std::getenv("TERM")));
+  if (options.depth) {
+    t.depth = *options.depth;
+  } else {
+    const char* term = std::getenv("TERM");
+    t.depth = DetectColourDepth(std::getenv("COLORTERM"), term, TerminfoDirectColour(term));
+  }
   t.keys = termkey_new(options.inFd, TERMKEY_FLAG_NOTERMIOS | TERMKEY_FLAG_UTF8);
   if (!t.keys) {
     CloseTty();
