@@ -89,10 +89,10 @@ TEST_F(TerminalSuspend, CtrlZGivesTheTerminalBackAndContinuingTakesItAgain) {
   kill(pid_, SIGCONT);
   EXPECT_TRUE(pty_.WaitFor(Drawn)) << "the picture is drawn again";
   EXPECT_FALSE(pty_.Peer().cursorVisible);
-  pty_.Type(" ");  // the scene ends, and with it the run
+  kill(pid_, SIGTERM);
   ASSERT_TRUE(WaitChild(pid_, status));
   pid_ = -1;
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
   pty_.Settle();
   ExpectRestored(pty_.Peer());
 }

@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -97,14 +99,43 @@ frontend::Image RasterOfSnapshot(const frontend::Image& picture) {
   return raster;
 }
 
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// Cells of the pane that do not show the text snapshot (NNNN.txt and .attr). A blinking
+// character may be in its off phase in the pane.
+int TextMismatches(const Screen& pane, const std::filesystem::path& stem, int top, int left) {
+  const std::string text = ReadFile(stem.string() + ".txt"),
+                    attr = ReadFile(stem.string() + ".attr");
+  if (text.empty() || attr.size() < 25 * 161) return 80 * 25;
+  int wrong = 0;
+  size_t at = 0;
+  for (int row = 0; row < 25; ++row) {
+    for (int column = 0; column < 80; ++column) {
+      char32_t want = U' ';
+      if (!machine::font::NextCodePoint(text, at, want)) return 80 * 25;
+      if (want == 0 || want == U'\u00A0') want = U' ';
+      const int attribute = std::stoi(attr.substr(row * 161 + column * 2, 2), nullptr, 16);
+      const char32_t got = pane.At(top + row, left + column).glyph;
+      wrong += got != want && !(got == U' ' && (attribute & 0x80));
+    }
+    if (at < text.size() && text[at] == '\n') ++at;
+  }
+  return wrong;
+}
+
 TEST(Tmux, ThePaneShowsTheHeadlessSnapshotAndTmuxGetsItsScreenBack) {
   const auto issue = harness::SampleIssueDir();
   if (issue.empty()) GTEST_SKIP() << "the sample issue has not been built";
   if (!harness::HaveTool("tmux")) GTEST_SKIP() << "tmux is not installed";
   harness::TempDir dir;
-  const auto headless = harness::RunProgram(
-      "quandrelle", {"--display=headless", "--keys", "Space", "--snapshot", dir.path().string()},
-      issue.string());
+  const auto headless =
+      harness::RunProgram("quandrelle",
+                          {"--display=headless", "--keys", "Space,Enter,Esc,y,Space", "--snapshot",
+                           dir.path().string()},
+                          issue.string());
   ASSERT_EQ(headless.status, 0) << headless.err;
   frontend::Image picture;
   std::string error;
@@ -137,6 +168,21 @@ TEST(Tmux, ThePaneShowsTheHeadlessSnapshotAndTmuxGetsItsScreenBack) {
   }
   EXPECT_EQ(wrong, 0) << Capture(tmux + " capture-pane -p");
 
+  // The chooser, the first menu, the quit question, the exit screen: each key as tmux types
+  // it, each screen as the headless run had it at the same key wait.
+  const char* keys[] = {"Space", "Enter", "Escape", "y"};
+  for (int n = 0; n < 4; ++n) {
+    ASSERT_EQ(std::system((tmux + " send-keys " + keys[n]).c_str()), 0);
+    char stem[8];
+    std::snprintf(stem, sizeof stem, "%04d", n + 2);
+    wrong = 80 * 25;
+    for (int attempt = 0; attempt < 100 && wrong > 0; ++attempt) {
+      std::this_thread::sleep_for(50ms);
+      wrong = TextMismatches(ParsePane(Capture(tmux + " capture-pane -p -e -N")), dir.path() / stem,
+                             top, left);
+    }
+    EXPECT_EQ(wrong, 0) << "after " << keys[n] << ":\n" << Capture(tmux + " capture-pane -p");
+  }
   ASSERT_EQ(std::system((tmux + " send-keys Space").c_str()), 0);
   std::string shown;
   for (int attempt = 0; attempt < 100 && shown.find("exit 0") == std::string::npos; ++attempt) {

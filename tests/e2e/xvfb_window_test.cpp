@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -54,16 +55,18 @@ std::optional<frontend::Image> ReadXwd(const std::string& path) {
   return image;
 }
 
-// The share of window pixels that show the headless picture (scaled to the picture's place
-// in the window) within a small colour distance; the rest are blended row edges.
+// The share of window pixels that show the headless picture within a small colour
+// distance; the rest are blended row edges (350 lines shown as 480) and blink phases. The
+// window shows the picture (720x400 text, 640x480 graphics) in whole steps, centred.
 double Agreement(const frontend::Image& window, const frontend::Image& headless) {
-  // The picture keeps 4:3 and is centred.
-  const int height = window.height, width = height * 4 / 3;
-  const int left = (window.width - width) / 2;
+  const int step =
+      std::max(1, std::min(window.width / headless.width, window.height / headless.height));
+  const int width = headless.width * step, height = headless.height * step;
+  const int left = (window.width - width) / 2, top = (window.height - height) / 2;
   long same = 0, all = 0;
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      const uint32_t a = window.At(left + x, y);
+      const uint32_t a = window.At(left + x, top + y);
       const uint32_t b = headless.At(x * headless.width / width, y * headless.height / height);
       int distance = 0;
       for (int shift : {0, 8, 16})
@@ -84,13 +87,12 @@ TEST(XvfbWindow, TheWindowShowsWhatTheHeadlessRunShowsAndTakesKeys) {
     if (!harness::HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
   }
   harness::TempDir dir;
-  const auto headless = harness::RunProgram(
-      "quandrelle", {"--display=headless", "--keys", "Space", "--snapshot", dir.path().string()},
-      issue.string());
+  const auto headless =
+      harness::RunProgram("quandrelle",
+                          {"--display=headless", "--keys", "Space,Enter,Esc,y,Space", "--snapshot",
+                           dir.path().string()},
+                          issue.string());
   ASSERT_EQ(headless.status, 0) << headless.err;
-  frontend::Image expected;
-  std::string error;
-  ASSERT_TRUE(frontend::ReadPng(dir.path() / "0001.png", expected, &error)) << error;
 
   // The server picks a free display and names it on the pipe.
   int names[2];
@@ -111,25 +113,34 @@ TEST(XvfbWindow, TheWindowShowsWhatTheHeadlessRunShowsAndTakesKeys) {
   harness::Background reader({std::string(QDR_BINARY_DIR) + "/quandrelle", "--display=sdl"}, env,
                              issue.string());
   const std::string shot = (dir.path() / "window.xwd").string();
-  double best = 0;
-  std::optional<frontend::Image> window;
-  for (int attempt = 0; attempt < 100 && best < 0.9; ++attempt) {
-    std::this_thread::sleep_for(100ms);
-    if (harness::RunTool({"xwd", "-silent", "-name", "Quandrelle", "-out", shot}, env) != 0)
-      continue;
-    window = ReadXwd(shot);
-    if (window) best = std::max(best, Agreement(*window, expected));
+  // The opening scene, the chooser, the first menu, the quit question, the exit screen: each
+  // as the headless run had it at the same key wait, each key through the X server.
+  const char* keys[] = {"space", "Return", "Escape", "y", "space"};
+  for (int n = 0; n < 5; ++n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%04d.png", n + 1);
+    frontend::Image expected;
+    std::string error;
+    ASSERT_TRUE(frontend::ReadPng(dir.path() / name, expected, &error)) << error;
+    // Text is shown in exact steps (a popup over a menu changes 3% of it); graphics rows are
+    // blended where 350 lines become 480.
+    const double enough = expected.width == 720 ? 0.995 : 0.9;
+    double best = 0;
+    std::optional<frontend::Image> window;
+    for (int attempt = 0; attempt < 100 && best < enough; ++attempt) {
+      std::this_thread::sleep_for(100ms);
+      if (harness::RunTool({"xwd", "-silent", "-name", "Quandrelle", "-out", shot}, env) != 0)
+        continue;
+      window = ReadXwd(shot);
+      if (window) best = std::max(best, Agreement(*window, expected));
+    }
+    ASSERT_TRUE(window) << "no window named Quandrelle on " << display;
+    EXPECT_GE(best, enough) << "key wait " << n + 1 << ": the window shows a different picture";
+    EXPECT_EQ(harness::RunTool({"xdotool", "search", "--sync", "--name", "^Quandrelle$",
+                                "windowfocus", "--sync", "key", keys[n]},
+                               env),
+              0);
   }
-  ASSERT_TRUE(window) << "no window named Quandrelle on " << display;
-  EXPECT_GE(best, 0.9) << "the window shows a different picture (" << window->width << "x"
-                       << window->height << ")";
-  if (best >= 0.9) frontend::WritePng(dir.path() / "window.png", *window);
-
-  // A key through the X server ends the scene, and with it the run.
-  EXPECT_EQ(harness::RunTool({"xdotool", "search", "--sync", "--name", "^Quandrelle$",
-                              "windowfocus", "--sync", "key", "space"},
-                             env),
-            0);
   EXPECT_EQ(reader.Wait(10s), std::optional<int>(0));
 }
 

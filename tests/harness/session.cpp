@@ -99,7 +99,9 @@ std::string Session::Stdout() const {
   return stdout_;
 }
 
-const machine::video::State& Session::Video() const { return machine::video::Current(); }
+const machine::video::State& Session::Video() const {
+  return machine::video::Current();
+}
 
 uint8_t Session::Char(int row, int column) const {
   return Video().text[((row - 1) * 80 + (column - 1)) * 2];
@@ -123,8 +125,8 @@ frontend::Image Session::Screen(uint64_t frame) const {
 
 TempDir::TempDir() {
   std::random_device seed;
-  path_ = std::filesystem::temp_directory_path() / ("qdr-test-" + std::to_string(seed()) + "-" +
-                                                    std::to_string(seed()));
+  path_ = std::filesystem::temp_directory_path() /
+          ("qdr-test-" + std::to_string(seed()) + "-" + std::to_string(seed()));
   std::filesystem::create_directories(path_);
 }
 

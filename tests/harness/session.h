@@ -43,7 +43,7 @@ class Session {
   const machine::video::State& Video() const;
   uint8_t Char(int row, int column) const;  // 1-based text cells
   uint8_t Attr(int row, int column) const;
-  std::string Row(int row) const;  // the 80 characters of a text row
+  std::string Row(int row) const;                    // the 80 characters of a text row
   frontend::Image Screen(uint64_t frame = 0) const;  // `frame` sets the blink phase
 
  private:
