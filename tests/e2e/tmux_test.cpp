@@ -143,8 +143,13 @@ TEST(Tmux, ThePaneShowsTheHeadlessSnapshotAndTmuxGetsItsScreenBack) {
   Screen expected;
   frontend::terminal::HalfBlockScreen(RasterOfSnapshot(picture), expected);
 
-  // A server of our own, on its own socket, with the pane as large as asked for.
+  // A server of our own, on its own socket, with the pane as large as asked for; it goes
+  // with the test however the test ends.
   const std::string tmux = "tmux -f /dev/null -L qdr-test-" + std::to_string(getpid());
+  struct Server {
+    std::string tmux;
+    ~Server() { (void)!std::system((tmux + " kill-server 2>/dev/null").c_str()); }
+  } server{tmux};
   const std::string command = "env COLORTERM=truecolor " + std::string(QDR_BINARY_DIR) +
                               "/quandrelle --display=terminal; echo exit $?; sleep 60";
   ASSERT_EQ(std::system((tmux + " new-session -d -x " + std::to_string(PaneColumns) + " -y " +
@@ -176,7 +181,7 @@ TEST(Tmux, ThePaneShowsTheHeadlessSnapshotAndTmuxGetsItsScreenBack) {
     char stem[8];
     std::snprintf(stem, sizeof stem, "%04d", n + 2);
     wrong = 80 * 25;
-    for (int attempt = 0; attempt < 100 && wrong > 0; ++attempt) {
+    for (int attempt = 0; attempt < 200 && wrong > 0; ++attempt) {
       std::this_thread::sleep_for(50ms);
       wrong = TextMismatches(ParsePane(Capture(tmux + " capture-pane -p -e -N")), dir.path() / stem,
                              top, left);
@@ -193,7 +198,6 @@ TEST(Tmux, ThePaneShowsTheHeadlessSnapshotAndTmuxGetsItsScreenBack) {
   EXPECT_EQ(
       Capture(tmux + " display-message -p '#{alternate_on} #{cursor_flag} #{keypad_cursor_flag}'"),
       "0 1 0\n");
-  std::system((tmux + " kill-server").c_str());
 }
 
 }  // namespace

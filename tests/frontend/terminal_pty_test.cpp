@@ -6,10 +6,12 @@
 
 #include <atomic>
 #include <functional>
+#include <future>
 #include <thread>
 #include <vector>
 
 #include "display/state.h"
+#include "frontend/presenter.h"
 #include "frontend/terminal/term_graphics.h"
 #include "frontend/terminal/term_screen.h"
 #include "frontend/terminal/terminal_frontend.h"
@@ -114,6 +116,8 @@ class TerminalOnPty : public ::testing::Test {
     pty_->Peer().Feed("$ quandrelle\r\n");
   }
   void TearDown() override {
+    // A test that stopped early hangs the terminal up, which ends the run.
+    if (runner_.joinable() && !ended_) pty_->HangUp();
     if (runner_.joinable()) runner_.join();
   }
 
@@ -367,6 +371,34 @@ TEST(TerminalImages, KittyImagesAreReplacedAndRemovedForText) {
   runner.join();
   EXPECT_EQ(code, 0);
   EXPECT_EQ(count("a=T,i=1"), 2u) << "an unchanged picture is not sent again";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TerminalHangUp, ATerminalThatGoesAwayEndsTheRun) {
+  harness::PtyPeer pty(PeerRows, PeerColumns);
+  std::promise<int> result;
+  std::future<int> ended = result.get_future();
+  std::thread runner([&] {
+    frontend::TerminalOptions options;
+    options.inFd = options.outFd = pty.Near();
+    result.set_value(frontend::RunTerminal(
+        machine::Config{},
+        [] {
+          StartUp();
+          for (;;) textscreen::ReadKeyCode();
+        },
+        options));
+  });
+  ASSERT_TRUE(pty.WaitFor([](const harness::VtermPeer& peer) { return peer.altScreen; }));
+  pty.HangUp();
+  const bool done = ended.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  EXPECT_TRUE(done);
+  if (!done) std::_Exit(1);  // the run would never end: no point in waiting for it
+  EXPECT_EQ(ended.get(), frontend::ClosedStatus);
+  runner.join();
 }
 
 }  // namespace

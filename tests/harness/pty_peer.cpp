@@ -26,7 +26,13 @@ PtyPeer::PtyPeer(int rows, int columns, int cellWidth, int cellHeight) : peer_(r
 PtyPeer::~PtyPeer() {
   StopReading();
   close(near_);
-  close(far_);
+  if (far_ >= 0) close(far_);
+}
+
+void PtyPeer::HangUp() {
+  StopReading();
+  if (far_ >= 0) close(far_);
+  far_ = -1;
 }
 
 void PtyPeer::StartReading() {

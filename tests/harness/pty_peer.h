@@ -29,6 +29,8 @@ class PtyPeer {
   bool WaitFor(const std::function<bool(const VtermPeer&)>& done,
                std::chrono::milliseconds limit = std::chrono::seconds(10));
   void Resize(int rows, int columns);
+  // Closes the terminal's side, as a terminal window that is closed does.
+  void HangUp();
   // Everything that arrived so far, fed to the peer.
   void Drain();
   // Drains until nothing more has arrived for a while (the writer has finished).
