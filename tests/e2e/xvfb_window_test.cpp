@@ -122,9 +122,9 @@ TEST(XvfbWindow, TheWindowShowsWhatTheHeadlessRunShowsAndTakesKeys) {
     frontend::Image expected;
     std::string error;
     ASSERT_TRUE(frontend::ReadPng(dir.path() / name, expected, &error)) << error;
-    // Text is shown in exact steps (a popup over a menu changes 3% of it); graphics rows are
-    // blended where 350 lines become 480.
-    const double enough = expected.width == 720 ? 0.995 : 0.9;
+    // Text is shown in exact steps (a popup over a menu changes 3% of it; blinking and the
+    // cursor less); graphics rows are blended where 350 lines become 480.
+    const double enough = expected.width == 720 ? 0.985 : 0.9;
     double best = 0;
     std::optional<frontend::Image> window;
     for (int attempt = 0; attempt < 100 && best < enough; ++attempt) {
@@ -135,7 +135,8 @@ TEST(XvfbWindow, TheWindowShowsWhatTheHeadlessRunShowsAndTakesKeys) {
       if (window) best = std::max(best, Agreement(*window, expected));
     }
     ASSERT_TRUE(window) << "no window named Quandrelle on " << display;
-    EXPECT_GE(best, enough) << "key wait " << n + 1 << ": the window shows a different picture";
+    EXPECT_GE(best, enough) << "key wait " << n + 1 << ": the window shows a different picture ("
+                            << best << " alike)";
     EXPECT_EQ(harness::RunTool({"xdotool", "search", "--sync", "--name", "^Quandrelle$",
                                 "windowfocus", "--sync", "key", keys[n]},
                                env),
