@@ -112,6 +112,10 @@ TEST(XvfbWindow, TheWindowShowsWhatTheHeadlessRunShowsAndTakesKeys) {
 
   harness::Background reader({std::string(QDR_BINARY_DIR) + "/quandrelle", "--display=sdl"}, env,
                              issue.string());
+  // The window first (a loaded machine may take a while to open it), then its pictures.
+  ASSERT_EQ(harness::RunTool({"xdotool", "search", "--sync", "--name", "^Quandrelle$"}, env, 30s),
+            0)
+      << "no window named Quandrelle on " << display;
   const std::string shot = (dir.path() / "window.xwd").string();
   // The opening scene, the chooser, the first menu, the quit question, the exit screen: each
   // as the headless run had it at the same key wait, each key through the X server.
