@@ -44,9 +44,13 @@ void LaunchArtworkViewer(int item) {
   if (!display::TextModeActive) graphics::CloseGraph();
 
   RenameOrStop(ViewerFile, ViewerRunName);
-  const std::string command =
-      std::string(ViewerRunName) + " " + picture + " " + std::string(ViewerToken);
-  RunSwapped(command, true, "SWAP.QDR");
+  {
+    // A window closed while the picture is up must not leave the issue without its viewer.
+    machine::HostStopGuard restoreName([] { machine::dos::Rename(ViewerRunName, ViewerFile); });
+    const std::string command =
+        std::string(ViewerRunName) + " " + picture + " " + std::string(ViewerToken);
+    RunSwapped(command, true, "SWAP.QDR");
+  }
   RenameOrStop(ViewerRunName, ViewerFile);
 
   if (display::TextModeActive) {

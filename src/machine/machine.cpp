@@ -31,6 +31,7 @@ uint64_t LastPresentFrame = ~uint64_t{0};
 uint32_t RandSeed = 0;
 uint16_t PendingIoResult = 0;
 bool Running = false;
+bool HostStopping = false;  // StopRun's unwinding is under way
 uint64_t Runs = 0;
 
 void RunExitProcs() {
@@ -82,6 +83,7 @@ int Run(const Config& config, const Host& host, const std::function<void()>& pro
     code = ended.code;
   }
   ExitProcs.clear();
+  HostStopping = false;
   Running = false;
   return code;
 }
@@ -105,7 +107,12 @@ void Abort(int code) {
   throw RunEnded{code};
 }
 void StopRun(int code) {
+  HostStopping = true;
   throw RunEnded{code};
+}
+
+HostStopGuard::~HostStopGuard() {
+  if (HostStopping && undo_) undo_();
 }
 
 void AddExitProc(std::function<void()> proc) {

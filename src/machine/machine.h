@@ -57,6 +57,20 @@ void AddExitProc(std::function<void()> proc);
 // Ends the run from the host side (window closed, key list used up); no exit procedures.
 [[noreturn]] void StopRun(int code);
 
+// Undoes, when the host ends the run while the guard lives, a step the program would have
+// undone itself had it gone on (a file left under a temporary name). A program's own end,
+// by Halt or Abort, never runs it: what the program leaves behind then is its own doing.
+class HostStopGuard {
+ public:
+  explicit HostStopGuard(std::function<void()> undo) : undo_(std::move(undo)) {}
+  ~HostStopGuard();
+  HostStopGuard(const HostStopGuard&) = delete;
+  HostStopGuard& operator=(const HostStopGuard&) = delete;
+
+ private:
+  std::function<void()> undo_;
+};
+
 // The place a call was made from. clang 14 on libstdc++ 12 has no std::source_location
 // (the fuzz build needs that compiler); its builtins give the same two facts.
 #if defined(__cpp_lib_source_location)

@@ -181,3 +181,16 @@ TEST(ArtworkHeadless, TheLauncherShowsThePictureInModeThirteen) {
 }
 
 }  // namespace
+
+// The host ends the run while the picture is up (the key list used up here; a closed window
+// or a hang-up alike): the viewer's file gets its name back, so the issue still starts.
+TEST(ArtworkHeadless, EndingTheRunDuringThePictureKeepsTheIssueWhole) {
+  IssueCopy issue;
+  QDR_NEED_ISSUE(issue);
+  const auto run =
+      harness::RunProgram("quandrelle", {"-C", issue.dir.path().string(), "--display=headless",
+                                         "--keys", "Space,Enter,Down,Down,Down,Down,Enter,Enter"});
+  EXPECT_EQ(run.status, 120) << run.err;
+  EXPECT_TRUE(issue.Has("QDR1.DAT"));
+  EXPECT_FALSE(issue.Has("TEMP.EXE"));
+}

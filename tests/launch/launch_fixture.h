@@ -39,7 +39,7 @@ struct IssueCopy {
 };
 
 #define QDR_NEED_ISSUE(copy) \
-  if (!(copy).ok) GTEST_SKIP() << "the sample issue has not been built"
+  if (!(copy).ok) FAIL() << "the sample issue was not built"
 
 // The services the reader's start-up brings up before its menus run.
 inline void StartReader() {
