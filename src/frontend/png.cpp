@@ -1,27 +1,177 @@
 #include "frontend/png.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <array>
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
 
 namespace frontend {
+namespace {
+
+// The picture's colours (alpha dropped, as the file has none) in order of first appearance,
+// and each pixel's index into them; false when there are more than 256.
+bool IndexColours(const Image& image, std::vector<uint32_t>& colours,
+                  std::vector<uint8_t>& indices) {
+  constexpr size_t Slots = 1024;  // open addressing, at most a quarter full
+  std::array<uint32_t, Slots> key;
+  std::array<int16_t, Slots> value;
+  value.fill(-1);
+  colours.clear();
+  indices.resize(image.pixels.size());
+  uint32_t last = 0;
+  uint8_t lastIndex = 0;
+  bool haveLast = false;
+  for (size_t i = 0; i < image.pixels.size(); ++i) {
+    const uint32_t rgb = image.pixels[i] & 0xFFFFFF;
+    if (!haveLast || rgb != last) {  // pictures run in long stretches of one colour
+      size_t slot = (rgb * 2654435761u) >> 22;
+      while (value[slot] >= 0 && key[slot] != rgb) slot = (slot + 1) % Slots;
+      if (value[slot] < 0) {
+        if (colours.size() == 256) return false;
+        key[slot] = rgb;
+        value[slot] = static_cast<int16_t>(colours.size());
+        colours.push_back(rgb);
+      }
+      last = rgb;
+      lastIndex = static_cast<uint8_t>(value[slot]);
+      haveLast = true;
+    }
+    indices[i] = lastIndex;
+  }
+  return true;
+}
+
+// Opens the file for writing without following a link planted under its name, and only
+// when it is (or becomes) a regular file: a FIFO would block, a device is not a picture.
+FILE* OpenOutput(const std::filesystem::path& path, std::string* error) {
+  const int fd =
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (error) {
+      const char* why = errno == ELOOP   ? "is a link; not written through"
+                        : errno == ENXIO ? "not a regular file"
+                                         : std::strerror(errno);
+      *error = path.string() + ": " + why;
+    }
+    return nullptr;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::ftruncate(fd, 0) != 0 ||
+      ::fcntl(fd, F_SETFL, 0) != 0) {
+    if (error) *error = path.string() + ": not a regular file";
+    ::close(fd);
+    return nullptr;
+  }
+  FILE* file = ::fdopen(fd, "wb");
+  if (file == nullptr) ::close(fd);
+  return file;
+}
+
+struct WriteContext {
+  std::jmp_buf jump;
+  char message[128] = "cannot write the PNG";
+};
+
+void OnError(png_structp png, png_const_charp message) {
+  auto* context = static_cast<WriteContext*>(png_get_error_ptr(png));
+  std::snprintf(context->message, sizeof context->message, "%s", message);
+  std::longjmp(context->jump, 1);
+}
+
+void OnWarning(png_structp, png_const_charp) {}
+
+// The encoding itself; nothing in here owns memory, so a libpng error may jump out of it.
+bool Encode(FILE* file, const Image& image, const std::vector<uint32_t>& colours,
+            const std::vector<png_bytep>& rows, int bitDepth, WriteContext& context) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &context, OnError, OnWarning);
+  if (png == nullptr) return false;
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr || setjmp(context.jump) != 0) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_init_io(png, file);
+  const png_uint_32 width = static_cast<png_uint_32>(image.width),
+                    height = static_cast<png_uint_32>(image.height);
+  if (colours.empty()) {
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  } else {
+    png_set_IHDR(png, info, width, height, bitDepth, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_color palette[256];
+    for (size_t i = 0; i < colours.size(); ++i) {
+      palette[i] = {static_cast<png_byte>(colours[i] >> 16), static_cast<png_byte>(colours[i] >> 8),
+                    static_cast<png_byte>(colours[i])};
+    }
+    png_set_PLTE(png, info, palette, static_cast<int>(colours.size()));
+  }
+  // Index rows gain nothing from filters, and on these long runs of one colour a fast zlib
+  // level takes much less time than the default for files a fifth larger.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_compression_level(png, 2);
+  png_write_info(png, info);
+  png_write_image(png, const_cast<png_bytepp>(rows.data()));
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
 
 bool WritePng(const std::filesystem::path& path, const Image& image, std::string* error) {
-  png_image png;
-  std::memset(&png, 0, sizeof png);
-  png.version = PNG_IMAGE_VERSION;
-  png.width = static_cast<png_uint_32>(image.width);
-  png.height = static_cast<png_uint_32>(image.height);
-  png.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> rgb(static_cast<size_t>(image.width) * image.height * 3);
-  for (size_t i = 0; i < image.pixels.size(); ++i) {
-    const uint32_t p = image.pixels[i];
-    rgb[i * 3] = static_cast<uint8_t>(p >> 16);
-    rgb[i * 3 + 1] = static_cast<uint8_t>(p >> 8);
-    rgb[i * 3 + 2] = static_cast<uint8_t>(p);
+  if (image.width <= 0 || image.height <= 0 ||
+      image.pixels.size() != static_cast<size_t>(image.width) * image.height) {
+    if (error) *error = path.string() + ": no picture to write";
+    return false;
   }
-  if (!png_image_write_to_file(&png, path.c_str(), 0, rgb.data(), 0, nullptr)) {
-    if (error) *error = path.string() + ": " + png.message;
+  // At most 256 colours (every picture of the machine's): a palette file of 4 bits a pixel
+  // when 16 colours suffice, else 8; more colours (a diff picture) stay 24-bit RGB.
+  std::vector<uint32_t> colours;
+  std::vector<uint8_t> indices;
+  std::vector<uint8_t> data;
+  const size_t width = static_cast<size_t>(image.width);
+  int bitDepth = 8;
+  size_t rowBytes = width;
+  if (!IndexColours(image, colours, indices)) {
+    colours.clear();
+    rowBytes = width * 3;
+    data.resize(rowBytes * image.height);
+    for (size_t i = 0; i < image.pixels.size(); ++i) {
+      const uint32_t p = image.pixels[i];
+      data[i * 3] = static_cast<uint8_t>(p >> 16);
+      data[i * 3 + 1] = static_cast<uint8_t>(p >> 8);
+      data[i * 3 + 2] = static_cast<uint8_t>(p);
+    }
+  } else if (colours.size() <= 16) {
+    bitDepth = 4;
+    rowBytes = (width + 1) / 2;
+    data.assign(rowBytes * image.height, 0);
+    for (size_t y = 0; y < static_cast<size_t>(image.height); ++y) {
+      const uint8_t* from = &indices[y * width];
+      uint8_t* to = &data[y * rowBytes];
+      for (size_t x = 0; x < width; ++x)
+        to[x / 2] |= static_cast<uint8_t>(from[x] << (x % 2 ? 0 : 4));
+    }
+  } else {
+    data = std::move(indices);
+  }
+  std::vector<png_bytep> rows(image.height);
+  for (size_t y = 0; y < rows.size(); ++y) rows[y] = &data[y * rowBytes];
+
+  FILE* file = OpenOutput(path, error);
+  if (file == nullptr) return false;
+  WriteContext context;
+  const bool encoded = Encode(file, image, colours, rows, bitDepth, context);
+  const bool closed = std::fclose(file) == 0;
+  if (!encoded || !closed) {
+    if (error) *error = path.string() + ": " + (encoded ? "cannot write" : context.message);
     return false;
   }
   return true;

@@ -8,7 +8,8 @@
 
 namespace frontend {
 
-// Writes the image as an 8-bit RGB PNG; false (with `error` set) when the file cannot be written.
+// Writes the image as a palette PNG (4 bits a pixel up to 16 colours, 8 up to 256; RGB past
+// that), never through a link; false (with `error` set) when the file cannot be written.
 bool WritePng(const std::filesystem::path& path, const Image& image, std::string* error = nullptr);
 // Reads an 8-bit PNG (palette or RGB/RGBA) into an image; false with `error` (the reason,
 // without the path) when it cannot or when it claims more than MaxReadSide pixels a side.

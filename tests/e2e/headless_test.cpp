@@ -53,6 +53,8 @@ TEST(Headless, StopsWith120WhenTheKeysAreUsedUp) {
   // The picture is what a 4:3 monitor shows, with the scene's yellow bar at the top left.
   frontend::Image shot;
   ASSERT_TRUE(frontend::ReadPng(dir.path() / "snap/0001.png", shot));
+  const std::string png = dir.Read("snap/0001.png");
+  EXPECT_EQ(png.substr(24, 2), std::string("\x04\x03", 2));  // 4-bit palette
   EXPECT_EQ(shot.width, 640);
   EXPECT_EQ(shot.height, 480);
   EXPECT_EQ(shot.At(10, 10), 0xFFFFFF55u);
