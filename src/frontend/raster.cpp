@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "machine/font/vga_fonts.h"
 
@@ -19,40 +20,94 @@ std::array<uint32_t, 16> SixteenColours(const State& s) {
   return colour;
 }
 
+// Each glyph byte as eight pixel masks (all ones where the dot is lit), so that a cell line
+// is bg ^ (mask & (fg ^ bg)) with no branch per dot.
+using DotMasks = std::array<std::array<uint32_t, 8>, 256>;
+constexpr DotMasks MakeDotMasks() {
+  DotMasks masks{};
+  for (int bits = 0; bits < 256; ++bits) {
+    for (int x = 0; x < 8; ++x) masks[bits][x] = (bits & (0x80 >> x)) ? 0xFFFFFFFFu : 0;
+  }
+  return masks;
+}
+constexpr DotMasks Dots = MakeDotMasks();
+// Four pixels at once (the compiler's vector extension: SSE2 or NEON, or plain words).
+using Four = uint32_t __attribute__((vector_size(16)));
+
+// What a text row's cells show, worked out once for all of the row's scan lines.
+struct CellRow {
+  std::array<uint32_t, 80> fg, bg;
+  std::array<const uint8_t*, 80> glyph;
+  std::array<bool, 80> ninth;  // line-graphics characters repeat dot 8 in dot 9
+};
+
+void LoadCellRow(const State& s, int row, const std::array<uint32_t, 16>& colour, uint64_t frame,
+                 CellRow& cells) {
+  const bool blinkMode = (s.modeControl & 0x08) != 0;
+  const bool lineGraphics = (s.modeControl & 0x04) != 0;
+  const bool blinkVisible = (frame & 16) == 0;  // characters blink every 16 frames
+  const uint8_t* font = machine::font::Vga8x16.data();
+  for (int column = 0; column < 80; ++column) {
+    const size_t offset =
+        (static_cast<size_t>(row) * 80 + column) * 2 % machine::video::TextWindowBytes;
+    const uint8_t ch = s.text[offset], attr = s.text[offset + 1];
+    const uint32_t bg = colour[blinkMode ? (attr >> 4) & 7 : attr >> 4];
+    cells.bg[column] = bg;
+    cells.fg[column] = blinkMode && (attr & 0x80) && !blinkVisible ? bg : colour[attr & 0x0F];
+    cells.glyph[column] = font + ch * 16;
+    cells.ninth[column] = lineGraphics && ch >= 0xC0 && ch <= 0xDF;
+  }
+}
+
 void RenderText(const State& s, uint64_t frame, Image& out) {
   out.width = 720;
   out.height = 400;
   out.pixels.resize(720 * 400);
   const std::array<uint32_t, 16> colour = SixteenColours(s);
-  const bool blinkMode = (s.modeControl & 0x08) != 0;
-  const bool lineGraphics = (s.modeControl & 0x04) != 0;
-  const bool blinkVisible = (frame & 16) == 0;  // characters blink every 16 frames
   const int linesPerRow = (s.crtc[9] & 0x1F) + 1;
-  const bool cursorOn = (s.crtc[0x0A] & 0x20) == 0 && (frame & 8) == 0;
+  const bool cursorOn = (s.crtc[0x0A] & 0x20) == 0 && (frame & 8) == 0 && s.cursorColumn < 80;
   const int cursorStart = s.crtc[0x0A] & 0x1F, cursorEnd = s.crtc[0x0B] & 0x1F;
-  const uint8_t* font = machine::font::Vga8x16.data();
 
+  CellRow cells;
+  int loadedRow = -1;
   for (int line = 0; line < 400; ++line) {
     const int row = line / linesPerRow, glyphLine = line % linesPerRow;
+    if (row != loadedRow) {
+      LoadCellRow(s, row, colour, frame, cells);
+      loadedRow = row;
+    }
     uint32_t* dst = &out.pixels[static_cast<size_t>(line) * 720];
     for (int column = 0; column < 80; ++column, dst += 9) {
-      const size_t offset =
-          (static_cast<size_t>(row) * 80 + column) * 2 % machine::video::TextWindowBytes;
-      const uint8_t ch = s.text[offset], attr = s.text[offset + 1];
-      uint32_t fg = colour[attr & 0x0F];
-      const uint32_t bg = colour[blinkMode ? (attr >> 4) & 7 : attr >> 4];
-      if (blinkMode && (attr & 0x80) && !blinkVisible) fg = bg;
-      uint16_t bits = glyphLine < 16 ? font[ch * 16 + glyphLine] : 0;
-      bits = static_cast<uint16_t>(bits << 1);
-      if (lineGraphics && ch >= 0xC0 && ch <= 0xDF) bits |= (bits >> 1) & 1;
-      if (cursorOn && row == s.cursorRow && column == s.cursorColumn && glyphLine >= cursorStart &&
-          glyphLine <= cursorEnd) {
-        bits = 0x1FF;
-      }
-      for (int x = 0; x < 9; ++x) dst[x] = (bits & (0x100 >> x)) ? fg : bg;
+      const uint8_t bits = glyphLine < 16 ? cells.glyph[column][glyphLine] : 0;
+      const uint32_t fg = cells.fg[column], bg = cells.bg[column], diff = fg ^ bg;
+      const uint32_t* mask = Dots[bits].data();
+      Four low, high;
+      std::memcpy(&low, mask, sizeof low);
+      std::memcpy(&high, mask + 4, sizeof high);
+      low = bg ^ (low & diff);
+      high = bg ^ (high & diff);
+      std::memcpy(dst, &low, sizeof low);
+      std::memcpy(dst + 4, &high, sizeof high);
+      dst[8] = cells.ninth[column] && (bits & 1) ? fg : bg;
+    }
+    if (cursorOn && row == s.cursorRow && glyphLine >= cursorStart && glyphLine <= cursorEnd) {
+      std::fill_n(&out.pixels[static_cast<size_t>(line) * 720 + s.cursorColumn * 9], 9,
+                  cells.fg[s.cursorColumn]);
     }
   }
 }
+
+// A plane byte spread out to one byte a pixel, leftmost pixel (bit 7) in the lowest byte:
+// the four planes' spreads, shifted by plane, give eight colour indices at once.
+constexpr std::array<uint64_t, 256> MakeSpread() {
+  std::array<uint64_t, 256> spread{};
+  for (int bits = 0; bits < 256; ++bits) {
+    for (int x = 0; x < 8; ++x)
+      spread[bits] |= static_cast<uint64_t>((bits >> (7 - x)) & 1) << (8 * x);
+  }
+  return spread;
+}
+constexpr std::array<uint64_t, 256> Spread = MakeSpread();
 
 void RenderPlanar(const State& s, Image& out) {
   out.width = 640;
@@ -66,13 +121,9 @@ void RenderPlanar(const State& s, Image& out) {
     const size_t base = static_cast<size_t>(row) * 80;
     for (int byte = 0; byte < 80; ++byte) {
       const size_t at = (base + byte) % machine::video::PlaneBytes;
-      const uint8_t p0 = s.planes[0][at], p1 = s.planes[1][at], p2 = s.planes[2][at],
-                    p3 = s.planes[3][at];
-      for (int bit = 7; bit >= 0; --bit) {
-        const int index = ((p0 >> bit) & 1) | ((p1 >> bit) & 1) << 1 | ((p2 >> bit) & 1) << 2 |
-                          ((p3 >> bit) & 1) << 3;
-        *dst++ = colour[index];
-      }
+      const uint64_t indices = Spread[s.planes[0][at]] | Spread[s.planes[1][at]] << 1 |
+                               Spread[s.planes[2][at]] << 2 | Spread[s.planes[3][at]] << 3;
+      for (int x = 0; x < 8; ++x) *dst++ = colour[(indices >> (8 * x)) & 15];
     }
   }
 }
