@@ -7,10 +7,10 @@
 #include "machine/machine.h"
 
 namespace machine::video {
-namespace {
-
 State Video;
-bool Drawn = false;  // see TakeDrawn
+bool Drawn = false;
+
+namespace {
 
 // CRTC values a mode set loads (registers 00h..18h); only the ones the display model reads
 // matter, the rest are kept for completeness of a register read-back.
@@ -76,10 +76,6 @@ std::array<uint8_t, 768> DefaultDac(uint8_t mode) {
     }
   }
   return dac;
-}
-
-State& Current() {
-  return Video;
 }
 
 void SetMode(uint8_t mode, bool keepMemory) {
@@ -181,19 +177,6 @@ void WaitRetraceEnd() {
   const uint64_t now = clock::NowMicros();
   clock::WaitUntil((now / clock::FrameMicros + 1) * clock::FrameMicros);
   machine::Yield();
-}
-
-uint8_t* TextMemory() {
-  Drawn = true;
-  return Video.text.data();
-}
-uint8_t* Plane(int p) {
-  Drawn = true;
-  return Video.planes[p & 3].data();
-}
-uint8_t* LinearMemory() {
-  Drawn = true;
-  return Video.linear.data();
 }
 
 bool TakeDrawn() {

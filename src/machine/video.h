@@ -29,7 +29,12 @@ struct State {
   uint16_t speakerHz = 0;  // 0 = silent
 };
 
-State& Current();
+// The adapter; drawing code reaches its memory inline through the accessors below.
+extern State Video;
+extern bool Drawn;  // set by the memory accessors and the DAC writes; see TakeDrawn
+inline State& Current() {
+  return Video;
+}
 
 // BIOS video services (INT 10h).
 void SetMode(uint8_t mode, bool keepMemory = false);  // AH=00h: loads the mode's defaults
@@ -49,9 +54,20 @@ void WriteCrtc(uint8_t index, uint8_t value);
 // Waits for the end of the next vertical retrace (the start of a frame); a yield point.
 void WaitRetraceEnd();
 
-uint8_t* TextMemory();    // B800:0000
-uint8_t* Plane(int p);    // A000:0000 of plane p (mode 10h)
-uint8_t* LinearMemory();  // A000:0000 in mode 13h
+// B800:0000; A000:0000 of plane p (mode 10h); A000:0000 in mode 13h. Each notes that the
+// program reached video memory (see TakeDrawn).
+inline uint8_t* TextMemory() {
+  Drawn = true;
+  return Video.text.data();
+}
+inline uint8_t* Plane(int p) {
+  Drawn = true;
+  return Video.planes[p & 3].data();
+}
+inline uint8_t* LinearMemory() {
+  Drawn = true;
+  return Video.linear.data();
+}
 // Whether the program reached video memory or the DAC since the last call (which clears it):
 // a key poll between drawing steps is work, not waiting.
 bool TakeDrawn();

@@ -95,30 +95,31 @@ uint8_t Written(int p, uint8_t bits) {
   return (Source.color >> p & 1) ? bits : 0;
 }
 
+// Reads row y into Open and Shown, a word of each plane (64 pixels) at a time.
 void EnsureRow(int y) {
   if (RowGeneration[y] == Source.generation) return;
   RowGeneration[y] = Source.generation;
   const int row = y * RowBytes;
   const uint8_t bits = Source.pattern[y & 7];
-  uint8_t fillInvert[4];
-  for (int p = 0; p < 4; ++p) fillInvert[p] = static_cast<uint8_t>(~Written(p, bits));
+  uint64_t borderInvert[4], fillInvert[4];
+  for (int p = 0; p < 4; ++p) {
+    borderInvert[p] = Repeat(Source.borderInvert[p]);
+    fillInvert[p] = Repeat(static_cast<uint8_t>(~Written(p, bits)));
+  }
   for (int w = 0; w < RowWords; ++w) {
-    uint64_t open = 0, shown = 0;
-    if (Source.clipMask[w] != 0) {
-      for (int k = 0; k < 8; ++k) {
-        const int o = row + w * 8 + k;
-        // A pixel has a colour where every plane bit matches the colour's.
-        uint8_t border = 0xFF, same = 0xFF;
-        for (int p = 0; p < 4; ++p) {
-          border &= Source.planes[p][o] ^ Source.borderInvert[p];
-          same &= Source.planes[p][o] ^ fillInvert[p];
-        }
-        open |= static_cast<uint64_t>(Reverse[static_cast<uint8_t>(~border)]) << (8 * k);
-        shown |= static_cast<uint64_t>(Reverse[same]) << (8 * k);
-      }
+    if (Source.clipMask[w] == 0) {
+      Open[y][w] = Shown[y][w] = 0;
+      continue;
     }
-    Open[y][w] = open & Source.clipMask[w];
-    Shown[y][w] = shown;
+    // A pixel has a colour where every plane bit matches the colour's.
+    uint64_t border = ~0ull, same = ~0ull;
+    for (int p = 0; p < 4; ++p) {
+      const uint64_t planeBits = LoadWord(Source.planes[p] + row + 8 * w);
+      border &= planeBits ^ borderInvert[p];
+      same &= planeBits ^ fillInvert[p];
+    }
+    Open[y][w] = MirrorBytes(~border) & Source.clipMask[w];
+    Shown[y][w] = MirrorBytes(same);
   }
 }
 

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "machine/graphics/graph.h"
 
@@ -54,6 +56,29 @@ const FillPatternType& CurrentFillPattern();
 extern const std::array<FillPatternType, 12> FillPatterns;
 
 // ---- the planes
+
+// Eight plane bytes as one word, the first byte in the low bits on any host.
+inline uint64_t LoadWord(const uint8_t* at) {
+  uint64_t v;
+  std::memcpy(&v, at, sizeof v);
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+  return v;
+}
+inline void StoreWord(uint8_t* at, uint64_t v) {
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+  std::memcpy(at, &v, sizeof v);
+}
+// Mirrors each byte of a word: plane bytes (bit 7 = leftmost pixel) to and from bit rows
+// where bit i is the i-th pixel.
+constexpr uint64_t MirrorBytes(uint64_t v) {
+  v = (v >> 1 & 0x5555555555555555ull) | (v & 0x5555555555555555ull) << 1;
+  v = (v >> 2 & 0x3333333333333333ull) | (v & 0x3333333333333333ull) << 2;
+  return (v >> 4 & 0x0F0F0F0F0F0F0F0Full) | (v & 0x0F0F0F0F0F0F0F0Full) << 4;
+}
+// A byte repeated across a word.
+constexpr uint64_t Repeat(uint8_t b) {
+  return b * 0x0101010101010101ull;
+}
 
 uint8_t ReadScreenPixel(int x, int y);               // 0 off the screen
 void WriteScreenPixel(int x, int y, uint8_t color);  // no clipping; caller checks
