@@ -5,6 +5,7 @@
 // first time the fill reaches them and kept up to date as spans are painted.
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "machine/graphics/internal.h"
 #include "machine/video.h"
@@ -26,7 +27,8 @@ std::array<BitRow, ScreenHeight> Open, Shown;
 
 struct Seed {
   int16_t x, y;
-  int8_t direction;  // the row it came from lies at y - direction; 0 for the first seed
+  int16_t fromLeft, fromRight;  // the span that pushed it, on row y - direction
+  int8_t direction;             // the row it came from lies at y - direction; 0 for the first seed
 };
 std::array<Seed, MaxSeeds> Stack;
 int StackSize = 0;
@@ -63,8 +65,11 @@ uint64_t RangeMask(int w, int left, int right) {
 // What the fill needs to know of the screen and of what it writes.
 struct FillSource {
   BitRow clipMask{};
+  BitRow seedable{};  // all but the clip area's first and last columns
   uint8_t borderInvert[4];
   const uint8_t* planes[4];
+  uint64_t borderWords[4];    // borderInvert repeated across a word
+  uint64_t fillInvert[8][4];  // per pattern row: the complement of what the fill writes
   uint8_t color, border;
   FillPatternType pattern;
   uint32_t generation = 0;
@@ -72,11 +77,19 @@ struct FillSource {
 FillSource Source;
 std::array<uint32_t, ScreenHeight> RowGeneration{};
 
+// The plane byte the fill writes in plane p of a row with pattern byte `bits`.
+uint8_t Written(int p, uint8_t bits) {
+  return (Source.color >> p & 1) ? bits : 0;
+}
+
 void StartRows(const ClipRect& clip, uint8_t border) {
   for (int w = 0; w < RowWords; ++w) {
     const int first = std::max(clip.left - 64 * w, 0), last = std::min(clip.right - 64 * w, 63);
     Source.clipMask[w] = first <= last ? BitsFrom(first) & BitsUpTo(last) : 0;
+    Source.seedable[w] = ~0ull;
   }
+  Source.seedable[clip.left >> 6] &= ~(1ull << (clip.left & 63));
+  Source.seedable[clip.right >> 6] &= ~(1ull << (clip.right & 63));
   Source.color = Lib().fillColor & 15;
   Source.border = border;
   Source.pattern = CurrentFillPattern();
@@ -84,42 +97,63 @@ void StartRows(const ClipRect& clip, uint8_t border) {
     Source.borderInvert[p] = (border >> p & 1) ? 0x00 : 0xFF;
     Source.planes[p] = video::Plane(p);
   }
+  for (int p = 0; p < 4; ++p) {
+    Source.borderWords[p] = Repeat(Source.borderInvert[p]);
+    for (int r = 0; r < 8; ++r) {
+      Source.fillInvert[r][p] = Repeat(static_cast<uint8_t>(~Written(p, Source.pattern[r])));
+    }
+  }
   if (++Source.generation == 0) {  // after 2^32 fills: forget every stamp
     RowGeneration.fill(0);
     Source.generation = 1;
   }
 }
 
-// The plane byte the fill writes in plane p of a row with pattern byte `bits`.
-uint8_t Written(int p, uint8_t bits) {
-  return (Source.color >> p & 1) ? bits : 0;
+// Two words of a bit row or of a plane row, worked on at once (SSE2 or NEON where there is
+// one; the compiler's vector extension).
+using Pair = uint64_t __attribute__((vector_size(16)));
+static_assert(RowWords % 2 == 0);
+
+Pair LoadPair(const uint8_t* at) {
+  if constexpr (std::endian::native == std::endian::little) {
+    Pair v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+  }
+  return Pair{LoadWord(at), LoadWord(at + 8)};
 }
 
-// Reads row y into Open and Shown, a word of each plane (64 pixels) at a time.
+// Most words of a row are all of one kind (no border, nothing painted yet), and those need
+// no mirroring.
+Pair Mirror(Pair v) {
+  const uint64_t any = v[0] | v[1], all = v[0] & v[1];
+  return any == 0 || all == ~0ull ? v : MirrorBytes(v);
+}
+
+// Reads row y into Open and Shown, two words of every plane (128 pixels) at a time.
 void EnsureRow(int y) {
   if (RowGeneration[y] == Source.generation) return;
   RowGeneration[y] = Source.generation;
-  const int row = y * RowBytes;
-  const uint8_t bits = Source.pattern[y & 7];
-  uint64_t borderInvert[4], fillInvert[4];
-  for (int p = 0; p < 4; ++p) {
-    borderInvert[p] = Repeat(Source.borderInvert[p]);
-    fillInvert[p] = Repeat(static_cast<uint8_t>(~Written(p, bits)));
-  }
-  for (int w = 0; w < RowWords; ++w) {
-    if (Source.clipMask[w] == 0) {
-      Open[y][w] = Shown[y][w] = 0;
-      continue;
-    }
+  const uint8_t* at[4];
+  for (int p = 0; p < 4; ++p) at[p] = Source.planes[p] + y * RowBytes;
+  const uint64_t* fillInvert = Source.fillInvert[y & 7];
+  for (int w = 0; w < RowWords; w += 2) {
     // A pixel has a colour where every plane bit matches the colour's.
-    uint64_t border = ~0ull, same = ~0ull;
+    Pair border = ~Pair{}, same = ~Pair{};
     for (int p = 0; p < 4; ++p) {
-      const uint64_t planeBits = LoadWord(Source.planes[p] + row + 8 * w);
-      border &= planeBits ^ borderInvert[p];
+      const Pair planeBits = LoadPair(at[p] + 8 * w);
+      border &= planeBits ^ Source.borderWords[p];
       same &= planeBits ^ fillInvert[p];
     }
-    Open[y][w] = MirrorBytes(~border) & Source.clipMask[w];
-    Shown[y][w] = MirrorBytes(same);
+    Pair clip;
+    std::memcpy(&clip, &Source.clipMask[w], sizeof clip);
+    const Pair open = Mirror(~border) & clip;
+    const Pair shown = Mirror(same) & reinterpret_cast<Pair>(clip != 0);  // none off the clip
+    // Stored as words, as they are read: a load of half a vector store waits for it.
+    Open[y][w] = open[0];
+    Open[y][w + 1] = open[1];
+    Shown[y][w] = shown[0];
+    Shown[y][w + 1] = shown[1];
   }
 }
 
@@ -157,28 +191,45 @@ void MarkPainted(int y, int left, int right) {
   }
 }
 
+// Where the fill leaves no mark, on row y: every pixel there looks painted.
+bool Blank(int y) {
+  return Source.color == 0 || Source.pattern[y & 7] == 0;
+}
+
 // One seed for every run of row y within left..right that is open, shows no fill yet
 // (unless the fill leaves no mark), and is not on the clip area's first or last column.
-void PushSeeds(int y, int left, int right, int8_t direction, const ClipRect& clip) {
+void PushSeeds(int y, int left, int right, int8_t direction, int fromLeft, int fromRight) {
   EnsureRow(y);
+  const int first = left >> 6, last = right >> 6;
+  const uint64_t* open = Open[y].data();
+  const uint64_t* shown = Shown[y].data();
   // Where the fill leaves no mark every pixel looks painted: the direction alone ends it.
-  const bool blank = Source.color == 0 || Source.pattern[y & 7] == 0;
-  bool runGoesOn = false;  // the previous word's last pixel started or continued a run
-  for (int w = left >> 6; w <= right >> 6; ++w) {
-    uint64_t bits = Open[y][w] & (blank ? ~0ull : ~Shown[y][w]) & RangeMask(w, left, right);
-    if (w == clip.left >> 6) bits &= ~(1ull << (clip.left & 63));
-    if (w == clip.right >> 6) bits &= ~(1ull << (clip.right & 63));
-    const bool endsInRun = (bits >> 63) != 0;
-    if (runGoesOn) bits &= bits + 1;  // its first pixels belong to that run
-    while (bits != 0) {
-      const int t = std::countr_zero(bits);
-      if (StackSize < MaxSeeds)
-        Stack[StackSize++] = {static_cast<int16_t>(64 * w + t), static_cast<int16_t>(y), direction};
-      const int length = std::countr_one(bits >> t);
-      bits = t + length >= 64 ? 0 : bits & BitsFrom(t + length);
+  const uint64_t anyShown = Blank(y) ? ~0ull : 0;
+  uint64_t previous = 0;  // the bits of the word before
+  for (int w = first; w <= last; ++w) {
+    uint64_t bits = open[w] & (~shown[w] | anyShown) & Source.seedable[w];
+    if (w == first) bits &= BitsFrom(left & 63);
+    if (w == last) bits &= BitsUpTo(right & 63);
+    uint64_t starts = bits & ~(bits << 1 | previous >> 63);  // a run's first pixel
+    previous = bits;
+    if (starts == 0) continue;
+    for (; starts != 0; starts &= starts - 1) {
+      if (StackSize < MaxSeeds) {
+        Stack[StackSize++] = {static_cast<int16_t>(64 * w + std::countr_zero(starts)),
+                              static_cast<int16_t>(y), static_cast<int16_t>(fromLeft),
+                              static_cast<int16_t>(fromRight), direction};
+      }
     }
-    runGoesOn = endsInRun;
   }
+}
+
+// PushSeeds on the row a span came from: the span that pushed it is painted and shows the
+// fill, so (unless the fill leaves no mark on that row) only the parts of left..right beyond
+// it can hold seeds. Seeds come out in the same order as from a scan of all of left..right.
+void PushSeedsBack(int y, int left, int right, int8_t direction, const Seed& from) {
+  if (Blank(y)) return PushSeeds(y, left, right, direction, left, right);
+  if (left < from.fromLeft) PushSeeds(y, left, from.fromLeft - 1, direction, left, right);
+  if (right > from.fromRight) PushSeeds(y, from.fromRight + 1, right, direction, left, right);
 }
 
 }  // namespace
@@ -194,7 +245,7 @@ void FloodFill(int x, int y, uint16_t border) {
   if (!Test(Open[sy], sx)) return;  // the seed is on the border
 
   StackSize = 0;
-  Stack[StackSize++] = {static_cast<int16_t>(sx), static_cast<int16_t>(sy), 0};
+  Stack[StackSize++] = {static_cast<int16_t>(sx), static_cast<int16_t>(sy), 0, 0, 0};
   while (StackSize > 0) {
     const Seed seed = Stack[--StackSize];
     const int row = seed.y;
@@ -205,9 +256,18 @@ void FloodFill(int x, int y, uint16_t border) {
     // Where the fill leaves no mark, a seed could not tell a painted row from an unpainted
     // one: it goes on only away from where it came from.
     const bool blank = Source.color == 0 || Source.pattern[row & 7] == 0;
-    if (row > clip.top && !(blank && seed.direction > 0)) PushSeeds(row - 1, left, right, -1, clip);
-    if (row < clip.bottom && !(blank && seed.direction < 0))
-      PushSeeds(row + 1, left, right, 1, clip);
+    if (row > clip.top && !(blank && seed.direction > 0)) {
+      if (seed.direction > 0)
+        PushSeedsBack(row - 1, left, right, -1, seed);
+      else
+        PushSeeds(row - 1, left, right, -1, left, right);
+    }
+    if (row < clip.bottom && !(blank && seed.direction < 0)) {
+      if (seed.direction < 0)
+        PushSeedsBack(row + 1, left, right, 1, seed);
+      else
+        PushSeeds(row + 1, left, right, 1, left, right);
+    }
   }
 }
 

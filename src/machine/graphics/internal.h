@@ -70,7 +70,8 @@ inline void StoreWord(uint8_t* at, uint64_t v) {
 }
 // Mirrors each byte of a word: plane bytes (bit 7 = leftmost pixel) to and from bit rows
 // where bit i is the i-th pixel.
-constexpr uint64_t MirrorBytes(uint64_t v) {
+template <typename Word>
+constexpr Word MirrorBytes(Word v) {
   v = (v >> 1 & 0x5555555555555555ull) | (v & 0x5555555555555555ull) << 1;
   v = (v >> 2 & 0x3333333333333333ull) | (v & 0x3333333333333333ull) << 2;
   return (v >> 4 & 0x0F0F0F0F0F0F0F0Full) | (v & 0x0F0F0F0F0F0F0F0Full) << 4;
