@@ -29,6 +29,8 @@ struct State {
   uint16_t speakerHz = 0;  // 0 = silent
 };
 
+static_assert(sizeof(State::planes) == 4 * PlaneBytes, "the planes lie one after the other");
+
 // The adapter; drawing code reaches its memory inline through the accessors below.
 extern State Video;
 extern bool Drawn;  // set by the memory accessors and the DAC writes; see TakeDrawn

@@ -1,6 +1,8 @@
 // Screen images in the planar layout: width-1 and height-1 as little-endian words, then
 // every row top first as plane 3, 2, 1, 0 of (width+7)/8 bytes each (bit 7 = leftmost
 // pixel, pad bits 0), then one spare byte.
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "machine/graphics/internal.h"
@@ -65,7 +67,15 @@ void GetImage(int x1, int y1, int x2, int y2, void* bitmap) {
         std::memset(out, 0, rowBytes);
       } else {
         const uint8_t* row = video::Plane(p) + y * RowBytes;
-        for (int j = 0; j < rowBytes; ++j) out[j] = FetchByte(row, RowBytes, left + 8 * j);
+        const int s = left & 7;
+        for (int j = 0; j < rowBytes; ++j) {
+          const int x = left + 8 * j, b = x >> 3;
+          if (x >= 0 && x + 8 <= ScreenWidth) {  // the usual case: two screen bytes, no edge
+            out[j] = s == 0 ? row[b] : static_cast<uint8_t>(row[b] << s | row[b + 1] >> (8 - s));
+          } else {
+            out[j] = FetchByte(row, RowBytes, x);
+          }
+        }
         out[rowBytes - 1] &= lastMask;
       }
       out += rowBytes;
@@ -73,6 +83,54 @@ void GetImage(int x1, int y1, int x2, int y2, void* bitmap) {
   }
   std::memset(out, 0, TailBytes);
 }
+
+namespace {
+
+// One plane row of an image onto a screen row: `source` is the image row with a zero byte
+// before and after it, `shift` the image's left edge within its first screen byte.
+template <int Op>
+void PutPlaneRow(uint8_t* line, const uint8_t* source, int bytes, int shift, uint8_t firstMask,
+                 uint8_t lastMask) {
+  const auto put = [](uint8_t d, uint8_t s) -> uint8_t {
+    if constexpr (Op == CopyPut) return s;
+    if constexpr (Op == XORPut) return d ^ s;
+    if constexpr (Op == OrPut) return d | s;
+    if constexpr (Op == AndPut) return d & s;
+    return static_cast<uint8_t>(~s);
+  };
+  const auto byteAt = [&](int k) {
+    return static_cast<uint8_t>((source[k] << 8 | source[k + 1]) >> shift);
+  };
+  const auto merge = [](uint8_t d, uint8_t v, uint8_t mask) {
+    return static_cast<uint8_t>((d & ~mask) | (v & mask));
+  };
+  if (bytes == 1) {
+    line[0] = merge(line[0], put(line[0], byteAt(0)), firstMask & lastMask);
+    return;
+  }
+  line[0] = merge(line[0], put(line[0], byteAt(0)), firstMask);
+  for (int k = 1; k < bytes - 1; ++k) line[k] = put(line[k], byteAt(k));
+  line[bytes - 1] = merge(line[bytes - 1], put(line[bytes - 1], byteAt(bytes - 1)), lastMask);
+}
+
+template <int Op>
+void PutRows(const uint8_t* in, int width, int height, int left, int top, const ClipRect& clip) {
+  const int rowBytes = (width + 7) / 8, right = left + width - 1;
+  const int firstByte = left >> 3, bytes = (right >> 3) - firstByte + 1, shift = left & 7;
+  const uint8_t firstMask = 0xFF >> shift;
+  const uint8_t lastMask = static_cast<uint8_t>(0xFF << (7 - (right & 7)));
+  std::array<uint8_t, RowBytes + 2> padded{};  // an image that is drawn is at most a row wide
+  for (int r = std::max(0, clip.top - top); r < height && top + r <= clip.bottom; ++r) {
+    const uint8_t* rowData = in + static_cast<size_t>(r) * 4 * rowBytes;
+    for (int p = 3; p >= 0; --p) {
+      std::memcpy(&padded[1], rowData + (3 - p) * rowBytes, rowBytes);
+      PutPlaneRow<Op>(video::Plane(p) + (top + r) * RowBytes + firstByte, padded.data(), bytes,
+                      shift, firstMask, lastMask);
+    }
+  }
+}
+
+}  // namespace
 
 void PutImage(int x, int y, const void* bitmap, int op) {
   if (!Ready() || bitmap == nullptr) return;
@@ -83,46 +141,21 @@ void PutImage(int x, int y, const void* bitmap, int op) {
   const LibraryState& lib = Lib();
   const uint8_t* in = static_cast<const uint8_t*>(bitmap);
   const int width = (in[0] | in[1] << 8) + 1, height = (in[2] | in[3] << 8) + 1;
-  const int rowBytes = (width + 7) / 8;
-  in += 4;
   const ClipRect clip = CurrentClip();
   const int left = ClampCoord(x) + lib.viewLeft, top = ClampCoord(y) + lib.viewTop;
-  const int right = left + width - 1;
   // An image that does not fit across is not drawn at all; rows above or below are clipped.
-  if (left < clip.left || right > clip.right) return;
-  for (int r = 0; r < height; ++r) {
-    const int ty = top + r;
-    const uint8_t* rowData = in + static_cast<size_t>(r) * 4 * rowBytes;
-    if (ty < clip.top || ty > clip.bottom) continue;
-    for (int p = 3; p >= 0; --p) {
-      const uint8_t* source = rowData + (3 - p) * rowBytes;
-      uint8_t* line = video::Plane(p) + ty * RowBytes;
-      for (int db = left >> 3; db <= right >> 3; ++db) {
-        const int firstPixel = db * 8;
-        uint8_t mask = 0xFF;
-        if (firstPixel < left) mask &= 0xFF >> (left - firstPixel);
-        if (firstPixel + 7 > right) mask &= static_cast<uint8_t>(0xFF << (firstPixel + 7 - right));
-        const uint8_t s = FetchByte(source, rowBytes, firstPixel - left);
-        uint8_t& d = line[db];
-        switch (op) {
-          case CopyPut:
-            d = static_cast<uint8_t>((d & ~mask) | (s & mask));
-            break;
-          case XORPut:
-            d ^= s & mask;
-            break;
-          case OrPut:
-            d |= s & mask;
-            break;
-          case AndPut:
-            d &= s | static_cast<uint8_t>(~mask);
-            break;
-          case NotPut:
-            d = static_cast<uint8_t>((d & ~mask) | (~s & mask));
-            break;
-        }
-      }
-    }
+  if (left < clip.left || left + width - 1 > clip.right) return;
+  switch (op) {
+    case CopyPut:
+      return PutRows<CopyPut>(in + 4, width, height, left, top, clip);
+    case XORPut:
+      return PutRows<XORPut>(in + 4, width, height, left, top, clip);
+    case OrPut:
+      return PutRows<OrPut>(in + 4, width, height, left, top, clip);
+    case AndPut:
+      return PutRows<AndPut>(in + 4, width, height, left, top, clip);
+    default:
+      return PutRows<NotPut>(in + 4, width, height, left, top, clip);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "machine/graphics/graph.h"
+#include "machine/video.h"
 
 namespace graphics {
 
@@ -91,13 +92,61 @@ void PaintByte(int offset, uint8_t mask, uint8_t pattern, uint8_t color);
 void FillSpan(int y, int x1, int x2, const ClipRect& clip);
 
 // ---- the pen: where outline pixels go.
-// In copy mode they are written straight away; in XOR mode the whole figure is first
-// collected in a mask so that pixels drawn twice (shared corners, thick joints) are
-// flipped only once.
+// In copy mode the pixels of one plane byte are gathered and written to all four planes
+// together, when the pen moves to another byte or at PenEnd: a figure is on the screen once
+// PenEnd returns. In XOR mode the whole figure is first collected in a mask so that pixels
+// drawn twice (shared corners, thick joints) are flipped only once.
+
+struct PenState {
+  uint8_t color = 15;
+  bool xorMode = false;
+  ClipRect clip{0, 0, ScreenWidth - 1, ScreenHeight - 1};
+  int firstRow = ScreenHeight, lastRow = -1;  // rows the XOR mask touches
+  uint8_t* planes = nullptr;                  // plane 0; plane p lies PlaneBytes * p further on
+  uint32_t bits = 0;        // byte p: the colour's bit in plane p, as 0x00 or 0xFF
+  int pendingOffset = 0;    // copy mode: the byte whose pixels are gathered,
+  uint8_t pendingMask = 0;  // and those pixels
+};
+extern PenState Pen;
+extern std::array<uint8_t, RowBytes * ScreenHeight> PenMask;
 
 void PenBegin(uint8_t color, bool useWriteMode);
-void PenPlot(int x, int y);
 void PenEnd();
+
+// Writes the gathered pixels of copy mode.
+inline void PenFlush(PenState& pen) {
+  const uint8_t mask = pen.pendingMask;
+  if (mask == 0) return;
+  uint8_t* at = pen.planes + pen.pendingOffset;
+  for (int p = 0; p < 4; ++p) {
+    uint8_t& b = at[p * machine::video::PlaneBytes];
+    b = static_cast<uint8_t>((b & ~mask) | (pen.bits >> 8 * p & mask));
+  }
+  pen.pendingMask = 0;
+}
+
+// A pixel through `pen`: the global one, or a local copy that a long run of pixels (a line)
+// works on so that the plane stores do not send its fields back to memory at every pixel.
+inline void PenPlot(PenState& pen, int x, int y) {
+  if (x < pen.clip.left || x > pen.clip.right || y < pen.clip.top || y > pen.clip.bottom) return;
+  const int offset = y * RowBytes + (x >> 3);
+  const uint8_t bit = 0x80 >> (x & 7);
+  if (!pen.xorMode) {
+    if (offset != pen.pendingOffset) {
+      PenFlush(pen);
+      pen.pendingOffset = offset;
+    }
+    pen.pendingMask |= bit;
+    return;
+  }
+  PenMask[offset] |= bit;
+  if (y < pen.firstRow) pen.firstRow = y;
+  if (y > pen.lastRow) pen.lastRow = y;
+}
+
+inline void PenPlot(int x, int y) {
+  PenPlot(Pen, x, y);
+}
 
 // A straight line in the pen, thickness 1 or 3, its pattern starting at the upper end.
 void PenLine(int x1, int y1, int x2, int y2, uint16_t pattern, int thickness);

@@ -12,19 +12,10 @@ namespace {
 
 namespace video = machine::video;
 
-struct PenState {
-  uint8_t color = 15;
-  bool xorMode = false;
-  ClipRect clip{0, 0, ScreenWidth - 1, ScreenHeight - 1};
-  int firstRow = ScreenHeight, lastRow = -1;  // rows the XOR mask touches
-  std::array<uint8_t*, 4> planes{};
-  std::array<bool, 4> bits{};  // the colour's bit in each plane
-};
+}  // namespace
 
 PenState Pen;
 std::array<uint8_t, RowBytes * ScreenHeight> PenMask{};
-
-}  // namespace
 
 uint8_t ReadScreenPixel(int x, int y) {
   if (x < 0 || y < 0 || x >= ScreenWidth || y >= ScreenHeight) return 0;
@@ -76,40 +67,27 @@ void FillSpan(int y, int x1, int x2, const ClipRect& clip) {
 }
 
 void PenBegin(uint8_t color, bool useWriteMode) {
+  PenFlush(Pen);  // a figure left unfinished still reaches the screen
   Pen.color = color & 15;
   Pen.xorMode = useWriteMode && Lib().writeMode == XORPut;
   Pen.clip = CurrentClip();
   Pen.firstRow = ScreenHeight;
   Pen.lastRow = -1;
-  for (int p = 0; p < 4; ++p) {
-    Pen.planes[p] = video::Plane(p);
-    Pen.bits[p] = (Pen.color >> p & 1) != 0;
-  }
-}
-
-void PenPlot(int x, int y) {
-  if (x < Pen.clip.left || x > Pen.clip.right || y < Pen.clip.top || y > Pen.clip.bottom) return;
-  const int offset = y * RowBytes + (x >> 3);
-  const uint8_t bit = 0x80 >> (x & 7);
-  if (!Pen.xorMode) {
-    for (int p = 0; p < 4; ++p) {
-      uint8_t& b = Pen.planes[p][offset];
-      b = Pen.bits[p] ? (b | bit) : (b & ~bit);
-    }
-    return;
-  }
-  PenMask[offset] |= bit;
-  Pen.firstRow = std::min(Pen.firstRow, y);
-  Pen.lastRow = std::max(Pen.lastRow, y);
+  Pen.planes = video::Plane(0);
+  Pen.bits = 0;
+  for (int p = 0; p < 4; ++p) Pen.bits |= (Pen.color >> p & 1 ? 0xFFu : 0u) << 8 * p;
 }
 
 void PenEnd() {
+  PenFlush(Pen);
   if (!Pen.xorMode || Pen.lastRow < 0) return;
+  // Whole rows, so a word at a time (a row is ten words).
   const int first = Pen.firstRow * RowBytes, end = (Pen.lastRow + 1) * RowBytes;
   for (int p = 0; p < 4; ++p) {
     if ((Pen.color >> p & 1) == 0) continue;
     uint8_t* plane = video::Plane(p);
-    for (int o = first; o < end; ++o) plane[o] ^= PenMask[o];
+    for (int o = first; o < end; o += 8)
+      StoreWord(plane + o, LoadWord(plane + o) ^ LoadWord(&PenMask[o]));
   }
   std::memset(PenMask.data() + first, 0, end - first);
   Pen.lastRow = -1;
@@ -118,7 +96,8 @@ void PenEnd() {
 
 void PenLine(int x1, int y1, int x2, int y2, uint16_t pattern, int thickness) {
   const int reach = thickness > 1 ? 1 : 0;
-  const ClipRect& c = Pen.clip;
+  PenState pen = Pen;
+  const ClipRect& c = pen.clip;
   // Wholly outside on one side: nothing to step through.
   if ((x1 < c.left - reach && x2 < c.left - reach) ||
       (x1 > c.right + reach && x2 > c.right + reach) ||
@@ -143,15 +122,15 @@ void PenLine(int x1, int y1, int x2, int y2, uint16_t pattern, int thickness) {
   int error = steps - steps / 2 - 1;
   for (int step = 0; step <= steps; ++step) {
     if (pattern & (1u << (step & 15))) {
-      PenPlot(x, y);
+      PenPlot(pen, x, y);
       if (reach) {
         // The brush stands across the line: vertical for flat lines, horizontal for steep.
         if (xMajor) {
-          PenPlot(x, y - 1);
-          PenPlot(x, y + 1);
+          PenPlot(pen, x, y - 1);
+          PenPlot(pen, x, y + 1);
         } else {
-          PenPlot(x - 1, y);
-          PenPlot(x + 1, y);
+          PenPlot(pen, x - 1, y);
+          PenPlot(pen, x + 1, y);
         }
       }
     }
@@ -171,6 +150,7 @@ void PenLine(int x1, int y1, int x2, int y2, uint16_t pattern, int thickness) {
       }
     }
   }
+  Pen = pen;
 }
 
 }  // namespace graphics
