@@ -2,10 +2,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "machine/graphics/graph.h"
 #include "machine/video.h"
+#include "timing.h"
 
 namespace {
 
@@ -37,6 +39,31 @@ void BM_FullScreenBar(benchmark::State& state) {
   benchmark::DoNotOptimize(machine::video::Plane(0)[0]);
 }
 BENCHMARK(BM_FullScreenBar)->Unit(benchmark::kMicrosecond);
+
+// The whole-screen fill next to the library's Bar over the same area and a memset of the
+// bytes both write (4 planes of 350 rows), timed in turn so the ratios share one run.
+void BM_FillAgainstBarAndMemset(benchmark::State& state) {
+  StartGraphics();
+  bench::Fastest fill, bar, memset;
+  int color = 1;
+  for (auto _ : state) {
+    graphics::SetFillStyle(graphics::SolidFill, color);
+    fill.Time([] { graphics::FloodFill(320, 175, 15); });
+    color ^= 3;
+    bar.Time([] { graphics::Bar(0, 0, 639, 349); });
+    memset.Time([] {
+      for (int p = 0; p < 4; ++p) std::memset(machine::video::Plane(p), 0, 80 * 350);
+      benchmark::ClobberMemory();
+    });
+    // Bar and memset leave a screen without the border colour, as the fill needs.
+  }
+  state.counters["fill_us"] = fill.Micros();
+  state.counters["bar_us"] = bar.Micros();
+  state.counters["memset_us"] = memset.Micros();
+  state.counters["fill_per_bar"] = fill.Micros() / bar.Micros();
+  state.counters["fill_per_memset"] = fill.Micros() / memset.Micros();
+}
+BENCHMARK(BM_FillAgainstBarAndMemset)->Unit(benchmark::kMicrosecond);
 
 void BM_ThousandLines(benchmark::State& state) {
   StartGraphics();

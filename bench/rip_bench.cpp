@@ -17,6 +17,7 @@
 #include "rip/interpreter.h"
 #include "rip/scene_graphics.h"
 #include "textscreen/textscreen.h"
+#include "timing.h"
 
 namespace {
 
@@ -84,6 +85,33 @@ void FullCorpus(benchmark::State& state, const std::vector<std::string>& names) 
   state.counters["scenes"] = static_cast<double>(names.size());
 }
 
+// `qdr-rip render` of the whole corpus as a process (drawing, rasterising, PNG files), next
+// to one in-process pass of drawing the same scenes, timed in turn in the same run.
+void RenderCorpusProcess(benchmark::State& state, const std::vector<std::string>& names) {
+  const std::string tool = std::string(QDR_BINARY_DIR) + "/qdr-rip";
+  const fs::path out = fs::temp_directory_path() / "qdr-bench-render";
+  fs::create_directories(out);
+  std::vector<std::string> args = {"render"};
+  for (const std::string& name : names) args.push_back((Corpus / name).string());
+  args.push_back("-o");
+  args.push_back(out.string());
+  bench::Fastest process, drawing;
+  for (auto _ : state) {
+    int status = 0;
+    process.Time([&] { status = bench::RunQuietly(tool, args); });
+    if (status != 0) state.SkipWithError("qdr-rip render failed");
+    OnCorpusMachine([&] {
+      drawing.Time([&] {
+        for (const std::string& name : names) rip::ShowRipScene(name, 100, false);
+      });
+    });
+  }
+  state.counters["process_ms"] = process.Micros() / 1000;
+  state.counters["drawing_ms"] = drawing.Micros() / 1000;
+  state.counters["process_per_drawing"] = process.Micros() / drawing.Micros();
+  state.SetLabel("wall time, fastest");
+}
+
 const bool Registered = [] {
   std::vector<std::string> names = CorpusScenes();
   if (names.empty()) return false;  // no corpus: nothing to measure
@@ -93,6 +121,9 @@ const bool Registered = [] {
   benchmark::RegisterBenchmark("RipCorpus/Median", MedianOverCorpus, names)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("RipCorpus/Full", FullCorpus, names)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("RipCorpus/RenderProcess", RenderCorpusProcess, names)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
   return true;
 }();
 

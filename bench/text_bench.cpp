@@ -3,17 +3,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "frontend/raster.h"
 #include "harness/on_machine.h"
 #include "machine/video.h"
 #include "rip/vga.h"
+#include "timing.h"
 
 namespace {
 
-void BM_RasteriseTextFrame(benchmark::State& state) {
+machine::video::State EveryGlyph() {
   machine::video::State video;
   for (size_t i = 0; i < video.text.size(); i += 2) {
     video.text[i] = static_cast<uint8_t>(i / 2);  // every glyph
@@ -23,6 +26,11 @@ void BM_RasteriseTextFrame(benchmark::State& state) {
   video.dac = machine::video::DefaultDac(3);
   video.crtc[9] = 0x4F;
   video.modeControl = 0x0C;
+  return video;
+}
+
+void BM_RasteriseTextFrame(benchmark::State& state) {
+  const machine::video::State video = EveryGlyph();
   frontend::Image image;
   uint64_t frame = 0;
   for (auto _ : state) {
@@ -32,6 +40,31 @@ void BM_RasteriseTextFrame(benchmark::State& state) {
   state.SetLabel("720x400 RGBA");
 }
 BENCHMARK(BM_RasteriseTextFrame)->Unit(benchmark::kMicrosecond);
+
+// A text frame next to a memcpy of its 1.15 MB, timed in turn in the same run.
+void BM_TextFrameAgainstMemcpy(benchmark::State& state) {
+  const machine::video::State video = EveryGlyph();
+  frontend::Image image;
+  frontend::RenderDisplay(video, 0, image);
+  std::vector<uint32_t> copy(image.pixels.size());
+  bench::Fastest frame, memcpy;
+  uint64_t n = 0;
+  for (auto _ : state) {
+    frame.Time([&] {
+      frontend::RenderDisplay(video, n++, image);
+      benchmark::DoNotOptimize(image.pixels.data());
+    });
+    memcpy.Time([&] {
+      std::memcpy(copy.data(), image.pixels.data(), copy.size() * sizeof copy[0]);
+      benchmark::DoNotOptimize(copy.data());
+      benchmark::ClobberMemory();
+    });
+  }
+  state.counters["frame_us"] = frame.Micros();
+  state.counters["memcpy_us"] = memcpy.Micros();
+  state.counters["frame_per_memcpy"] = frame.Micros() / memcpy.Micros();
+}
+BENCHMARK(BM_TextFrameAgainstMemcpy)->Unit(benchmark::kMicrosecond);
 
 void BM_FadeOutInVirtualTime(benchmark::State& state) {
   for (auto _ : state) {
@@ -71,5 +104,30 @@ void BM_HeadlessRunToMissingFileStop(benchmark::State& state) {
   state.SetLabel("process wall time");
 }
 BENCHMARK(BM_HeadlessRunToMissingFileStop)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The reader on the sample issue up to its first key wait (the opening scene), where a
+// headless run without keys stops with 120; next to `quandrelle --version`, the same
+// binary loaded and left at once, timed in turn in the same run.
+void BM_HeadlessRunToFirstKeyWait(benchmark::State& state) {
+  const std::string binary = std::string(QDR_BINARY_DIR) + "/quandrelle";
+  const std::string issue = std::string(QDR_BINARY_DIR) + "/issue";
+  if (!std::filesystem::exists(issue + "/QDR1.DAT")) {
+    state.SkipWithError("the sample issue is not built");
+    return;
+  }
+  bench::Fastest run, start;
+  for (auto _ : state) {
+    int status = 0;
+    run.Time([&] { status = bench::RunQuietly(binary, {"--display=headless", "-C", issue}); });
+    if (status != 120) state.SkipWithError("the run did not stop at a key wait");
+    start.Time([&] { status = bench::RunQuietly(binary, {"--version"}); });
+    if (status != 0) state.SkipWithError("--version failed");
+  }
+  state.counters["run_ms"] = run.Micros() / 1000;
+  state.counters["version_ms"] = start.Micros() / 1000;
+  state.counters["run_per_version"] = run.Micros() / start.Micros();
+  state.SetLabel("process wall time, fastest");
+}
+BENCHMARK(BM_HeadlessRunToFirstKeyWait)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace frontend {
 namespace {
@@ -24,25 +25,40 @@ bool IndexColours(const Image& image, std::vector<uint32_t>& colours,
   value.fill(-1);
   colours.clear();
   indices.resize(image.pixels.size());
-  uint32_t last = 0;
-  uint8_t lastIndex = 0;
-  bool haveLast = false;
-  for (size_t i = 0; i < image.pixels.size(); ++i) {
-    const uint32_t rgb = image.pixels[i] & 0xFFFFFF;
-    if (!haveLast || rgb != last) {  // pictures run in long stretches of one colour
-      size_t slot = (rgb * 2654435761u) >> 22;
-      while (value[slot] >= 0 && key[slot] != rgb) slot = (slot + 1) % Slots;
-      if (value[slot] < 0) {
-        if (colours.size() == 256) return false;
-        key[slot] = rgb;
-        value[slot] = static_cast<int16_t>(colours.size());
-        colours.push_back(rgb);
-      }
-      last = rgb;
-      lastIndex = static_cast<uint8_t>(value[slot]);
-      haveLast = true;
+  // The two colours met last (at first none: no pixel has these top bits): pictures run in
+  // stretches of one colour or of two dithered.
+  uint32_t recent[2] = {0xFF000000, 0xFF000000};
+  uint8_t recentIndex[2] = {0, 0};
+  const size_t width = static_cast<size_t>(image.width);
+  for (size_t row = 0; row < image.pixels.size(); row += width) {
+    const uint32_t* pixels = &image.pixels[row];
+    uint8_t* out = &indices[row];
+    if (row > 0 && std::memcmp(pixels, pixels - width, width * sizeof(uint32_t)) == 0) {
+      std::memcpy(out, out - width, width);  // a repeated row (the 4:3 stretch)
+      continue;
     }
-    indices[i] = lastIndex;
+    for (size_t x = 0; x < width; ++x) {
+      const uint32_t rgb = pixels[x] & 0xFFFFFF;
+      if (rgb == recent[0]) {
+        out[x] = recentIndex[0];
+        continue;
+      }
+      if (rgb != recent[1]) {
+        size_t slot = (rgb * 2654435761u) >> 22;
+        while (value[slot] >= 0 && key[slot] != rgb) slot = (slot + 1) % Slots;
+        if (value[slot] < 0) {
+          if (colours.size() == 256) return false;
+          key[slot] = rgb;
+          value[slot] = static_cast<int16_t>(colours.size());
+          colours.push_back(rgb);
+        }
+        recent[1] = rgb;
+        recentIndex[1] = static_cast<uint8_t>(value[slot]);
+      }
+      std::swap(recent[0], recent[1]);
+      std::swap(recentIndex[0], recentIndex[1]);
+      out[x] = recentIndex[0];
+    }
   }
   return true;
 }
@@ -156,8 +172,10 @@ bool WritePng(const std::filesystem::path& path, const Image& image, std::string
     for (size_t y = 0; y < static_cast<size_t>(image.height); ++y) {
       const uint8_t* from = &indices[y * width];
       uint8_t* to = &data[y * rowBytes];
-      for (size_t x = 0; x < width; ++x)
-        to[x / 2] |= static_cast<uint8_t>(from[x] << (x % 2 ? 0 : 4));
+      for (size_t x = 0; x + 1 < width; x += 2) {
+        to[x / 2] = static_cast<uint8_t>(from[x] << 4 | from[x + 1]);
+      }
+      if (width % 2) to[width / 2] = static_cast<uint8_t>(from[width - 1] << 4);
     }
   } else {
     data = std::move(indices);
