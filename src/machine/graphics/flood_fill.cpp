@@ -251,7 +251,7 @@ void FloodFill(int x, int y, uint16_t border) {
     const int row = seed.y;
     if (!Test(Open[row], seed.x)) continue;  // painted over in the border colour since
     const int left = RunStart(Open[row], seed.x), right = RunEnd(Open[row], seed.x);
-    FillSpan(row, left, right, clip);
+    PaintSpan(row, left, right, Source.pattern[row & 7], Source.color);  // inside the clip
     MarkPainted(row, left, right);
     // Where the fill leaves no mark, a seed could not tell a painted row from an unpainted
     // one: it goes on only away from where it came from.

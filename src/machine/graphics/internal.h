@@ -91,6 +91,27 @@ void PaintByte(int offset, uint8_t mask, uint8_t pattern, uint8_t color);
 // Fills x1..x2 of row y (clipped to `clip`) with the current fill pattern and colour.
 void FillSpan(int y, int x1, int x2, const ClipRect& clip);
 
+// Paints x1..x2 (x1 <= x2, on the screen) of row y: the `pattern` bits in `color`, the others
+// in colour 0. In every plane a byte at each end, whole bytes between.
+inline void PaintSpan(int y, int x1, int x2, uint8_t pattern, uint8_t color) {
+  const int b1 = x1 >> 3, b2 = x2 >> 3;
+  const uint8_t m1 = 0xFF >> (x1 & 7), m2 = static_cast<uint8_t>(0xFF << (7 - (x2 & 7)));
+  const auto merge = [](uint8_t d, uint8_t v, uint8_t m) {
+    return static_cast<uint8_t>((d & ~m) | (v & m));
+  };
+  uint8_t* row = machine::video::Plane(0) + y * RowBytes;
+  for (int p = 0; p < 4; ++p, row += machine::video::PlaneBytes) {
+    const uint8_t v = (color >> p & 1) ? pattern : 0;
+    if (b1 == b2) {
+      row[b1] = merge(row[b1], v, m1 & m2);
+      continue;
+    }
+    row[b1] = merge(row[b1], v, m1);
+    std::memset(row + b1 + 1, v, b2 - b1 - 1);
+    row[b2] = merge(row[b2], v, m2);
+  }
+}
+
 // ---- the pen: where outline pixels go.
 // In copy mode the pixels of one plane byte are gathered and written to all four planes
 // together, when the pen moves to another byte or at PenEnd: a figure is on the screen once

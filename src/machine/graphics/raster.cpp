@@ -48,22 +48,7 @@ void FillSpan(int y, int x1, int x2, const ClipRect& clip) {
   x1 = std::max(x1, clip.left);
   x2 = std::min(x2, clip.right);
   if (x1 > x2) return;
-  const uint8_t pattern = CurrentFillPattern()[y & 7];
-  const uint8_t color = Lib().fillColor;
-  const int b1 = x1 >> 3, b2 = x2 >> 3, row = y * RowBytes;
-  const uint8_t m1 = 0xFF >> (x1 & 7), m2 = static_cast<uint8_t>(0xFF << (7 - (x2 & 7)));
-  for (int p = 0; p < 4; ++p) {
-    uint8_t* line = video::Plane(p) + row;
-    const uint8_t v = (color >> p & 1) ? pattern : 0;
-    if (b1 == b2) {
-      const uint8_t m = m1 & m2;
-      line[b1] = static_cast<uint8_t>((line[b1] & ~m) | (v & m));
-      continue;
-    }
-    line[b1] = static_cast<uint8_t>((line[b1] & ~m1) | (v & m1));
-    if (b2 > b1 + 1) std::memset(line + b1 + 1, v, b2 - b1 - 1);
-    line[b2] = static_cast<uint8_t>((line[b2] & ~m2) | (v & m2));
-  }
+  PaintSpan(y, x1, x2, CurrentFillPattern()[y & 7], Lib().fillColor);
 }
 
 void PenBegin(uint8_t color, bool useWriteMode) {
