@@ -85,9 +85,6 @@ constexpr uint64_t Repeat(uint8_t b) {
 uint8_t ReadScreenPixel(int x, int y);               // 0 off the screen
 void WriteScreenPixel(int x, int y, uint8_t color);  // no clipping; caller checks
 
-// Paints the pixels of one plane byte selected by `mask`: pattern bits in `color`, the
-// others in colour 0 (fills are opaque).
-void PaintByte(int offset, uint8_t mask, uint8_t pattern, uint8_t color);
 // Fills x1..x2 of row y (clipped to `clip`) with the current fill pattern and colour.
 void FillSpan(int y, int x1, int x2, const ClipRect& clip);
 
@@ -138,11 +135,19 @@ void PenEnd();
 inline void PenFlush(PenState& pen) {
   const uint8_t mask = pen.pendingMask;
   if (mask == 0) return;
+  // The four planes' bytes as one word, byte p from plane p: every byte is read before any
+  // is written (each write needs the whole word). The planes lie 64 KB apart, so a read after
+  // a write to another plane would wait on it as if it were the same address.
   uint8_t* at = pen.planes + pen.pendingOffset;
-  for (int p = 0; p < 4; ++p) {
-    uint8_t& b = at[p * machine::video::PlaneBytes];
-    b = static_cast<uint8_t>((b & ~mask) | (pen.bits >> 8 * p & mask));
-  }
+  constexpr int Stride = machine::video::PlaneBytes;
+  const uint32_t before = uint32_t{at[0]} | uint32_t{at[Stride]} << 8 |
+                          uint32_t{at[2 * Stride]} << 16 | uint32_t{at[3 * Stride]} << 24;
+  const uint32_t masks = mask * 0x01010101u;
+  const uint32_t after = (before & ~masks) | (pen.bits & masks);
+  at[0] = static_cast<uint8_t>(after);
+  at[Stride] = static_cast<uint8_t>(after >> 8);
+  at[2 * Stride] = static_cast<uint8_t>(after >> 16);
+  at[3 * Stride] = static_cast<uint8_t>(after >> 24);
   pen.pendingMask = 0;
 }
 

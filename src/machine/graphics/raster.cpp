@@ -35,14 +35,6 @@ void WriteScreenPixel(int x, int y, uint8_t color) {
   }
 }
 
-void PaintByte(int offset, uint8_t mask, uint8_t pattern, uint8_t color) {
-  for (int p = 0; p < 4; ++p) {
-    uint8_t& b = video::Plane(p)[offset];
-    const uint8_t v = (color >> p & 1) ? pattern : 0;
-    b = static_cast<uint8_t>((b & ~mask) | (v & mask));
-  }
-}
-
 void FillSpan(int y, int x1, int x2, const ClipRect& clip) {
   if (y < clip.top || y > clip.bottom) return;
   x1 = std::max(x1, clip.left);
