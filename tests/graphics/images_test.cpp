@@ -90,6 +90,29 @@ TEST_F(GraphicsTest, PutImageWithEveryOperator) {
   EXPECT_EQ(again, image);
 }
 
+TEST_F(GraphicsTest, PutImageAtEveryBitOffsetKeepsTheNeighbours) {
+  // Images of 3 and 12 pixels (within one screen byte, or across two or three), put at each
+  // of the eight bit offsets with every operator onto a background of every colour.
+  for (const int width : {3, 12}) {
+    for (int x = 0; x < width; ++x) SetPx(300 + x, 2, (x * 5 + 1) % 16);
+    std::vector<uint8_t> image(ImageSize(300, 2, 299 + width, 2));
+    GetImage(300, 2, 299 + width, 2, image.data());
+    for (int op = CopyPut; op <= NotPut; ++op) {
+      for (int destX = 16; destX < 24; ++destX) {
+        SCOPED_TRACE(testing::Message() << "width " << width << " op " << op << " x " << destX);
+        for (int x = 0; x < 40; ++x) SetPx(x, 50, (x * 3) % 16);
+        PutImage(destX, 50, image.data(), op);
+        for (int x = 0; x < 40; ++x) {
+          const int background = (x * 3) % 16, i = x - destX;
+          const int expected =
+              i >= 0 && i < width ? Apply(op, background, (i * 5 + 1) % 16) : background;
+          ASSERT_EQ(Px(x, 50), expected) << x;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(GraphicsTest, PutImageClipping) {
   SetFillStyle(SolidFill, 9);
   Bar(0, 0, 15, 7);
