@@ -184,11 +184,10 @@ void MarkPainted(int y, int left, int right) {
   const uint64_t set = static_cast<uint64_t>(Reverse[bits]) * 0x0101010101010101ull;
   const uint64_t writesBorder =
       (Source.color == Source.border ? set : 0) | (Source.border == 0 ? ~set : 0);
-  for (int w = left >> 6; w <= right >> 6; ++w) {
-    const uint64_t range = RangeMask(w, left, right);
-    Shown[y][w] |= range;
-    Open[y][w] &= ~(range & writesBorder);
-  }
+  for (int w = left >> 6; w <= right >> 6; ++w) Shown[y][w] |= RangeMask(w, left, right);
+  if (writesBorder == 0) return;  // the usual case: the fill is not in the border colour
+  for (int w = left >> 6; w <= right >> 6; ++w)
+    Open[y][w] &= ~(RangeMask(w, left, right) & writesBorder);
 }
 
 // Where the fill leaves no mark, on row y: every pixel there looks painted.
@@ -200,19 +199,15 @@ bool Blank(int y) {
 // (unless the fill leaves no mark), and is not on the clip area's first or last column.
 void PushSeeds(int y, int left, int right, int8_t direction, int fromLeft, int fromRight) {
   EnsureRow(y);
-  const int first = left >> 6, last = right >> 6;
   const uint64_t* open = Open[y].data();
   const uint64_t* shown = Shown[y].data();
   // Where the fill leaves no mark every pixel looks painted: the direction alone ends it.
   const uint64_t anyShown = Blank(y) ? ~0ull : 0;
   uint64_t previous = 0;  // the bits of the word before
-  for (int w = first; w <= last; ++w) {
-    uint64_t bits = open[w] & (~shown[w] | anyShown) & Source.seedable[w];
-    if (w == first) bits &= BitsFrom(left & 63);
-    if (w == last) bits &= BitsUpTo(right & 63);
+  const auto scan = [&](int w, uint64_t range) {
+    const uint64_t bits = open[w] & (~shown[w] | anyShown) & Source.seedable[w] & range;
     uint64_t starts = bits & ~(bits << 1 | previous >> 63);  // a run's first pixel
     previous = bits;
-    if (starts == 0) continue;
     for (; starts != 0; starts &= starts - 1) {
       if (StackSize < MaxSeeds) {
         Stack[StackSize++] = {static_cast<int16_t>(64 * w + std::countr_zero(starts)),
@@ -220,7 +215,12 @@ void PushSeeds(int y, int left, int right, int8_t direction, int fromLeft, int f
                               static_cast<int16_t>(fromRight), direction};
       }
     }
-  }
+  };
+  const int first = left >> 6, last = right >> 6;
+  if (first == last) return scan(first, BitsFrom(left & 63) & BitsUpTo(right & 63));
+  scan(first, BitsFrom(left & 63));
+  for (int w = first + 1; w < last; ++w) scan(w, ~0ull);
+  scan(last, BitsUpTo(right & 63));
 }
 
 // PushSeeds on the row a span came from: the span that pushed it is painted and shows the
