@@ -70,7 +70,7 @@ FILE* OpenOutput(const std::filesystem::path& path, std::string* error) {
       ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) {
     if (error) {
-      const char* why = errno == ELOOP   ? "is a link; not written through"
+      const char* why = errno == ELOOP   ? "is a symbolic link; not writing through it"
                         : errno == ENXIO ? "not a regular file"
                                          : std::strerror(errno);
       *error = path.string() + ": " + why;

@@ -58,10 +58,11 @@ TEST(PictureTools, APlantedLinkIsNotWrittenThrough) {
   std::filesystem::create_symlink(dir.path() / "victim", dir.path() / "s.png");
   const auto rip = RunProgram("qdr-rip", {"render", "BAR.RIP", "-o", "out"}, dir.path());
   EXPECT_EQ(rip.status, 2);  // an unusable file
-  EXPECT_NE(rip.err.find("is a link"), std::string::npos) << rip.err;
+  EXPECT_NE(rip.err.find("is a symbolic link"), std::string::npos) << rip.err;
   const auto screen = RunProgram("qdr-screen", {"s.bin", "-o", "s.png"}, dir.path());
   EXPECT_EQ(screen.status, 2);
   EXPECT_EQ(std::count(screen.err.begin(), screen.err.end(), '\n'), 1) << screen.err;
+  EXPECT_NE(screen.err.find("is a symbolic link"), std::string::npos) << screen.err;
   EXPECT_EQ(dir.Read("victim"), "keep");
 }
 
