@@ -211,6 +211,22 @@ TEST_F(GraphicsTest, FloodFillThatLeavesNoMarkGoesOnOverPixelsThatShowIt) {
   EXPECT_EQ(CountPixels(4), 0);
 }
 
+TEST_F(GraphicsTest, FloodFillThatLeavesNoMarkEndsAroundManyObstacles) {
+  // Six rows of posts 8 pixels apart: below each row the region splits and joins again.
+  // A fill that leaves no mark seeds again over what it painted, so every join multiplied
+  // the work (three rows took seconds, six would take hours); the repeats have a budget.
+  SetFillStyle(SolidFill, 4);
+  Bar(0, 0, 639, 349);
+  int posts = 0;
+  for (int row = 0; row < 6; ++row) {
+    for (int x = 4; x < 640; x += 8, ++posts) PutPixel(x, 20 + 4 * row, 15);
+  }
+  SetFillStyle(EmptyFill, 4);
+  FloodFill(0, 0, 15);
+  EXPECT_EQ(CountPixels(15), posts);
+  EXPECT_EQ(CountPixels(0), 640 * 350 - posts);
+}
+
 TEST_F(GraphicsTest, FloodFillKeepsAtMost492Seeds) {
   // Rows 99 and 101 are combs of one-pixel pockets closed above and below: each pocket
   // takes a seed of its own, the row above's first. 319 fit from each row (the edge

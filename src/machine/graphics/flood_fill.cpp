@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <vector>
 
 #include "machine/graphics/internal.h"
 #include "machine/video.h"
@@ -75,7 +76,7 @@ struct FillSource {
   uint32_t generation = 0;
 };
 FillSource Source;
-std::array<uint32_t, ScreenHeight> RowGeneration{};
+std::array<uint32_t, ScreenHeight> RowGeneration{}, BlankGeneration{};
 
 // The plane byte the fill writes in plane p of a row with pattern byte `bits`.
 uint8_t Written(int p, uint8_t bits) {
@@ -105,6 +106,7 @@ void StartRows(const ClipRect& clip, uint8_t border) {
   }
   if (++Source.generation == 0) {  // after 2^32 fills: forget every stamp
     RowGeneration.fill(0);
+    BlankGeneration.fill(0);
     Source.generation = 1;
   }
 }
@@ -232,6 +234,29 @@ void PushSeedsBack(int y, int left, int right, int8_t direction, const Seed& fro
   if (right > from.fromRight) PushSeeds(y, from.fromRight + 1, right, direction, left, right);
 }
 
+// Spans of rows where the fill leaves no mark, with the direction they were reached in,
+// already painted in this fill. Such a row always seeds again (every pixel looks painted), so
+// a region that splits and joins around obstacles is painted over and over, several times as
+// often at every join: three rows of dots took seconds, six would take hours. Painting one
+// again changes nothing, but its seeds take room on the stack that others then lack, so the
+// repeats are followed as they come up to a budget, and past it passed over: the fill ends.
+std::array<std::vector<uint32_t>, ScreenHeight> BlankSpans;
+constexpr int RepeatBudget = 1 << 16;
+int Repeats = 0;
+
+// Whether to pass over this span: it was painted before and the repeats are used up.
+bool PassOver(int y, int left, int right, int8_t direction) {
+  std::vector<uint32_t>& spans = BlankSpans[y];
+  if (BlankGeneration[y] != Source.generation) {
+    BlankGeneration[y] = Source.generation;
+    spans.clear();
+  }
+  const uint32_t key = static_cast<uint32_t>(left | right << 10 | (direction + 1) << 20);
+  if (std::find(spans.begin(), spans.end(), key) != spans.end()) return ++Repeats > RepeatBudget;
+  spans.push_back(key);
+  return false;
+}
+
 }  // namespace
 
 void FloodFill(int x, int y, uint16_t border) {
@@ -245,12 +270,14 @@ void FloodFill(int x, int y, uint16_t border) {
   if (!Test(Open[sy], sx)) return;  // the seed is on the border
 
   StackSize = 0;
+  Repeats = 0;
   Stack[StackSize++] = {static_cast<int16_t>(sx), static_cast<int16_t>(sy), 0, 0, 0};
   while (StackSize > 0) {
     const Seed seed = Stack[--StackSize];
     const int row = seed.y;
     if (!Test(Open[row], seed.x)) continue;  // painted over in the border colour since
     const int left = RunStart(Open[row], seed.x), right = RunEnd(Open[row], seed.x);
+    if (Blank(row) && PassOver(row, left, right, seed.direction)) continue;
     PaintSpan(row, left, right, Source.pattern[row & 7], Source.color);  // inside the clip
     MarkPainted(row, left, right);
     // Where the fill leaves no mark, a seed could not tell a painted row from an unpainted
