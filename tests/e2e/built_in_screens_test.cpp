@@ -11,6 +11,7 @@
 #include "machine/video.h"
 #include "rip/scene_graphics.h"
 #include "shell/chooser.h"
+#include "shell/startup.h"
 #include "textscreen/screens.h"
 #include "textscreen/strings.h"
 #include "textscreen/textscreen.h"
@@ -97,15 +98,11 @@ TEST(BuiltInScreens, ShownImageKeepsBrightBackgroundsSteadyAcrossBlinkPhases) {
 
 TEST(BuiltInScreens, ChooserKeepsBrightBackgroundsSteadyAcrossBlinkPhases) {
   const auto issue = harness::SampleIssueDir();
-  if (issue.empty()) GTEST_SKIP() << "the sample issue has not been built";
+  ASSERT_FALSE(issue.empty()) << "the sample issue was not built";
   harness::SessionOptions options;
   options.directory = issue;
   options.program = [] {  // the start-up services, then the chooser as the shell runs it
-    graphics::Reset();
-    textscreen::InitTextScreen();
-    rip::RegisterLinkedGraphics();
-    textscreen::InitStrings();
-    display::ResetState();
+    shell::StartServices();
     shell::ChooseInterface();
   };
   harness::Session session(options);

@@ -110,7 +110,7 @@ std::vector<std::pair<Screen, Screen>> HeadlessScreens(const std::function<void(
 class TerminalOnPty : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (harness::SampleIssueDir().empty()) GTEST_SKIP() << "the sample issue has not been built";
+    ASSERT_FALSE(harness::SampleIssueDir().empty()) << "the sample issue was not built";
     pty_ = std::make_unique<harness::PtyPeer>(PeerRows, PeerColumns);
     // The shell's screen before the reader starts.
     pty_->Peer().Feed("$ quandrelle\r\n");

@@ -280,7 +280,7 @@ TEST(IssueTool, TheSampleIssueChecksSoundAndUnpacksToItsSources) {
 
 // What a hostile manifest, a planted link or a FIFO does to the tool: one clear line each.
 TEST(IssueTool, HostilePlacesAndFilesAreRefusedOrLeftAlone) {
-  if (!ToolBuilt()) GTEST_SKIP() << "qdr-issue has not been built";
+  ASSERT_TRUE(ToolBuilt()) << "qdr-issue was not built";
   Fixture f;
   f.Write();
   fs::create_directories(f.Out());
@@ -333,7 +333,7 @@ TEST(IssueTool, HostilePlacesAndFilesAreRefusedOrLeftAlone) {
 }
 
 TEST(IssueTool, ManifestNumbersAndPathsAreReadAsDocumented) {
-  if (!ToolBuilt()) GTEST_SKIP() << "qdr-issue has not been built";
+  ASSERT_TRUE(ToolBuilt()) << "qdr-issue was not built";
   struct Case {
     const char* what;
     const char* from;
@@ -375,7 +375,7 @@ TEST(IssueTool, ManifestNumbersAndPathsAreReadAsDocumented) {
 }
 
 TEST(IssueTool, DataFileBytesNeverReachTheTerminalRaw) {
-  if (!ToolBuilt()) GTEST_SKIP() << "qdr-issue has not been built";
+  ASSERT_TRUE(ToolBuilt()) << "qdr-issue was not built";
   Fixture f;
   ASSERT_EQ(f.Build().status, 0);
   std::string article = ReadFile(f.Out() / "QDR7.DAT");
@@ -389,7 +389,7 @@ TEST(IssueTool, DataFileBytesNeverReachTheTerminalRaw) {
 }
 
 TEST(IssueTool, TheManifestNameCannotWriteCodeIntoTheTables) {
-  if (!ToolBuilt()) GTEST_SKIP() << "qdr-issue has not been built";
+  ASSERT_TRUE(ToolBuilt()) << "qdr-issue was not built";
   Fixture f;
   f.Write();
   const fs::path odd = f.dir.path() / "x\nint injected;\\";
@@ -407,7 +407,7 @@ TEST(IssueTool, TheManifestNameCannotWriteCodeIntoTheTables) {
 
 // Every way the command line can be wrong: a one-line reason and exit 2, never an abort.
 TEST(IssueTool, CommandLineAndPlaceProblemsExitWithTwo) {
-  if (!ToolBuilt()) GTEST_SKIP() << "qdr-issue has not been built";
+  ASSERT_TRUE(ToolBuilt()) << "qdr-issue was not built";
   Fixture f;
   f.Write();
   const std::string manifest = f.Manifest().string(), dir = f.dir.path().string();

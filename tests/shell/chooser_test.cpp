@@ -17,6 +17,7 @@
 #include "machine/video.h"
 #include "rip/scene_graphics.h"
 #include "shell/menu_tables.h"
+#include "shell/startup.h"
 #include "textscreen/screens.h"
 #include "textscreen/strings.h"
 #include "textscreen/textscreen.h"
@@ -69,11 +70,7 @@ ChooserRun RunChooser(const std::vector<uint16_t>& keys) {
     machine::keyboard::Inject(keys[next++]);
   };
   run.exitCode = machine::Run(config, host, [&] {
-    graphics::Reset();
-    textscreen::InitTextScreen();
-    rip::RegisterLinkedGraphics();
-    textscreen::InitStrings();
-    display::ResetState();
+    shell::StartServices();
     shell::ChooseInterface();
     run.chosen = display::CurrentInterface;
     run.textModeActive = display::TextModeActive;
