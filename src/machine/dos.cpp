@@ -183,11 +183,13 @@ uint16_t NewHandle(int fd, Handle* handle) {
 
 uint16_t CreateFile(std::string_view name, uint8_t attributes, Handle* handle, bool replace) {
   Resolved r = Resolve(name);
+  // For a create that never replaces, any entry under the name exists, a link included.
+  if (!replace && r.exists) return FileExists;
+  if (faults::Strike(faults::Fault::RefusedCreate)) return AccessDenied;
   if (r.error && !(r.link && replace)) {
     return r.error == FileNotFound ? uint16_t{PathNotFound} : r.error;
   }
   if (r.exists) {
-    if (!replace) return 80;  // file exists
     if (!r.link) {
       uint8_t old = 0;
       if (uint16_t e = Attributes(r.path, &old)) return e;
@@ -203,6 +205,8 @@ uint16_t CreateFile(std::string_view name, uint8_t attributes, Handle* handle, b
   // Hidden and system files are the program's own business: only the user may read them.
   const mode_t mode = (attributes & (Hidden | System)) ? 0600 : 0644;
   const int fd = ::open(r.path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  // An entry that appeared since the look-up is left as it is.
+  if (fd < 0 && errno == EEXIST && !replace) return FileExists;
   if (fd < 0) return FromHostError(errno);
   KeepExtraAttributes(r.path, attributes);
   if (attributes & ReadOnly) ::fchmod(fd, 0444);

@@ -19,6 +19,7 @@ enum Error : uint16_t {
   AccessDenied = 5,
   InvalidHandle = 6,
   InvalidDrive = 15,
+  FileExists = 80,
   // Run-time library numbers for file I/O.
   ReadPastEnd = 100,
   DiskWriteError = 101,

@@ -6,7 +6,7 @@
 namespace machine::faults {
 namespace {
 
-std::array<int, 5> Countdown{};  // 0 = not armed
+std::array<int, 6> Countdown{};  // 0 = not armed
 
 }  // namespace
 

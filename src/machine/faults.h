@@ -9,6 +9,7 @@ enum class Fault {
   ShortRead,      // a file read returns only half of its bytes
   RefusedShrink,  // DOS refuses to make a memory block smaller
   RefusedGrowth,  // DOS refuses to make a memory block larger
+  RefusedCreate,  // DOS refuses to create a file (a read-only directory): access denied
 };
 
 // The fault strikes at the `nth` call of its kind from now on (1 = the next one).

@@ -1,8 +1,47 @@
-// The article viewer. Not there yet: an article item does nothing.
+// The article viewer's entry and exit: the display taken over and handed back, the
+// palette saved and put back, and the article or the rolling text in between.
 #include "reader/viewer.h"
+
+#include "display/drawing.h"
+#include "display/fatal.h"
+#include "rip/vga.h"
+#include "reader/article_view.h"
+#include "reader/rolling_text.h"
+#include "textscreen/screens.h"
+#include "textscreen/textscreen.h"
 
 namespace reader {
 
-void ShowArticle(ArticleLocator, display::InterfaceNo) {}
+void ShowArticle(ArticleLocator locator, display::InterfaceNo interface) {
+  using textscreen::ScreenColumns;
+  using textscreen::ScreenRows;
+  const bool textMode = display::TextModeActive;
+  uint8_t* savedScreen = nullptr;
+  if (textMode) {
+    if (!textscreen::SaveScreenRect(1, 1, ScreenColumns, ScreenRows, true, savedScreen)) {
+      display::FatalNoMemory();
+    }
+  } else {
+    display::LeaveGraphics();
+  }
+  textscreen::HideCursor();
+  textscreen::ShowScreenImage(textscreen::ReaderFrameScreen);
+  rip::DacPalette savedPalette;
+  rip::GetDacBlock(0, 256, savedPalette.data());
+
+  if (locator == ScrollTextLocator) {
+    ShowScrollText();
+  } else {
+    ViewArticle(locator);
+  }
+
+  rip::SetDacBlock(0, 256, savedPalette.data());
+  display::TextModeActive = textMode;
+  if (textMode) {
+    textscreen::RestoreScreenRect(1, 1, ScreenColumns, ScreenRows, true, savedScreen);
+  } else {
+    display::ShowInterfaceScene(interface, false);
+  }
+}
 
 }  // namespace reader

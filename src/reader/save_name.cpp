@@ -1,0 +1,56 @@
+// The save-name check: a name from the data file never becomes a path or a device.
+#include "reader/save_name.h"
+
+#include <array>
+
+namespace reader {
+
+namespace {
+
+bool NameCharacter(unsigned char c) {
+  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
+  return std::string_view("!#$%&'()-@^_`{}~").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+bool AllNameCharacters(std::string_view part) {
+  for (unsigned char c : part) {
+    if (!NameCharacter(c)) return false;
+  }
+  return true;
+}
+
+bool SameLetters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c; };
+    if (upper(a[i]) != upper(b[i])) return false;
+  }
+  return true;
+}
+
+// DOS opens these devices whatever the extension.
+bool DeviceName(std::string_view base) {
+  static constexpr std::array<std::string_view, 6> Fixed = {"CON", "PRN", "AUX", "NUL", "CLOCK$", "EMMXXXX0"};
+  for (std::string_view device : Fixed) {
+    if (SameLetters(base, device)) return true;
+  }
+  if (base.size() == 4 && base[3] >= '0' && base[3] <= '9' &&
+      (SameLetters(base.substr(0, 3), "COM") || SameLetters(base.substr(0, 3), "LPT"))) {
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool SaveNameIsPlain(std::string_view name) {
+  const size_t dot = name.find('.');
+  const std::string_view base = name.substr(0, dot);
+  const std::string_view extension = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+  if (base.empty() || base.size() > 8 || !AllNameCharacters(base)) return false;
+  if (dot != std::string_view::npos && (extension.empty() || extension.size() > 3)) return false;
+  if (!AllNameCharacters(extension)) return false;  // also refuses a second dot
+  return !DeviceName(base);
+}
+
+}  // namespace reader
