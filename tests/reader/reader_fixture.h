@@ -1,0 +1,105 @@
+// Shared set-up for the reader's tests: article files made to measure, the services a
+// viewer needs, and the screen a menu would have left before Enter.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "display/drawing.h"
+#include "display/state.h"
+#include "harness/session.h"
+#include "machine/graphics/graph.h"
+#include "machine/machine.h"
+#include "reader/viewer.h"
+#include "rip/scene_graphics.h"
+#include "textscreen/screens.h"
+#include "textscreen/strings.h"
+#include "textscreen/textscreen.h"
+
+namespace readertest {
+
+// One record: the opening mark, the name, the name end, the lines joined by line marks,
+// and the closing mark unless `closed` is false.
+inline std::string Record(const std::string& saveName, const std::vector<std::string>& lines,
+                          bool closed = true) {
+  std::string r = "\xFE" + saveName + "\x0F";
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i) r += '\x0F';
+    r += lines[i];
+  }
+  if (closed) r += '\xFE';
+  return r;
+}
+
+// n lines "line 1" .. "line n".
+inline std::vector<std::string> NumberedLines(int n) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= n; ++i) lines.push_back("line " + std::to_string(i));
+  return lines;
+}
+
+// The services the start-up brings up, as the program has them when the menus run.
+inline void StartServices() {
+  graphics::Reset();
+  textscreen::InitTextScreen();
+  rip::RegisterLinkedGraphics();
+  textscreen::InitStrings();
+  machine::Randomize();
+  display::ResetState();
+}
+
+// What a menu shows when Enter opens an item: a text menu screen with its popup, or a
+// RIP interface's scene with TextModeActive false.
+inline void ShowMenuScreen(display::InterfaceNo interface) {
+  display::CurrentInterface = interface;
+  if (interface >= 4) {
+    display::TextModeActive = false;
+    display::ShowInterfaceScene(interface, false);
+    return;
+  }
+  textscreen::SetBlinking(false);
+  textscreen::ShowScreenImage(interface == 1   ? textscreen::MenuScreen1
+                              : interface == 2 ? textscreen::MenuScreen2
+                                               : textscreen::MenuScreen3);
+  display::DrawBox(25, 5, 55, 8);
+  display::PutText("An item", 6, 27, 0x7F);
+  display::PutText("Another item", 7, 27, 0x70);
+}
+
+// A program for a Session: the menu screen, then for every locator a key (the menu's
+// Enter) and the viewer; a last key after the last viewing lets the test look again.
+inline std::function<void()> ViewerProgram(std::vector<reader::ArticleLocator> locators,
+                                           display::InterfaceNo interface = 1) {
+  return [locators, interface] {
+    StartServices();
+    ShowMenuScreen(interface);
+    for (reader::ArticleLocator locator : locators) {
+      textscreen::ReadKeyCode();
+      reader::ShowArticle(locator, interface);
+    }
+    textscreen::ReadKeyCode();
+  };
+}
+
+inline harness::SessionOptions SessionIn(const std::filesystem::path& dir,
+                                         std::function<void()> program) {
+  harness::SessionOptions options;
+  options.directory = dir;
+  options.program = std::move(program);
+  return options;
+}
+
+// A directory with the sample issue's scenes and article file (saving writes there).
+inline void CopyIssueFiles(const std::filesystem::path& to) {
+  const auto issue = harness::SampleIssueDir();
+  for (const char* name : {"QDR5.DAT", "QDR6.DAT", "QDR7.DAT"})
+    std::filesystem::copy_file(issue / name, to / name);
+}
+
+// A text row's characters from a column on.
+inline std::string Cells(const harness::Session& session, int row, int column, int count) {
+  return session.Row(row).substr(static_cast<size_t>(column - 1), static_cast<size_t>(count));
+}
+
+}  // namespace readertest
