@@ -69,10 +69,13 @@ inline void ShowMenuScreen(display::InterfaceNo interface) {
 
 // A program for a Session: the menu screen, then for every locator a key (the menu's
 // Enter) and the viewer; a last key after the last viewing lets the test look again.
+// `before` runs once the services are up (a test's disk faults, for instance).
 inline std::function<void()> ViewerProgram(std::vector<reader::ArticleLocator> locators,
-                                           display::InterfaceNo interface = 1) {
-  return [locators, interface] {
+                                           display::InterfaceNo interface = 1,
+                                           std::function<void()> before = {}) {
+  return [locators, interface, before] {
     StartServices();
+    if (before) before();
     ShowMenuScreen(interface);
     for (reader::ArticleLocator locator : locators) {
       textscreen::ReadKeyCode();
