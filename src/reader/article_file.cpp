@@ -59,7 +59,8 @@ void LoadArticle(ArticleLocator locator, ArticleText& article) {
   while (file.ReadByte() != ArticleMark) {
   }
   for (uint8_t b = file.ReadByte(); b != LineMark; b = file.ReadByte()) {
-    if (article.saveName.size() < textscreen::MaxStringLength) article.saveName += static_cast<char>(b);
+    if (article.saveName.size() < textscreen::MaxStringLength)
+      article.saveName += static_cast<char>(b);
   }
 
   int n = 1;

@@ -86,7 +86,8 @@ void HandleKey(View& view, KeyCode& key) {
     case textscreen::KeyPgDn:
       // Not a jump: the codes come back one by one through the type-ahead buffer.
       for (int i = 0; i < PageLines; ++i) {
-        textscreen::QueueKeyCode(key == textscreen::KeyPgUp ? textscreen::KeyUp : textscreen::KeyDown);
+        textscreen::QueueKeyCode(key == textscreen::KeyPgUp ? textscreen::KeyUp
+                                                            : textscreen::KeyDown);
       }
       break;
     case textscreen::KeyF1:

@@ -10,7 +10,9 @@ GlowRgb GlowColour{63, 63, 63};
 GlowRgb GlowTarget{0, 0, 0};
 
 namespace {
-uint8_t NewTarget() { return static_cast<uint8_t>(machine::Random(63)); }  // 0..62
+uint8_t NewTarget() {
+  return static_cast<uint8_t>(machine::Random(63));
+}  // 0..62
 }  // namespace
 
 void SetDacEntry(uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
@@ -19,7 +21,9 @@ void SetDacEntry(uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
   rip::SetDacBlock(index, 1, rgb);
 }
 
-void SetDacEntry(uint8_t index, const GlowRgb& rgb) { SetDacEntry(index, rgb[0], rgb[1], rgb[2]); }
+void SetDacEntry(uint8_t index, const GlowRgb& rgb) {
+  SetDacEntry(index, rgb[0], rgb[1], rgb[2]);
+}
 
 void StartGlow() {
   for (int i = 0; i < 3; ++i) {

@@ -64,7 +64,8 @@ bool AskSaveArticle() {
       yes = true;
       break;
     }
-    if (key == 0x314E || key == 0x316E || key == textscreen::KeyEnter || key == textscreen::KeyEsc) break;
+    if (key == 0x314E || key == 0x316E || key == textscreen::KeyEnter || key == textscreen::KeyEsc)
+      break;
   }
   textscreen::RestoreScreenRect(26, 12, 56, 16, true, saved);
   textscreen::HideCursor();

@@ -22,7 +22,9 @@ bool AllNameCharacters(std::string_view part) {
 bool SameLetters(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    const auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c; };
+    const auto upper = [](char c) {
+      return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c;
+    };
     if (upper(a[i]) != upper(b[i])) return false;
   }
   return true;
@@ -30,7 +32,8 @@ bool SameLetters(std::string_view a, std::string_view b) {
 
 // DOS opens these devices whatever the extension.
 bool DeviceName(std::string_view base) {
-  static constexpr std::array<std::string_view, 6> Fixed = {"CON", "PRN", "AUX", "NUL", "CLOCK$", "EMMXXXX0"};
+  static constexpr std::array<std::string_view, 6> Fixed = {"CON", "PRN",    "AUX",
+                                                            "NUL", "CLOCK$", "EMMXXXX0"};
   for (std::string_view device : Fixed) {
     if (SameLetters(base, device)) return true;
   }
@@ -46,7 +49,8 @@ bool DeviceName(std::string_view base) {
 bool SaveNameIsPlain(std::string_view name) {
   const size_t dot = name.find('.');
   const std::string_view base = name.substr(0, dot);
-  const std::string_view extension = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+  const std::string_view extension =
+      dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
   if (base.empty() || base.size() > 8 || !AllNameCharacters(base)) return false;
   if (dot != std::string_view::npos && (extension.empty() || extension.size() > 3)) return false;
   if (!AllNameCharacters(extension)) return false;  // also refuses a second dot

@@ -4,9 +4,9 @@
 
 #include "display/drawing.h"
 #include "display/fatal.h"
-#include "rip/vga.h"
 #include "reader/article_view.h"
 #include "reader/rolling_text.h"
+#include "rip/vga.h"
 #include "textscreen/screens.h"
 #include "textscreen/textscreen.h"
 

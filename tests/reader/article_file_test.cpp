@@ -35,7 +35,9 @@ Loaded LoadFrom(const std::string& file, reader::ArticleLocator locator) {
   return loaded;
 }
 
-std::string Padded(const std::string& s) { return s + std::string(80 - s.size(), ' '); }
+std::string Padded(const std::string& s) {
+  return s + std::string(80 - s.size(), ' ');
+}
 
 struct RecordCase {
   const char* what;
@@ -64,24 +66,43 @@ const std::string Line100(100, 'x');
 INSTANTIATE_TEST_SUITE_P(
     Loader, Records,
     ::testing::Values(
-        RecordCase{"at the mark", Record("A.TXT", {"one", "two"}), 0, "A.TXT", {Padded("one"), "two"}},
+        RecordCase{
+            "at the mark", Record("A.TXT", {"one", "two"}), 0, "A.TXT", {Padded("one"), "two"}},
         RecordCase{"three bytes skipped", "abc" + Record("B.TXT", {"x"}), 0, "B.TXT", {"x"}},
         RecordCase{"empty text", Record("E.TXT", {}), 0, "E.TXT", {""}},
-        RecordCase{"ends with a line mark", Record("L.TXT", {"a", ""}), 0, "L.TXT", {Padded("a"), ""}},
-        RecordCase{"long line cut to 81", Record("C.TXT", {Line100, "y"}), 0, "C.TXT",
+        RecordCase{
+            "ends with a line mark", Record("L.TXT", {"a", ""}), 0, "L.TXT", {Padded("a"), ""}},
+        RecordCase{"long line cut to 81",
+                   Record("C.TXT", {Line100, "y"}),
+                   0,
+                   "C.TXT",
                    {Line100.substr(0, 81), "y"}},
-        RecordCase{"two line marks", Record("D.TXT", {"a", "", "b"}), 0, "D.TXT",
+        RecordCase{"two line marks",
+                   Record("D.TXT", {"a", "", "b"}),
+                   0,
+                   "D.TXT",
                    {Padded("a"), Padded(""), "b"}},
-        RecordCase{"file ends in a line", Record("F.TXT", {"a", "partial"}, false), 0, "F.TXT",
+        RecordCase{"file ends in a line",
+                   Record("F.TXT", {"a", "partial"}, false),
+                   0,
+                   "F.TXT",
                    {Padded("a"), "partial"}},
         RecordCase{"empty save name", Record("", {"t"}), 0, "", {"t"}},
-        RecordCase{"the closing mark opens the next", Record("ONE", {"1"}) + "TWO\x0Fsecond\xFE", 5,
-                   "TWO", {"second"}},
+        RecordCase{"the closing mark opens the next",
+                   Record("ONE", {"1"}) + "TWO\x0Fsecond\xFE",
+                   5,
+                   "TWO",
+                   {"second"}},
         RecordCase{"control codes and zeros are characters",
-                   Record(std::string("Z\0.T", 4), {std::string("\0\r\n\x1A", 4)}), 0,
-                   std::string("Z\0.T", 4), {std::string("\0\r\n\x1A", 4)}},
-        RecordCase{"nothing read past the closing mark", Record("N", {"a"}) + std::string(10, '\x0F'), 0,
-                   "N", {"a"}}),
+                   Record(std::string("Z\0.T", 4), {std::string("\0\r\n\x1A", 4)}),
+                   0,
+                   std::string("Z\0.T", 4),
+                   {std::string("\0\r\n\x1A", 4)}},
+        RecordCase{"nothing read past the closing mark",
+                   Record("N", {"a"}) + std::string(10, '\x0F'),
+                   0,
+                   "N",
+                   {"a"}}),
     [](const auto& info) {
       std::string name = info.param.what;
       for (char& ch : name)

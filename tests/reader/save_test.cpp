@@ -1,6 +1,4 @@
 // Saving the shown article: the question, the file, the boxes, and what is refused.
-#include "reader/save_article.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -9,6 +7,7 @@
 #include "machine/dos.h"
 #include "machine/font/cp437.h"
 #include "reader/header_table.h"
+#include "reader/save_article.h"
 #include "reader_fixture.h"
 
 namespace {
@@ -52,7 +51,8 @@ TEST(Save, TheFileHoldsEverySlotTrimmedWithCrLf) {
   // Line 1 is saved although never shown; trailing blanks and codes go; an 81-character
   // line keeps all 81; a text ending with a line mark ends with an empty line.
   const std::string longLine(81, 'w');
-  OneArticle a(Record("greets.txt", {"first", "  indented  \t", std::string(80, ' '), longLine, "last", ""}));
+  OneArticle a(Record("greets.txt",
+                      {"first", "  indented  \t", std::string(80, ' '), longLine, "last", ""}));
   Session s(SessionIn(a.dir.path(), ViewerProgram({0})));
   OpenAndSave(s, KeyY);
   EXPECT_EQ(Cells(s, 13, 28, 24), "Saved to file GREETS.TXT");  // shown upper-cased
@@ -63,7 +63,7 @@ TEST(Save, TheFileHoldsEverySlotTrimmedWithCrLf) {
   EXPECT_EQ(s.Char(13, 10 + 43), 219);
   EXPECT_EQ(s.Char(13, 10 + 42), ' ');
   EXPECT_EQ(s.Char(13, 10 + 44), ' ');  // nothing of the box beyond
-  EXPECT_EQ(a.dir.Read("greets.txt"),  // created under the name as stored
+  EXPECT_EQ(a.dir.Read("greets.txt"),   // created under the name as stored
             "first\r\n  indented\r\n\r\n" + longLine + "\r\nlast\r\n\r\n");
   EXPECT_EQ(Entries(a.dir.path()), (std::set<std::string>{"QDR7.DAT", "greets.txt"}));
 }
@@ -132,15 +132,17 @@ TEST_P(UnusableNames, AreRefusedInABoxAndNothingIsWritten) {
   EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "SUB"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Save, UnusableNames,
-    ::testing::Values("", "..", ".", "..\\X.TXT", "SUB\\X.TXT", "SUB/X.TXT", "C:X.TXT", "\\X.TXT",
-                      "*.TXT", "A?.TXT", "CON", "con.txt", "NUL.DAT", "LPT1.DOC", "COM3",
-                      "AUX.", std::string("A\x01.TXT"), std::string("A\0.TXT", 6), "A B.TXT",
-                      "TOOLONGNAME.TXT", "A.TEXT", "A.B.C", ".TXT", std::string(300, 'n')));
+INSTANTIATE_TEST_SUITE_P(Save, UnusableNames,
+                         ::testing::Values("", "..", ".", "..\\X.TXT", "SUB\\X.TXT", "SUB/X.TXT",
+                                           "C:X.TXT", "\\X.TXT", "*.TXT", "A?.TXT", "CON",
+                                           "con.txt", "NUL.DAT", "LPT1.DOC", "COM3", "AUX.",
+                                           std::string("A\x01.TXT"), std::string("A\0.TXT", 6),
+                                           "A B.TXT", "TOOLONGNAME.TXT", "A.TEXT", "A.B.C", ".TXT",
+                                           std::string(300, 'n')));
 
 TEST(SaveNames, PlainNamesAreUsed) {
-  for (const char* name : {"A", "A.B", "12345678.123", "quill.int", "MY-FILE.$$$", "COM.TXT", "CONSOLE"}) {
+  for (const char* name :
+       {"A", "A.B", "12345678.123", "quill.int", "MY-FILE.$$$", "COM.TXT", "CONSOLE"}) {
     OneArticle a(Record(name, {"x"}));
     Session s(SessionIn(a.dir.path(), ViewerProgram({0})));
     OpenAndSave(s);
@@ -200,8 +202,11 @@ TEST_P(FailingWrites, EndThroughTheRunTimeErrorStop) {
 INSTANTIATE_TEST_SUITE_P(
     Save, FailingWrites,
     ::testing::Values(Fault{"full disk", [] { machine::dos::SetDiskSpaceLeft(7); }, 101, "0123456"},
-                      Fault{"read-only directory", [] { machine::dos::SetDirectoryReadOnly(true); }, 5, "-"}),
-    [](const auto& info) { return info.param.what[0] == 'f' ? std::string("FullDisk") : std::string("ReadOnlyDirectory"); });
+                      Fault{"read-only directory", [] { machine::dos::SetDirectoryReadOnly(true); },
+                            5, "-"}),
+    [](const auto& info) {
+      return info.param.what[0] == 'f' ? std::string("FullDisk") : std::string("ReadOnlyDirectory");
+    });
 
 // The issue's own sources, as a saved file must hold them.
 std::string ExpectedFile(const std::string& utf8) {
@@ -210,7 +215,8 @@ std::string ExpectedFile(const std::string& utf8) {
   for (;;) {
     const size_t end = utf8.find('\n', start);
     std::string line, problem;
-    EXPECT_TRUE(machine::font::Utf8ToCp437(utf8.substr(start, end - start), line, problem)) << problem;
+    EXPECT_TRUE(machine::font::Utf8ToCp437(utf8.substr(start, end - start), line, problem))
+        << problem;
     out += textscreen::TrimRight(line) + "\r\n";
     if (end == std::string::npos) break;
     start = end + 1;

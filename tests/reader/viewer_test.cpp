@@ -49,7 +49,9 @@ std::array<uint8_t, 3> DacEntry(const Session& s, int index) {
 }
 
 // The percentage as written at row 6, column 59, and the light red cells of the bar.
-std::string Percent(const Session& s) { return Cells(s, 6, 59, 5); }
+std::string Percent(const Session& s) {
+  return Cells(s, 6, 59, 5);
+}
 int BrightCells(const Session& s) {
   int n = 0;
   for (int c = 59; c <= 70; ++c) {
@@ -63,7 +65,9 @@ int BrightCells(const Session& s) {
 }
 
 // The first 8 characters of a text row ("line 186" and the like).
-std::string Shown(const Session& s, int row) { return Cells(s, row, 1, 8); }
+std::string Shown(const Session& s, int row) {
+  return Cells(s, row, 1, 8);
+}
 
 void SaveShot(const Session& s, const std::string& name) {
   const char* dir = std::getenv("QDR_SHOTS");
@@ -88,7 +92,7 @@ TEST(Viewer, FromATextInterfaceAndBackCellForCell) {
   EXPECT_EQ(s.Row(8), std::string(80, ' '));
   EXPECT_EQ(s.Attr(9, 1), 0x02);
   EXPECT_EQ(DacEntry(s, 2), (std::array<uint8_t, 3>{63, 63, 63}));  // the text starts white
-  EXPECT_EQ(s.Video().cursorShape >> 8 & 0x20, 0x20);                // hidden
+  EXPECT_EQ(s.Video().cursorShape >> 8 & 0x20, 0x20);               // hidden
   SaveShot(s, "viewer-introduction");
 
   ASSERT_TRUE(s.Press(Esc));
@@ -220,7 +224,8 @@ TEST(Viewer, HelpReturnsToTheArticleAsItWas) {
   ASSERT_TRUE(s.Press(textscreen::KeyDown));
   const auto article = TextPage(s);
   ASSERT_TRUE(s.Press(textscreen::KeyF1));
-  EXPECT_TRUE(std::equal(textscreen::HelpScreen, textscreen::HelpScreen + 4000, TextPage(s).begin()));
+  EXPECT_TRUE(
+      std::equal(textscreen::HelpScreen, textscreen::HelpScreen + 4000, TextPage(s).begin()));
   ASSERT_TRUE(s.Press(Esc));  // any key closes help, and is not the viewer's
   EXPECT_EQ(TextPage(s), article);
   ASSERT_TRUE(s.Press(Esc));
