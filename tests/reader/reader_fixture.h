@@ -2,12 +2,14 @@
 // viewer needs, and the screen a menu would have left before Enter.
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "display/drawing.h"
 #include "display/state.h"
+#include "frontend/png.h"
 #include "harness/session.h"
 #include "machine/graphics/graph.h"
 #include "machine/machine.h"
@@ -103,6 +105,14 @@ inline void CopyIssueFiles(const std::filesystem::path& to) {
 // A text row's characters from a column on.
 inline std::string Cells(const harness::Session& session, int row, int column, int count) {
   return session.Row(row).substr(static_cast<size_t>(column - 1), static_cast<size_t>(count));
+}
+
+// With QDR_SHOTS set, the screen as a PNG in that directory, for a person to look at.
+inline void SaveShot(const harness::Session& s, const std::string& name) {
+  const char* dir = std::getenv("QDR_SHOTS");
+  if (!dir) return;
+  std::filesystem::create_directories(dir);
+  frontend::WritePng(std::filesystem::path(dir) / (name + ".png"), s.Screen());
 }
 
 }  // namespace readertest

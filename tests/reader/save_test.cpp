@@ -15,6 +15,7 @@ namespace {
 using harness::Session;
 using readertest::Cells;
 using readertest::Record;
+using readertest::SaveShot;
 using readertest::SessionIn;
 using readertest::ViewerProgram;
 
@@ -56,6 +57,7 @@ TEST(Save, TheFileHoldsEverySlotTrimmedWithCrLf) {
   Session s(SessionIn(a.dir.path(), ViewerProgram({0})));
   OpenAndSave(s, KeyY);
   EXPECT_EQ(Cells(s, 13, 28, 24), "Saved to file GREETS.TXT");  // shown upper-cased
+  SaveShot(s, "save-saved");
   EXPECT_EQ(s.Attr(13, 28), 0x7F);
   // The box ends one blank column after the text: column L + 43.
   EXPECT_EQ(s.Char(12, 10 + 43), 223);
@@ -90,6 +92,7 @@ TEST(Save, NoEnterEscOrNCancelsAndTheViewerStays) {
   for (uint16_t answer : {Enter, Esc, KeyN, Keyn}) {
     ASSERT_TRUE(s.Press(Enter));
     EXPECT_EQ(Cells(s, 13, 28, 23), "Save article to file? N");
+    SaveShot(s, "save-question");
     EXPECT_EQ(s.Video().cursorColumn, 49);  // on the N (0-based)
     EXPECT_EQ(s.Video().cursorRow, 12);
     ASSERT_TRUE(s.Press(textscreen::KeyF1));  // other keys are ignored
@@ -109,6 +112,7 @@ TEST(Save, ASecondSaveShowsTheExistsBoxAndKeepsTheFirstFile) {
   a.dir.Write("TWICE.TXT", "the user's own");
   Save(s, KeyY);
   EXPECT_EQ(Cells(s, 13, 28, 30), "File TWICE.TXT already exists!");
+  SaveShot(s, "save-exists");
   EXPECT_EQ(s.Char(13, 9 + 50), 219);  // right edge at L + 50
   EXPECT_EQ(s.Attr(13, 9 + 50), 0x08);
   ASSERT_TRUE(s.Press(Esc));
@@ -126,6 +130,7 @@ TEST_P(UnusableNames, AreRefusedInABoxAndNothingIsWritten) {
   Session s(SessionIn(dir.path(), ViewerProgram({0})));
   OpenAndSave(s);
   EXPECT_EQ(Cells(s, 13, 28, 40), "Article cannot be saved under that name!");
+  SaveShot(s, "save-refused");
   EXPECT_EQ(s.Char(13, 69), 219);
   ASSERT_TRUE(s.Press(Esc));
   EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"QDR7.DAT", "SUB"}));

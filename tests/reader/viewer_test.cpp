@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdlib>
 
-#include "frontend/png.h"
 #include "machine/video.h"
 #include "reader_fixture.h"
 
@@ -17,6 +15,7 @@ using harness::Session;
 using readertest::Cells;
 using readertest::NumberedLines;
 using readertest::Record;
+using readertest::SaveShot;
 using readertest::SessionIn;
 using readertest::ViewerProgram;
 namespace video = machine::video;
@@ -67,13 +66,6 @@ int BrightCells(const Session& s) {
 // The first 8 characters of a text row ("line 186" and the like).
 std::string Shown(const Session& s, int row) {
   return Cells(s, row, 1, 8);
-}
-
-void SaveShot(const Session& s, const std::string& name) {
-  const char* dir = std::getenv("QDR_SHOTS");
-  if (!dir) return;
-  std::filesystem::create_directories(dir);
-  frontend::WritePng(std::filesystem::path(dir) / (name + ".png"), s.Screen());
 }
 
 TEST(Viewer, FromATextInterfaceAndBackCellForCell) {
