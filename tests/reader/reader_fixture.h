@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -105,6 +107,34 @@ inline void CopyIssueFiles(const std::filesystem::path& to) {
 // A text row's characters from a column on.
 inline std::string Cells(const harness::Session& session, int row, int column, int count) {
   return session.Row(row).substr(static_cast<size_t>(column - 1), static_cast<size_t>(count));
+}
+
+// An article of the sample issue as its manifest lists it.
+struct IssueArticle {
+  reader::ArticleLocator locator;
+  std::string title, author, saveName;
+  std::string source;  // the source text, UTF-8
+};
+
+inline std::vector<IssueArticle> IssueArticles() {
+  std::vector<IssueArticle> articles;
+  const std::filesystem::path issue = std::filesystem::path(QDR_SOURCE_DIR) / "issue";
+  std::ifstream manifest(issue / "issue.manifest");
+  for (std::string line; std::getline(manifest, line);) {
+    if (!line.starts_with("article")) continue;
+    std::vector<std::string> fields;
+    std::stringstream in(line);
+    for (std::string field; std::getline(in, field, '|');) {
+      field.erase(0, field.find_first_not_of(' '));
+      field.erase(field.find_last_not_of(' ') + 1);
+      fields.push_back(field);
+    }
+    if (fields.size() != 7) continue;
+    std::ifstream text(issue / fields[6], std::ios::binary);
+    articles.push_back({std::stoi(fields[2]), fields[3], fields[4], fields[5],
+                        std::string((std::istreambuf_iterator<char>(text)), {})});
+  }
+  return articles;
 }
 
 // With QDR_SHOTS set, the screen as a PNG in that directory, for a person to look at.

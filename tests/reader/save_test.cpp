@@ -1,12 +1,10 @@
 // Saving the shown article: the question, the file, the boxes, and what is refused.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <set>
 
 #include "machine/dos.h"
 #include "machine/font/cp437.h"
-#include "reader/header_table.h"
 #include "reader/save_article.h"
 #include "reader_fixture.h"
 
@@ -231,35 +229,18 @@ std::string ExpectedFile(const std::string& utf8) {
 
 TEST(Save, EveryArticleOfTheIssueSavesAsItsSource) {
   if (harness::SampleIssueDir().empty()) GTEST_SKIP() << "the sample issue has not been built";
-  // Source file and save name of each header row, from the issue's manifest.
-  std::map<reader::ArticleLocator, std::pair<std::string, std::string>> sources;
-  std::ifstream manifest(std::filesystem::path(QDR_SOURCE_DIR) / "issue/issue.manifest");
-  for (std::string line; std::getline(manifest, line);) {
-    if (!line.starts_with("article")) continue;
-    std::vector<std::string> fields;
-    std::stringstream in(line);
-    for (std::string field; std::getline(in, field, '|');) {
-      field.erase(0, field.find_first_not_of(' '));
-      field.erase(field.find_last_not_of(' ') + 1);
-      fields.push_back(field);
-    }
-    ASSERT_EQ(fields.size(), 7u) << line;
-    sources[std::stoi(fields[2])] = {fields[5], fields[6]};
-  }
-  ASSERT_EQ(sources.size(), 25u);
+  const auto articles = readertest::IssueArticles();
+  ASSERT_EQ(articles.size(), 25u);
 
   harness::TempDir dir;
   readertest::CopyIssueFiles(dir.path());
   std::vector<reader::ArticleLocator> locators;
-  for (const auto& row : reader::ArticleHeaderTable) locators.push_back(row.locator);
+  for (const auto& article : articles) locators.push_back(article.locator);
   Session s(SessionIn(dir.path(), ViewerProgram(locators)));
   ASSERT_TRUE(s.RunUntilKeyWait());
-  for (reader::ArticleLocator locator : locators) {
+  for (const auto& article : articles) {
     for (uint16_t key : {Enter, Enter, KeyY, Enter, Esc}) ASSERT_TRUE(s.Press(key));
-    const auto& [saveName, source] = sources.at(locator);
-    std::ifstream in(std::filesystem::path(QDR_SOURCE_DIR) / "issue" / source, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_EQ(dir.Read(saveName), ExpectedFile(text)) << saveName;
+    EXPECT_EQ(dir.Read(article.saveName), ExpectedFile(article.source)) << article.saveName;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "machine/video.h"
+#include "reader/article_view.h"
 #include "reader_fixture.h"
 
 namespace {
@@ -61,6 +62,11 @@ int BrightCells(const Session& s) {
     }
   }
   return n;
+}
+
+std::string PadTo(std::string text, size_t width) {
+  text.resize(width, ' ');
+  return text;
 }
 
 // The first 8 characters of a text row ("line 186" and the like).
@@ -255,6 +261,52 @@ TEST(Viewer, TheDriftIsSwitchedByF3AndKeptAcrossViewings) {
   EXPECT_NE(DacEntry(s, 2), white);
   ASSERT_TRUE(s.Press(Esc));
   EXPECT_EQ(s.Video().dac, dacBefore);
+}
+
+TEST(Viewer, EveryArticleOpensWithItsHeaderAndReturnsToTheSameScreen) {
+  if (harness::SampleIssueDir().empty()) GTEST_SKIP() << "the sample issue has not been built";
+  const auto articles = readertest::IssueArticles();
+  ASSERT_EQ(articles.size(), 25u);
+  std::vector<reader::ArticleLocator> locators;
+  for (const auto& article : articles) locators.push_back(article.locator);
+  for (int interface : {3, 4}) {
+    SCOPED_TRACE(interface);
+    Session s(SessionIn(harness::SampleIssueDir(), ViewerProgram(locators, interface)));
+    ASSERT_TRUE(s.RunUntilKeyWait());
+    const frontend::Image menu = s.Screen();
+    const auto page = TextPage(s);
+    for (const auto& article : articles) {
+      SCOPED_TRACE(article.title);
+      ASSERT_TRUE(s.Press(Enter));
+      const std::string length =
+          std::to_string(1 + std::count(article.source.begin(), article.source.end(), '\n')) +
+          " lines";
+      EXPECT_EQ(Cells(s, 3, 37, 17), PadTo(article.title, 17));
+      EXPECT_EQ(Cells(s, 4, 37, 17), PadTo(article.author, 17));
+      EXPECT_EQ(Cells(s, 5, 37, 17), PadTo(length, 17));
+      ASSERT_TRUE(s.Press(textscreen::KeyEnd));
+      EXPECT_EQ(Percent(s), "100% ");
+      ASSERT_TRUE(s.Press(Esc));
+      if (interface < 4) {
+        EXPECT_EQ(TextPage(s), page);
+      } else {
+        EXPECT_EQ(s.Screen().pixels, menu.pixels);
+      }
+    }
+  }
+}
+
+TEST(ViewerPercentage, IsRoundedAndNeverAbove100) {
+  struct Case {
+    uint16_t topLine, lineCount;
+    int percent;
+  };
+  for (const Case& c :
+       {Case{1, 32, 50}, Case{1, 96, 17}, Case{1, 128, 13}, Case{1, 200, 8}, Case{185, 200, 100},
+        Case{1, 16, 100}, Case{1, 15, 100}, Case{1, 6, 100}, Case{1, 1, 100}, Case{2, 33, 52}}) {
+    EXPECT_EQ(reader::ArticlePercentage(c.topLine, c.lineCount), c.percent)
+        << c.topLine << " of " << c.lineCount;
+  }
 }
 
 }  // namespace
