@@ -78,6 +78,7 @@ TEST(RollingText, AnyKeyOnlyEndsItAndTheViewerPutsEverythingBack) {
     std::copy_n(s.Video().text.begin(), 4000, before.begin());
     const auto dac = s.Video().dac;
     ASSERT_TRUE(s.Press(textscreen::KeyEnter));
+    readertest::SaveShot(s, "rolling-text");
     // A second into the coloured rolling: entry 2 drifts whatever GlowOn says.
     EXPECT_FALSE(display::GlowOn);
     EXPECT_NE(std::vector<uint8_t>(s.Video().dac.begin() + 6, s.Video().dac.begin() + 9),
