@@ -8,6 +8,7 @@
 
 #include "machine/video.h"
 #include "reader/article_view.h"
+#include "reader/glow.h"
 #include "reader_fixture.h"
 
 namespace {
@@ -156,8 +157,16 @@ TEST(Viewer, LengthPercentageAndBar) {
   EXPECT_EQ(Shown(s, 22), "line 31 ");
   SaveShot(s, "viewer-bar-100");
   ASSERT_TRUE(s.Press(textscreen::KeyHome));
-  ASSERT_TRUE(s.Press(textscreen::KeyUp));  // at the top: nothing moves
+  // At the top Up moves nothing, but the rows, bar and percentage are drawn again.
+  uint8_t* text = machine::video::TextMemory();
+  for (int column = 0; column < 80; ++column) text[(8 * 80 + column) * 2] = '#';
+  text[(5 * 80 + 58) * 2] = '#';
+  text[(4 * 80 + 60) * 2] = '#';
+  ASSERT_TRUE(s.Press(textscreen::KeyUp));
   EXPECT_EQ(Shown(s, 9), "line 2  ");
+  EXPECT_EQ(s.Row(9).substr(8), std::string(72, ' '));
+  EXPECT_EQ(Percent(s), "50%  ");
+  EXPECT_EQ(BrightCells(s), 6);
   ASSERT_TRUE(s.Press(Esc));
 
   ASSERT_TRUE(s.Press(Enter));  // 96 lines
@@ -252,7 +261,8 @@ TEST(Viewer, TheDriftIsSwitchedByF3AndKeptAcrossViewings) {
   }
   SaveShot(s, "viewer-drift-on");
   ASSERT_TRUE(s.Press(textscreen::KeyF3));
-  EXPECT_EQ(DacEntry(s, 2), white);  // white at once, and stays
+  EXPECT_EQ(DacEntry(s, 2), white);                              // white at once, and stays
+  EXPECT_EQ(reader::GlowColour, (reader::GlowRgb{63, 63, 63}));  // the next drift starts white
   ASSERT_TRUE(s.Press(textscreen::KeyF3));
   ASSERT_TRUE(s.Press(Esc));
   EXPECT_EQ(s.Video().dac, dacBefore);  // the palette put back after the drift
