@@ -163,6 +163,7 @@ TEST_P(Menus, EnterOnAnItemKeepsThePopupGoing) {
     for (int k = 1; k < category; ++k) Press({KeyDown});
     Press({KeyEnter, KeyDown, KeyEnter});
     if (category == 5) Press({KeySpace});  // the picture viewer's key
+    if (category != 5) Press({KeyEsc});    // the article viewer, until Esc
     EXPECT_EQ(LitItems(interface, category), std::vector<int>{2});
     Press({KeyDown});
     EXPECT_EQ(LitItems(interface, category), std::vector<int>{category == 5 ? 1 : 3});

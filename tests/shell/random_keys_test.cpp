@@ -2,6 +2,7 @@
 // heap, keep the display state rules, and end where the program may be.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 
 #include "machine/exec.h"
@@ -35,14 +36,19 @@ struct Outcome {
   int categoryAtEnd = 0;
 };
 
-// Runs the keys, then n, Esc, n: from any state the menus can be in, that closes help, a
-// popup or the quit box and comes back to the main menu (or ends at the exit prompt).
+// Runs the keys, then n, Esc, n, Esc, n: from any state the menus can be in, that closes
+// help, a box of the article viewer, the viewer, a popup or the quit box and comes back to
+// the main menu (or ends at the exit prompt).
 Outcome RunKeys(int interface, std::vector<uint16_t> keys) {
-  keys.insert(keys.end(), {Key_n, KeyEsc, Key_n});
+  keys.insert(keys.end(), {Key_n, KeyEsc, Key_n, KeyEsc, Key_n});
   Outcome outcome;
   size_t next = 0;
+  // A copy of the issue: a y in the viewer's save question writes an article file.
+  harness::TempDir issue;
+  for (const auto& entry : std::filesystem::directory_iterator(harness::SampleIssueDir()))
+    std::filesystem::copy_file(entry.path(), issue.path() / entry.path().filename());
   machine::Config config;
-  config.directory = harness::SampleIssueDir();
+  config.directory = issue.path();
   machine::Host host;
   host.keyWait = [&] {
     if (machine::dos::ExecDepth() > 0) {  // the picture viewer runs: its screen, its key
