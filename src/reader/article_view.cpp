@@ -23,8 +23,8 @@ using textscreen::KeyCode;
 constexpr uint8_t FirstTextRow = 9, LastTextRow = 22;
 constexpr int PageLines = 13;
 constexpr uint8_t UpperHalfBlock = 223;
-// The drift steps after this much polling without a key (the period's machines took about
-// as long for their 1000 polls), and then waits for a retrace: some 30 steps a second.
+// The drift steps after this much polling without a key (a 386 of the period took about as
+// long for its 1000 polls), and then waits for a retrace: some 35 steps a second.
 constexpr uint64_t GlowIdleMicros = 20000;
 
 struct View {
