@@ -1,4 +1,4 @@
-// The create that never replaces, and the faults a test can give the disk.
+// The create that never replaces, and the planted refusal of a create.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -6,6 +6,7 @@
 #include "harness/on_machine.h"
 #include "harness/session.h"
 #include "machine/dos.h"
+#include "machine/faults.h"
 
 namespace {
 
@@ -41,60 +42,24 @@ TEST(DosCreateNew, AnyEntryUnderTheNameIsLeftAlone) {
   EXPECT_FALSE(std::filesystem::exists(outside.path() / "out.txt"));
 }
 
-TEST(DosFaults, AFullDiskGivesShortWrites) {
-  harness::TempDir dir;
-  harness::OnMachine(
-      [] {
-        dos::SetDiskSpaceLeft(5);
-        uint64_t free = 0;
-        EXPECT_EQ(dos::FreeSpace(0, &free), dos::Ok);
-        EXPECT_EQ(free, 5u);
-        dos::Handle h = 0;
-        ASSERT_EQ(dos::Create("A.TXT", 0, &h), dos::Ok);
-        uint32_t done = 0;
-        EXPECT_EQ(dos::Write(h, "123", 3, &done), dos::Ok);
-        EXPECT_EQ(done, 3u);
-        EXPECT_EQ(dos::Write(h, "4567", 4, &done), dos::Ok);
-        EXPECT_EQ(done, 2u);  // as DOS reports a full disk: no error, fewer bytes
-        EXPECT_EQ(dos::Write(h, "8", 1, &done), dos::Ok);
-        EXPECT_EQ(done, 0u);
-        EXPECT_EQ(dos::Close(h), dos::Ok);
-      },
-      In(dir));
-  EXPECT_EQ(dir.Read("A.TXT"), "12345");
-  // The next run has its whole disk again.
-  harness::OnMachine(
-      [] {
-        dos::Handle h = 0;
-        ASSERT_EQ(dos::Create("B.TXT", 0, &h), dos::Ok);
-        uint32_t done = 0;
-        EXPECT_EQ(dos::Write(h, "123456", 6, &done), dos::Ok);
-        EXPECT_EQ(done, 6u);
-        dos::Close(h);
-      },
-      In(dir));
-}
-
-TEST(DosFaults, AReadOnlyDirectoryRefusesNewEntriesOnly) {
+TEST(DosFaults, ARefusedCreateIsAccessDeniedOnceAndLeavesNoFile) {
   harness::TempDir dir;
   dir.Write("OLD.TXT", "old");
   harness::OnMachine(
       [] {
-        dos::SetDirectoryReadOnly(true);
+        machine::faults::Arm(machine::faults::Fault::RefusedCreate);
         dos::Handle h = 0;
+        EXPECT_EQ(dos::CreateNew("OLD.TXT", 0, &h), dos::FileExists);  // looked up first
         EXPECT_EQ(dos::CreateNew("N.TXT", 0, &h), dos::AccessDenied);
-        EXPECT_EQ(dos::Create("N.TXT", 0, &h), dos::AccessDenied);
-        EXPECT_EQ(dos::Create("OLD.TXT", 0, &h), dos::AccessDenied);
-        EXPECT_EQ(dos::Rename("OLD.TXT", "R.TXT"), dos::AccessDenied);
-        EXPECT_EQ(dos::Delete("OLD.TXT"), dos::AccessDenied);
-        ASSERT_EQ(dos::Open("OLD.TXT", dos::ReadWriteAccess, &h), dos::Ok);
-        uint32_t done = 0;
-        EXPECT_EQ(dos::Write(h, "new", 3, &done), dos::Ok);
+        ASSERT_EQ(dos::CreateNew("M.TXT", 0, &h), dos::Ok);  // it strikes once
         EXPECT_EQ(dos::Close(h), dos::Ok);
+        machine::faults::Arm(machine::faults::Fault::RefusedCreate);
+        EXPECT_EQ(dos::Create("OLD.TXT", 0, &h), dos::AccessDenied);  // nothing replaced
       },
       In(dir));
-  EXPECT_EQ(dir.Read("OLD.TXT"), "new");
+  EXPECT_EQ(dir.Read("OLD.TXT"), "old");
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "N.TXT"));
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "M.TXT"));
 }
 
 }  // namespace

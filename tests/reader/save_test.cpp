@@ -4,6 +4,7 @@
 #include <set>
 
 #include "machine/dos.h"
+#include "machine/faults.h"
 #include "machine/font/cp437.h"
 #include "reader/save_article.h"
 #include "reader_fixture.h"
@@ -16,6 +17,7 @@ using readertest::Record;
 using readertest::SaveShot;
 using readertest::SessionIn;
 using readertest::ViewerProgram;
+namespace faults = machine::faults;
 
 constexpr uint16_t Enter = textscreen::KeyEnter, Esc = textscreen::KeyEsc;
 constexpr uint16_t KeyY = 0x1559, Keyy = 0x1579, KeyN = 0x314E, Keyn = 0x316E;
@@ -204,9 +206,11 @@ TEST_P(FailingWrites, EndThroughTheRunTimeErrorStop) {
 
 INSTANTIATE_TEST_SUITE_P(
     Save, FailingWrites,
-    ::testing::Values(Fault{"full disk", [] { machine::dos::SetDiskSpaceLeft(7); }, 101, "0123456"},
-                      Fault{"read-only directory", [] { machine::dos::SetDirectoryReadOnly(true); },
-                            5, "-"}),
+    // A full disk: the write stores half of the file's 20 bytes. A read-only directory:
+    // DOS refuses the create.
+    ::testing::Values(
+        Fault{"full disk", [] { faults::Arm(faults::Fault::ShortWrite); }, 101, "0123456789"},
+        Fault{"read-only directory", [] { faults::Arm(faults::Fault::RefusedCreate); }, 5, "-"}),
     [](const auto& info) {
       return info.param.what[0] == 'f' ? std::string("FullDisk") : std::string("ReadOnlyDirectory");
     });
