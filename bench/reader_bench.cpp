@@ -6,14 +6,11 @@
 #include <vector>
 
 #include "display/drawing.h"
-#include "display/state.h"
 #include "harness/on_machine.h"
-#include "machine/graphics/graph.h"
 #include "reader/header_table.h"
 #include "reader/viewer.h"
-#include "rip/scene_graphics.h"
+#include "shell/startup.h"
 #include "textscreen/screens.h"
-#include "textscreen/strings.h"
 #include "textscreen/textscreen.h"
 
 namespace {
@@ -37,11 +34,7 @@ void BM_ReadAllArticles(benchmark::State& state) {
   for (auto _ : state) {
     const auto run = harness::OnMachine(
         [] {
-          graphics::Reset();
-          textscreen::InitTextScreen();
-          rip::RegisterLinkedGraphics();
-          textscreen::InitStrings();
-          display::ResetState();
+          shell::StartServices();
           textscreen::SetBlinking(false);
           textscreen::ShowScreenImage(textscreen::MenuScreen1);
           for (const reader::ArticleHeader& row : reader::ArticleHeaderTable) {

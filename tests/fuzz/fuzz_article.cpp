@@ -11,13 +11,11 @@
 #include <string>
 
 #include "display/state.h"
-#include "machine/graphics/graph.h"
 #include "machine/keyboard.h"
 #include "machine/machine.h"
 #include "reader/save_name.h"
 #include "reader/viewer.h"
-#include "rip/scene_graphics.h"
-#include "textscreen/strings.h"
+#include "shell/startup.h"
 #include "textscreen/textscreen.h"
 
 namespace {
@@ -71,11 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     machine::keyboard::Inject(textscreen::KeyEsc);
   };
   const int code = machine::Run(config, host, [&] {
-    graphics::Reset();
-    textscreen::InitTextScreen();
-    rip::RegisterLinkedGraphics();
-    textscreen::InitStrings();
-    display::ResetState();
+    shell::StartServices();
     for (uint16_t key : Keys) machine::keyboard::Inject(key);
     reader::ShowArticle(locator, 1);
   });

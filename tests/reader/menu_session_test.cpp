@@ -41,7 +41,7 @@ void EnterMenus(Session& s, int interface) {
 
 TEST(FromTheMenus, EveryArticleOpensFromItsItemAndReturnsToTheSameScreen) {
   const auto issue = harness::SampleIssueDir();
-  if (issue.empty()) GTEST_SKIP() << "the sample issue has not been built";
+  ASSERT_FALSE(issue.empty()) << "the default build lays out the sample issue";
   for (int interface = 1; interface <= 5; ++interface) {
     SCOPED_TRACE(interface);
     harness::SessionOptions options;

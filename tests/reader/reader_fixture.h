@@ -17,6 +17,7 @@
 #include "machine/machine.h"
 #include "reader/viewer.h"
 #include "rip/scene_graphics.h"
+#include "shell/startup.h"
 #include "textscreen/screens.h"
 #include "textscreen/strings.h"
 #include "textscreen/textscreen.h"
@@ -45,12 +46,7 @@ inline std::vector<std::string> NumberedLines(int n) {
 
 // The services the start-up brings up, as the program has them when the menus run.
 inline void StartServices() {
-  graphics::Reset();
-  textscreen::InitTextScreen();
-  rip::RegisterLinkedGraphics();
-  textscreen::InitStrings();
-  machine::Randomize();
-  display::ResetState();
+  shell::StartServices();
 }
 
 // What a menu shows when Enter opens an item: a text menu screen with its popup, or a

@@ -66,7 +66,7 @@ TEST(RollingText, AKeyDuringTheWhitePassLetsOneColouredLineThrough) {
 
 TEST(RollingText, AnyKeyOnlyEndsItAndTheViewerPutsEverythingBack) {
   const auto issue = harness::SampleIssueDir();
-  if (issue.empty()) GTEST_SKIP() << "the sample issue has not been built";
+  ASSERT_FALSE(issue.empty()) << "the default build lays out the sample issue";
   for (uint16_t key :
        {textscreen::KeyEsc, textscreen::KeyEnter, textscreen::KeyF1, uint16_t{0x1E61}}) {
     SCOPED_TRACE(key);
@@ -93,7 +93,7 @@ TEST(RollingText, AnyKeyOnlyEndsItAndTheViewerPutsEverythingBack) {
 
 TEST(RollingText, FromARipInterfaceTheSceneComesBack) {
   const auto issue = harness::SampleIssueDir();
-  if (issue.empty()) GTEST_SKIP() << "the sample issue has not been built";
+  ASSERT_FALSE(issue.empty()) << "the default build lays out the sample issue";
   harness::Session s(SessionIn(issue, ViewerProgram({reader::ScrollTextLocator}, 5)));
   ASSERT_TRUE(s.RunUntilKeyWait());
   const frontend::Image before = s.Screen();

@@ -232,7 +232,7 @@ std::string ExpectedFile(const std::string& utf8) {
 }
 
 TEST(Save, EveryArticleOfTheIssueSavesAsItsSource) {
-  if (harness::SampleIssueDir().empty()) GTEST_SKIP() << "the sample issue has not been built";
+  ASSERT_FALSE(harness::SampleIssueDir().empty()) << "the default build lays out the sample issue";
   const auto articles = readertest::IssueArticles();
   ASSERT_EQ(articles.size(), 25u);
 

@@ -77,7 +77,7 @@ std::string Shown(const Session& s, int row) {
 
 TEST(Viewer, FromATextInterfaceAndBackCellForCell) {
   const auto issue = harness::SampleIssueDir();
-  if (issue.empty()) GTEST_SKIP() << "the sample issue has not been built";
+  ASSERT_FALSE(issue.empty()) << "the default build lays out the sample issue";
   Session s(SessionIn(issue, ViewerProgram({62429, 0}, 2)));
   ASSERT_TRUE(s.RunUntilKeyWait());
   const auto before = TextPage(s);
@@ -109,7 +109,7 @@ TEST(Viewer, FromATextInterfaceAndBackCellForCell) {
 
 TEST(Viewer, FromARipInterfaceTheSceneIsDrawnAgain) {
   const auto issue = harness::SampleIssueDir();
-  if (issue.empty()) GTEST_SKIP() << "the sample issue has not been built";
+  ASSERT_FALSE(issue.empty()) << "the default build lays out the sample issue";
   for (int interface : {4, 5}) {
     SCOPED_TRACE(interface);
     Session s(SessionIn(issue, ViewerProgram({67850}, interface)));
@@ -130,7 +130,7 @@ TEST(Viewer, FromARipInterfaceTheSceneIsDrawnAgain) {
 
 TEST(Viewer, LocatorsAreComparedInAll32Bits) {
   const auto issue = harness::SampleIssueDir();
-  if (issue.empty()) GTEST_SKIP() << "the sample issue has not been built";
+  ASSERT_FALSE(issue.empty()) << "the default build lays out the sample issue";
   // 2314 has the low 16 bits of 67850 but no header row: the title stays blank.
   Session s(SessionIn(issue, ViewerProgram({2314})));
   ASSERT_TRUE(s.RunUntilKeyWait());
@@ -274,7 +274,7 @@ TEST(Viewer, TheDriftIsSwitchedByF3AndKeptAcrossViewings) {
 }
 
 TEST(Viewer, EveryArticleOpensWithItsHeaderAndReturnsToTheSameScreen) {
-  if (harness::SampleIssueDir().empty()) GTEST_SKIP() << "the sample issue has not been built";
+  ASSERT_FALSE(harness::SampleIssueDir().empty()) << "the default build lays out the sample issue";
   const auto articles = readertest::IssueArticles();
   ASSERT_EQ(articles.size(), 25u);
   std::vector<reader::ArticleLocator> locators;
