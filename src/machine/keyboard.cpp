@@ -147,7 +147,8 @@ void Inject(uint16_t code) {
 
 // Moves what the hardware received into the BIOS ring.
 void TakeInterrupt() {
-  if (!InboxFilled.exchange(false)) return;
+  // A plain load first: polls run by the hundred thousand and almost never find a key.
+  if (!InboxFilled.load(std::memory_order_relaxed) || !InboxFilled.exchange(false)) return;
   std::deque<uint16_t> received;
   {
     std::lock_guard lock(InboxLock);
