@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "frontend/host_text.h"
 #include "machine/clock.h"
 #include "machine/keyboard.h"
 
@@ -94,7 +95,8 @@ machine::Host ProgramHost(Exchange& exchange, const Display& display) {
     machine::StopRun(ClosedStatus);
   };
   host.stdoutEcho = display.stdoutEcho ? display.stdoutEcho : [](std::string_view bytes) {
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    const std::string text = ConsoleTextForHost(bytes);
+    std::fwrite(text.data(), 1, text.size(), stdout);
   };
   return host;
 }

@@ -32,6 +32,7 @@ uint32_t RandSeed = 0;
 uint16_t PendingIoResult = 0;
 bool Running = false;
 bool HostStopping = false;  // StopRun's unwinding is under way
+std::string EchoLine;       // standard output since its last line end, not yet told
 uint64_t Runs = 0;
 
 void RunExitProcs() {
@@ -55,6 +56,7 @@ int Run(const Config& config, const Host& host, const std::function<void()>& pro
   CurrentRunHost = host;
   ExitProcs.clear();
   StdoutRoute = nullptr;
+  EchoLine.clear();
   LastPresentFrame = ~uint64_t{0};
   RandSeed = 0;
   PendingIoResult = 0;
@@ -83,6 +85,9 @@ int Run(const Config& config, const Host& host, const std::function<void()>& pro
     code = ended.code;
   }
   ExitProcs.clear();
+  if (!HostStopping && !EchoLine.empty() && CurrentRunHost.stdoutEcho)
+    CurrentRunHost.stdoutEcho(EchoLine);
+  EchoLine.clear();
   HostStopping = false;
   Running = false;
   return code;
@@ -174,7 +179,16 @@ void SetStdoutRoute(std::function<void(std::string_view)> route) {
 
 void EchoStdout(std::string_view bytes) {
   keyboard::TakeInterrupt();  // a Ctrl-Break pressed before this output is seen by it
-  if (CurrentRunHost.stdoutEcho) CurrentRunHost.stdoutEcho(bytes);
+  EchoLine.append(bytes);
+  const size_t end = EchoLine.rfind('\n');
+  if (end == std::string::npos) return;
+  if (CurrentRunHost.stdoutEcho)
+    CurrentRunHost.stdoutEcho(std::string_view(EchoLine).substr(0, end + 1));
+  EchoLine.erase(0, end + 1);
+}
+
+void DropEchoLine() {
+  EchoLine.clear();
 }
 
 void Yield() {

@@ -103,7 +103,11 @@ uint16_t Random(uint16_t range);  // 0 .. range-1
 // before that it goes to the host only.
 void WriteStdout(std::string_view bytes);
 void SetStdoutRoute(std::function<void(std::string_view)> route);
-void EchoStdout(std::string_view bytes);  // tells the host
+// Tells the host, a whole line at a time: text the program places on the screen at a
+// cursor it moved (a header field, a percentage) is drawing, not a message, and the
+// DropEchoLine of a cursor move keeps it from the host.
+void EchoStdout(std::string_view bytes);
+void DropEchoLine();
 
 // Called at every natural yield point; tells the host at most once per display frame.
 void Yield();

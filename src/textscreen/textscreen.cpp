@@ -219,6 +219,7 @@ void SetTextBackground(uint8_t colour) {
 void MoveCursor(uint8_t column, uint8_t row) {
   if (column < 1 || column > ScreenColumns || row < 1 || row > ScreenRows) return;
   video::SetCursorPosition(static_cast<uint8_t>(row - 1), static_cast<uint8_t>(column - 1));
+  machine::DropEchoLine();
 }
 
 void ClearScreen() {

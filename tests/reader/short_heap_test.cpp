@@ -1,9 +1,12 @@
 // The viewer and its save question on a heap too short for their screen copies.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "harness/on_machine.h"
 #include "machine/heap.h"
 #include "machine/keyboard.h"
+#include "machine/video.h"
 #include "reader/viewer.h"
 #include "reader_fixture.h"
 
@@ -37,9 +40,10 @@ TEST(ShortHeap, NoRoomForTheSaveQuestionIsTheOutOfMemoryStop) {
   // Room for the screen (4000 bytes) but not for the question's 310.
   const auto run = WithFreeHeap(4000 + 304, {textscreen::KeyEnter, textscreen::KeyEsc});
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_NE(run.stdoutText.find("2 lines"), std::string::npos);  // the viewer was open
-  EXPECT_TRUE(run.stdoutText.ends_with("Fatal error: Cannot allocate enough memory\r\n\r\n"))
-      << run.stdoutText;
+  // The viewer was open: it had made the text colour full white.
+  const auto& dac = machine::video::Current().dac;
+  EXPECT_EQ(std::vector<int>(dac.begin() + 6, dac.begin() + 9), std::vector<int>({63, 63, 63}));
+  EXPECT_EQ(run.stdoutText, "Fatal error: Cannot allocate enough memory\r\n\r\n");
   // With room for both, Esc on the question and Esc close the viewer normally.
   const auto enough =
       WithFreeHeap(4000 + 320, {textscreen::KeyEnter, textscreen::KeyEsc, textscreen::KeyEsc});

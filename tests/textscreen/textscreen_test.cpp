@@ -317,3 +317,37 @@ TEST(ClearScreen, FillsWithTheTextAttributeAndHomesTheCursor) {
 }
 
 }  // namespace
+
+namespace {
+
+// The host hears the console's messages line by line; text written at a cursor the program
+// placed (a header field, a percentage) is screen drawing and never reaches it.
+TEST(ConsoleEcho, TheHostGetsWholeLinesNotTextPlacedOnTheScreen) {
+  struct Case {
+    const char* what;
+    std::function<void()> program;
+    const char* heard;
+  };
+  const Case cases[] = {
+      {"lines", [] { ConsoleLine("one"), ConsoleOutput("two\r\n"); }, "one\r\ntwo\r\n"},
+      {"placed text", [] { MoveCursor(37, 5), ConsoleOutput("46 lines"), MoveCursor(59, 6); }, ""},
+      {"placed, then a line", [] { ConsoleOutput("35%"), MoveCursor(1, 1), ConsoleLine("x"); },
+       "x\r\n"},
+      {"a last partial line at the program's end", [] { ConsoleOutput("bye"); }, "bye"},
+      {"a partial line when the host stops the run",
+       [] {
+         ConsoleOutput("35%");
+         ReadKeyCode();
+       },
+       ""},
+  };
+  for (const Case& c : cases) {
+    const auto run = OnMachine([&] {
+      InitTextScreen();
+      c.program();
+    });
+    EXPECT_EQ(run.stdoutText, c.heard) << c.what;
+  }
+}
+
+}  // namespace

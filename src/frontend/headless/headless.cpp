@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "frontend/host_text.h"
 #include "frontend/snapshot.h"
 #include "machine/clock.h"
 #include "machine/keyboard.h"
@@ -36,7 +37,8 @@ int RunHeadless(const machine::Config& config, const HeadlessOptions& options,
     machine::keyboard::Inject(options.keys[nextKey++]);
   };
   host.stdoutEcho = [](std::string_view bytes) {
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    const std::string text = ConsoleTextForHost(bytes);
+    std::fwrite(text.data(), 1, text.size(), stdout);
   };
 
   const int code = machine::Run(config, host, program);

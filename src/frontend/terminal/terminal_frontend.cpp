@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "frontend/host_text.h"
 #include "frontend/presenter.h"
 #include "frontend/terminal/term_encode.h"
 #include "frontend/terminal/term_keys.h"
@@ -256,7 +257,8 @@ int RunTerminal(const machine::Config& config, const std::function<void()>& prog
     termkey_destroy(t.keys);
     t.keys = nullptr;
     CloseTty();
-    WriteAll(t.options.outFd, t.programOutput);  // on the shell's screen, after ours is gone
+    // On the shell's screen, after ours is gone.
+    WriteAll(t.options.outFd, ConsoleTextForHost(t.programOutput));
   };
   display.hide = [] { ReleaseTty(); };
 
