@@ -17,6 +17,7 @@
 #include "launch/swap_space.h"
 #include "machine/graphics/graph.h"
 #include "rip/scene_graphics.h"
+#include "shell/startup.h"
 #include "textscreen/textscreen.h"
 
 namespace launchtest {
@@ -43,11 +44,7 @@ struct IssueCopy {
 
 // The services the reader's start-up brings up before its menus run.
 inline void StartReader() {
-  graphics::Reset();
-  textscreen::InitTextScreen();
-  rip::RegisterLinkedGraphics();
-  display::ResetState();
-  launch::InitSwapEngine();
+  shell::StartServices();
 }
 
 struct Picture {

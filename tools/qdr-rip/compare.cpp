@@ -90,7 +90,7 @@ int CompareScenes(const std::vector<ComparePair>& pairs, const CompareOptions& o
       fs::path target = options.diffIsDirectory
                             ? fs::path(options.diff) / (pair.scene.stem().string() + ".png")
                             : fs::path(options.diff);
-      if (!WriteImage(target, marks, error)) {
+      if (!frontend::WritePng(target, marks, &error)) {
         std::fprintf(stderr, "qdr-rip: %s\n", error.c_str());
         status = 1;
       }

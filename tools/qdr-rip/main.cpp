@@ -153,7 +153,7 @@ int Render(const Options& options) {
     }
     fs::path target = single ? out : out / (file.stem().string() + ".png");
     std::string error;
-    if (!qdrrip::WriteImage(target, image, error)) {
+    if (!frontend::WritePng(target, image, &error)) {
       std::fprintf(stderr, "qdr-rip: %s\n", error.c_str());
       status = 2;
       continue;

@@ -82,16 +82,6 @@ struct PrivateCopy {
 
 }  // namespace
 
-bool WriteImage(const std::filesystem::path& target, const frontend::Image& image,
-                std::string& error) {
-  std::error_code ec;
-  if (std::filesystem::is_symlink(target, ec)) {
-    error = target.string() + " is a symbolic link; not writing through it";
-    return false;
-  }
-  return frontend::WritePng(target, image, &error);
-}
-
 RenderResult RenderScene(const std::filesystem::path& file, const RenderOptions& options,
                          frontend::Image& image) {
   RenderResult result;

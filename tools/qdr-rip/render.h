@@ -27,11 +27,6 @@ struct RenderResult {
 RenderResult RenderScene(const std::filesystem::path& file, const RenderOptions& options,
                          frontend::Image& image);
 
-// Writes the image as a PNG, refusing to write through a symbolic link; false with a
-// message in `error` when it did not.
-bool WriteImage(const std::filesystem::path& target, const frontend::Image& image,
-                std::string& error);
-
 // The 16 colours of the default EGA palette as 0xRRGGBB, and the nearest of them.
 extern const uint32_t EgaColours[16];
 int NearestEgaColour(uint32_t argb);
