@@ -13,9 +13,9 @@
 #include "machine/graphics/graph.h"
 #include "machine/keyboard.h"
 #include "machine/machine.h"
-#include "rip/full_scene.h"
 #include "rip/interpreter.h"
 #include "rip/scene_graphics.h"
+#include "ripterm/scene.h"
 #include "textscreen/textscreen.h"
 #include "timing.h"
 
@@ -78,9 +78,9 @@ void MedianOverCorpus(benchmark::State& state, const std::vector<std::string>& n
 
 void FullCorpus(benchmark::State& state, const std::vector<std::string>& names) {
   OnCorpusMachine([&] {
-    rip::RegisterAllFonts();
+    ripterm::RegisterAllFonts();
     for (auto _ : state)
-      for (const std::string& name : names) rip::ShowFullScene(name);
+      for (const std::string& name : names) ripterm::ShowFullScene(name);
   });
   state.counters["scenes"] = static_cast<double>(names.size());
 }

@@ -1,10 +1,11 @@
 # The program's folders are layered: each may include only itself and the folders below it
 #   machine <- textscreen <- rip <- display <- reader, launch <- shell <- app
-# and the frontends only the machine. A back edge stops the configure with the file named.
+# beside them ripterm (qdr-rip's second interpreter) on rip, and the frontends only the machine. A back edge stops the configure with the file named.
 
 set(QDR_LAYERS_machine machine)
 set(QDR_LAYERS_textscreen machine textscreen)
 set(QDR_LAYERS_rip machine textscreen rip)
+set(QDR_LAYERS_ripterm machine textscreen rip ripterm)
 set(QDR_LAYERS_display machine textscreen rip display)
 set(QDR_LAYERS_reader machine textscreen rip display reader)
 set(QDR_LAYERS_launch machine textscreen rip display launch)

@@ -11,9 +11,9 @@
 #include "machine/keyboard.h"
 #include "machine/machine.h"
 #include "machine/video.h"
-#include "rip/full_scene.h"
 #include "rip/interpreter.h"
 #include "rip/scene_graphics.h"
+#include "ripterm/scene.h"
 #include "textscreen/textscreen.h"
 
 namespace qdrrip {
@@ -111,8 +111,8 @@ RenderResult RenderScene(const std::filesystem::path& file, const RenderOptions&
     textscreen::InitTextScreen();
     rip::RegisterLinkedGraphics();
     if (options.full) {
-      rip::RegisterAllFonts();
-      Counted = rip::ShowFullScene(name);
+      ripterm::RegisterAllFonts();
+      Counted = ripterm::ShowFullScene(name);
     } else {
       rip::ShowRipScene(name, options.bezierDetail, false);
     }
