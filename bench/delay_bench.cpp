@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <functional>
 
-#include "display/state.h"
 #include "machine/graphics/graph.h"
 #include "machine/machine.h"
 #include "rip/scene_graphics.h"
 #include "shell/chooser.h"
 #include "textscreen/strings.h"
 #include "textscreen/textscreen.h"
+#include "ui/state.h"
 
 namespace {
 
@@ -102,7 +102,7 @@ void BM_RealTimeChooserOpening(benchmark::State& state) {
       textscreen::InitTextScreen();
       rip::RegisterLinkedGraphics();
       textscreen::InitStrings();
-      display::ResetState();
+      ui::ResetState();
       start = HostClock::now();
       shell::ChooseInterface();
     });

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <random>
 
-#include "display/state.h"
 #include "harness/on_machine.h"
 #include "launch/artwork.h"
 #include "launch/resident_core.h"
@@ -16,6 +15,7 @@
 #include "rip/scene_graphics.h"
 #include "textscreen/screens.h"
 #include "textscreen/textscreen.h"
+#include "ui/state.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ void BM_ArtworkLaunch(benchmark::State& state) {
           graphics::Reset();
           textscreen::InitTextScreen();
           rip::RegisterLinkedGraphics();
-          display::ResetState();
+          ui::ResetState();
           launch::InitSwapEngine();
           textscreen::ShowScreenImage(textscreen::MenuScreen1);
           const uint64_t virtualStart = machine::clock::NowMicros();

@@ -5,14 +5,14 @@
 #include <memory>
 #include <string>
 
-#include "display/drawing.h"
-#include "display/state.h"
 #include "machine/clock.h"
 #include "reader/article_file.h"
 #include "reader/article_header.h"
 #include "reader/glow.h"
 #include "reader/save_article.h"
 #include "textscreen/textscreen.h"
+#include "ui/drawing.h"
+#include "ui/state.h"
 
 namespace reader {
 
@@ -58,7 +58,7 @@ KeyCode WaitForKey(View& view) {
     const uint64_t before = machine::clock::NowMicros();
     if (textscreen::KeyWaiting()) break;
     view.idleMicros += machine::clock::NowMicros() - before;
-    if (display::GlowOn && view.idleMicros >= GlowIdleMicros) {
+    if (ui::GlowOn && view.idleMicros >= GlowIdleMicros) {
       view.idleMicros = 0;
       GlowStep();
       SetDacEntry(TextColourEntry, GlowColour);
@@ -91,11 +91,11 @@ void HandleKey(View& view, KeyCode& key) {
       }
       break;
     case textscreen::KeyF1:
-      display::ShowHelp();
+      ui::ShowHelp();
       break;
     case textscreen::KeyF3:
-      display::GlowOn = !display::GlowOn;
-      if (!display::GlowOn) {
+      ui::GlowOn = !ui::GlowOn;
+      if (!ui::GlowOn) {
         SetDacEntry(TextColourEntry, 63, 63, 63);
         GlowColour = {63, 63, 63};
       }

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "display/drawing.h"
 #include "machine/machine.h"
 #include "rip/vga.h"
 #include "shell/menus.h"
 #include "textscreen/screens.h"
 #include "textscreen/textscreen.h"
+#include "ui/drawing.h"
 
 namespace shell {
 
@@ -18,14 +18,14 @@ constexpr std::string_view Prompt = "Press any key to quit Quandrelle...";
 }
 
 void LeaveProgram() {
-  rip::GetDacBlock(0, 256, display::WorkPalette.data());
-  rip::FadeOutPalette(display::WorkPalette);
-  display::LeaveGraphics();
+  rip::GetDacBlock(0, 256, ui::WorkPalette.data());
+  rip::FadeOutPalette(ui::WorkPalette);
+  ui::LeaveGraphics();
   textscreen::HideCursor();
   // A mode change reloads the colours; black again before the exit screen is copied in.
-  rip::SetDacBlock(0, 256, display::WorkPalette.data());
+  rip::SetDacBlock(0, 256, ui::WorkPalette.data());
   textscreen::ShowScreenImage(textscreen::ExitScreen);
-  rip::FadeInPalette(display::SavedPalette);
+  rip::FadeInPalette(ui::SavedPalette);
   textscreen::SetTextColour(15);
   textscreen::SetTextBackground(0);
   textscreen::DelayMs(1000);

@@ -2,10 +2,10 @@
 // the two ways to the quit question.
 #include <algorithm>
 
-#include "display/drawing.h"
 #include "shell/menu_tables.h"
 #include "shell/menus.h"
 #include "shell/quit.h"
+#include "ui/drawing.h"
 
 namespace shell {
 
@@ -16,11 +16,11 @@ textscreen::KeyCode LastKey = 0;
 bool QuitRequested = false;
 
 void DrawLabel(uint8_t n, bool highlighted) {
-  const int interface = std::clamp(display::CurrentInterface, 1, InterfaceCount);
+  const int interface = std::clamp(ui::CurrentInterface, 1, InterfaceCount);
   const LabelPosition& at = LabelPos[interface][n];
   const LabelColours& colours = LabelColour[interface];
-  display::PutText(CategoryTitle[n], at.rowOrY, at.columnOrX,
-                   highlighted ? colours.highlighted : colours.normal);
+  ui::PutText(CategoryTitle[n], at.rowOrY, at.columnOrX,
+              highlighted ? colours.highlighted : colours.normal);
 }
 
 void DrawAllLabels() {
@@ -28,7 +28,7 @@ void DrawAllLabels() {
 }
 
 void RedrawSceneAndLabels() {
-  display::ShowInterfaceScene(display::CurrentInterface, false);
+  ui::ShowInterfaceScene(ui::CurrentInterface, false);
   DrawAllLabels();
 }
 
@@ -39,11 +39,11 @@ void BeepNoRoom() {
 }
 
 void RunHelpSequence() {
-  display::LeaveGraphics();
-  display::ShowHelp();
-  if (display::CurrentInterface == 4 || display::CurrentInterface == 5) {
-    display::TextModeActive = false;
-    display::ShowInterfaceScene(display::CurrentInterface, false);
+  ui::LeaveGraphics();
+  ui::ShowHelp();
+  if (ui::CurrentInterface == 4 || ui::CurrentInterface == 5) {
+    ui::TextModeActive = false;
+    ui::ShowInterfaceScene(ui::CurrentInterface, false);
   }
 }
 
@@ -71,10 +71,10 @@ void RunMainMenu() {
         break;
       case textscreen::KeyF1:
         RunHelpSequence();
-        if (!display::TextModeActive) DrawAllLabels();
+        if (!ui::TextModeActive) DrawAllLabels();
         break;
       case textscreen::KeyF2:
-        display::LeaveGraphics();
+        ui::LeaveGraphics();
         textscreen::HideCursor();
         return;
       case textscreen::KeyEnter:

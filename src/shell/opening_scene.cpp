@@ -1,15 +1,15 @@
 // The opening picture: the text screen fades to black and the scene "qdr4.dat" follows.
 #include "shell/opening_scene.h"
 
-#include "display/state.h"
 #include "rip/interpreter.h"
 #include "rip/vga.h"
+#include "ui/state.h"
 
 namespace shell {
 
 void ShowOpeningScene() {
-  rip::GetDacBlock(0, 256, display::WorkPalette.data());
-  rip::FadeOutPalette(display::WorkPalette);
+  rip::GetDacBlock(0, 256, ui::WorkPalette.data());
+  rip::FadeOutPalette(ui::WorkPalette);
   rip::ShowRipScene("qdr4.dat", 100, true);
 }
 

@@ -1,7 +1,6 @@
 // Start-up: the services, the data-file check, the opening scene, then the main loop.
 #include "shell/startup.h"
 
-#include "display/state.h"
 #include "launch/swap_space.h"
 #include "machine/graphics/graph.h"
 #include "machine/machine.h"
@@ -10,6 +9,7 @@
 #include "shell/opening_scene.h"
 #include "textscreen/strings.h"
 #include "textscreen/textscreen.h"
+#include "ui/state.h"
 
 namespace shell {
 
@@ -27,7 +27,7 @@ void StartServices() {
   textscreen::InitStrings();
 
   machine::Randomize();
-  display::ResetState();
+  ui::ResetState();
   launch::InitSwapEngine();  // nothing reserved; what is left at the end is given back
 }
 

@@ -10,7 +10,6 @@
 #include <thread>
 #include <vector>
 
-#include "display/state.h"
 #include "frontend/presenter.h"
 #include "frontend/terminal/term_graphics.h"
 #include "frontend/terminal/term_screen.h"
@@ -25,6 +24,7 @@
 #include "textscreen/screens.h"
 #include "textscreen/strings.h"
 #include "textscreen/textscreen.h"
+#include "ui/state.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ void StartUp() {
   textscreen::InitTextScreen();
   rip::RegisterLinkedGraphics();
   textscreen::InitStrings();
-  display::ResetState();
+  ui::ResetState();
 }
 
 // The chooser (Down, then Enter zooms into interface 2), the help screen, an article page.

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <fstream>
 
-#include "display/drawing.h"
 #include "frontend/png.h"
 #include "launch/artwork.h"
 #include "launch/launch_fixture.h"
@@ -24,6 +23,7 @@
 #include "machine/program_file.h"
 #include "machine/video.h"
 #include "textscreen/screens.h"
+#include "ui/drawing.h"
 
 namespace {
 
@@ -32,8 +32,8 @@ namespace faults = machine::faults;
 using launchtest::IssueCopy;
 
 void DrawTextMenu() {
-  display::TextModeActive = true;
-  display::CurrentInterface = 1;
+  ui::TextModeActive = true;
+  ui::CurrentInterface = 1;
   textscreen::ShowScreenImage(textscreen::MenuScreen1);
   textscreen::ScreenWrite(" Harbor Dusk (VGA)  ", 13, 31, 0x1F);
 }

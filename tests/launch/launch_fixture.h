@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "display/state.h"
 #include "harness/session.h"
 #include "launch/swap_space.h"
 #include "machine/graphics/graph.h"
 #include "rip/scene_graphics.h"
 #include "shell/startup.h"
 #include "textscreen/textscreen.h"
+#include "ui/state.h"
 
 namespace launchtest {
 

@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "display/drawing.h"
-#include "display/state.h"
 #include "frontend/png.h"
 #include "harness/session.h"
 #include "machine/graphics/graph.h"
@@ -21,6 +19,8 @@
 #include "textscreen/screens.h"
 #include "textscreen/strings.h"
 #include "textscreen/textscreen.h"
+#include "ui/drawing.h"
+#include "ui/state.h"
 
 namespace readertest {
 
@@ -51,27 +51,27 @@ inline void StartServices() {
 
 // What a menu shows when Enter opens an item: a text menu screen with its popup, or a
 // RIP interface's scene with TextModeActive false.
-inline void ShowMenuScreen(display::InterfaceNo interface) {
-  display::CurrentInterface = interface;
+inline void ShowMenuScreen(ui::InterfaceNo interface) {
+  ui::CurrentInterface = interface;
   if (interface >= 4) {
-    display::TextModeActive = false;
-    display::ShowInterfaceScene(interface, false);
+    ui::TextModeActive = false;
+    ui::ShowInterfaceScene(interface, false);
     return;
   }
   textscreen::SetBlinking(false);
   textscreen::ShowScreenImage(interface == 1   ? textscreen::MenuScreen1
                               : interface == 2 ? textscreen::MenuScreen2
                                                : textscreen::MenuScreen3);
-  display::DrawBox(25, 5, 55, 8);
-  display::PutText("An item", 6, 27, 0x7F);
-  display::PutText("Another item", 7, 27, 0x70);
+  ui::DrawBox(25, 5, 55, 8);
+  ui::PutText("An item", 6, 27, 0x7F);
+  ui::PutText("Another item", 7, 27, 0x70);
 }
 
 // A program for a Session: the menu screen, then for every locator a key (the menu's
 // Enter) and the viewer; a last key after the last viewing lets the test look again.
 // `before` runs once the services are up (a test's disk faults, for instance).
 inline std::function<void()> ViewerProgram(std::vector<reader::ArticleLocator> locators,
-                                           display::InterfaceNo interface = 1,
+                                           ui::InterfaceNo interface = 1,
                                            std::function<void()> before = {}) {
   return [locators, interface, before] {
     StartServices();

@@ -80,7 +80,7 @@ TEST(RollingText, AnyKeyOnlyEndsItAndTheViewerPutsEverythingBack) {
     ASSERT_TRUE(s.Press(textscreen::KeyEnter));
     readertest::SaveShot(s, "rolling-text");
     // A second into the coloured rolling: entry 2 drifts whatever GlowOn says.
-    EXPECT_FALSE(display::GlowOn);
+    EXPECT_FALSE(ui::GlowOn);
     EXPECT_NE(std::vector<uint8_t>(s.Video().dac.begin() + 6, s.Video().dac.begin() + 9),
               (std::vector<uint8_t>{63, 63, 63}));
     ASSERT_TRUE(s.Press(key));

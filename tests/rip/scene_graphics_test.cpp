@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "display/state.h"
 #include "machine/clock.h"
 #include "scene_run.h"
 #include "shell/opening_scene.h"
+#include "ui/state.h"
 
 namespace {
 
@@ -108,11 +108,11 @@ TEST(SceneGraphics, OpeningSceneFadesThenShowsQdr4Interactively) {
     graphics::Reset();
     textscreen::InitTextScreen();
     rip::RegisterLinkedGraphics();
-    display::WorkPalette.fill(0x3F);
+    ui::WorkPalette.fill(0x3F);
     uint64_t start = machine::clock::NowMicros();
     shell::ShowOpeningScene();
     elapsed = machine::clock::NowMicros() - start;
-    paletteBlack = std::all_of(display::WorkPalette.begin(), display::WorkPalette.end(),
+    paletteBlack = std::all_of(ui::WorkPalette.begin(), ui::WorkPalette.end(),
                                [](uint8_t c) { return c == 0; });
   });
   EXPECT_EQ(keyWaits, 1);

@@ -1,7 +1,7 @@
 // The shared program state and its start values.
-#include "display/state.h"
+#include "ui/state.h"
 
-namespace display {
+namespace ui {
 
 bool TextModeActive = true;
 InterfaceNo CurrentInterface = 1;
@@ -17,4 +17,4 @@ void ResetState() {
   SavedPalette.fill(0);
 }
 
-}  // namespace display
+}  // namespace ui

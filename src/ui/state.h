@@ -4,7 +4,7 @@
 
 #include "rip/vga.h"
 
-namespace display {
+namespace ui {
 
 using InterfaceNo = int;  // 1..3 the text menu screens, 4 and 5 the RIP scenes
 
@@ -17,4 +17,4 @@ extern rip::DacPalette SavedPalette;  // the colours taken when the chooser is l
 // Back to the values of a fresh start.
 void ResetState();
 
-}  // namespace display
+}  // namespace ui
