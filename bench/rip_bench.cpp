@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "machine/graphics/graph.h"
 #include "machine/keyboard.h"
 #include "machine/machine.h"
 #include "rip/interpreter.h"
@@ -41,9 +40,7 @@ void OnCorpusMachine(const std::function<void()>& body) {
   machine::Host host;
   host.keyWait = [] { machine::keyboard::Inject(textscreen::KeyEnter); };
   machine::Run(config, host, [&] {
-    graphics::Reset();
-    textscreen::InitTextScreen();
-    rip::RegisterLinkedGraphics();
+    rip::StartSceneServices();
     body();
   });
 }

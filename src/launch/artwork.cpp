@@ -30,7 +30,6 @@ void RenameOrStop(const char* from, const char* to) {
 }  // namespace
 
 void LaunchArtworkViewer(int item) {
-  EnsureSwapEngine();
   using textscreen::ScreenColumns;
   using textscreen::ScreenRows;
   if (ui::TextModeActive &&

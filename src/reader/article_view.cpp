@@ -12,7 +12,6 @@
 #include "reader/save_article.h"
 #include "textscreen/textscreen.h"
 #include "ui/drawing.h"
-#include "ui/state.h"
 
 namespace reader {
 
@@ -58,7 +57,7 @@ KeyCode WaitForKey(View& view) {
     const uint64_t before = machine::clock::NowMicros();
     if (textscreen::KeyWaiting()) break;
     view.idleMicros += machine::clock::NowMicros() - before;
-    if (ui::GlowOn && view.idleMicros >= GlowIdleMicros) {
+    if (GlowOn && view.idleMicros >= GlowIdleMicros) {
       view.idleMicros = 0;
       GlowStep();
       SetDacEntry(TextColourEntry, GlowColour);
@@ -94,8 +93,8 @@ void HandleKey(View& view, KeyCode& key) {
       ui::ShowHelp();
       break;
     case textscreen::KeyF3:
-      ui::GlowOn = !ui::GlowOn;
-      if (!ui::GlowOn) {
+      GlowOn = !GlowOn;
+      if (!GlowOn) {
         SetDacEntry(TextColourEntry, 63, 63, 63);
         GlowColour = {63, 63, 63};
       }

@@ -12,6 +12,12 @@ namespace rip {
 
 namespace video = machine::video;
 
+void StartSceneServices() {
+  graphics::Reset();
+  textscreen::InitTextScreen();
+  RegisterLinkedGraphics();
+}
+
 void RegisterLinkedGraphics() {
   using namespace graphics;
   if (RegisterBGIdriver(LinkedEgaVgaDriver()) < 0) textscreen::ConsoleLine("EGA-VGA driver");

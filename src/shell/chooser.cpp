@@ -6,6 +6,7 @@
 
 #include "rip/vga.h"
 #include "shell/menu_tables.h"
+#include "shell/palettes.h"
 #include "shell/scaler.h"
 #include "textscreen/screens.h"
 #include "textscreen/textscreen.h"
@@ -100,14 +101,14 @@ void ZoomIn() {
 
 void EnterChosenInterface() {
   if (!IsTextInterface(CurrentInterface)) ui::TextModeActive = false;
-  rip::GetDacBlock(0, 256, ui::WorkPalette.data());
-  ui::SavedPalette = ui::WorkPalette;
+  rip::GetDacBlock(0, 256, WorkPalette.data());
+  SavedPalette = WorkPalette;
   if (ui::TextModeActive) {
     ZoomIn();
     return;
   }
-  rip::FadeOutPalette(ui::WorkPalette);
-  rip::SetDacBlock(0, 256, ui::SavedPalette.data());
+  rip::FadeOutPalette(WorkPalette);
+  rip::SetDacBlock(0, 256, SavedPalette.data());
   ui::ShowInterfaceScene(CurrentInterface, false);
 }
 

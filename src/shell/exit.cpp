@@ -7,6 +7,7 @@
 #include "machine/machine.h"
 #include "rip/vga.h"
 #include "shell/menus.h"
+#include "shell/palettes.h"
 #include "textscreen/screens.h"
 #include "textscreen/textscreen.h"
 #include "ui/drawing.h"
@@ -18,14 +19,14 @@ constexpr std::string_view Prompt = "Press any key to quit Quandrelle...";
 }
 
 void LeaveProgram() {
-  rip::GetDacBlock(0, 256, ui::WorkPalette.data());
-  rip::FadeOutPalette(ui::WorkPalette);
+  rip::GetDacBlock(0, 256, WorkPalette.data());
+  rip::FadeOutPalette(WorkPalette);
   ui::LeaveGraphics();
   textscreen::HideCursor();
   // A mode change reloads the colours; black again before the exit screen is copied in.
-  rip::SetDacBlock(0, 256, ui::WorkPalette.data());
+  rip::SetDacBlock(0, 256, WorkPalette.data());
   textscreen::ShowScreenImage(textscreen::ExitScreen);
-  rip::FadeInPalette(ui::SavedPalette);
+  rip::FadeInPalette(SavedPalette);
   textscreen::SetTextColour(15);
   textscreen::SetTextBackground(0);
   textscreen::DelayMs(1000);

@@ -31,6 +31,9 @@ struct PopupStyle {
 };
 PopupStyle Style{1, 7, 0x78, 0x7F};
 
+uint8_t CurrentItem = 1;   // the highlighted item
+uint8_t PreviousItem = 1;  // the item highlighted before the last key
+
 uint8_t BoxBottom(uint8_t n) {
   return static_cast<uint8_t>(n + 6);
 }
@@ -118,12 +121,12 @@ void RunItemMenu(uint8_t c) {
   if (ui::TextModeActive) ui::DrawBox(BoxLeft, BoxTop, BoxRight, BoxBottom(n));
   DrawAllItems(c);
   CurrentItem = 1;
-  PreviousIndex = 1;
+  PreviousItem = 1;
   do {
-    DrawItem(c, PreviousIndex, false);
+    DrawItem(c, PreviousItem, false);
     DrawItem(c, CurrentItem, true);
     LastKey = textscreen::ReadKeyCode();
-    PreviousIndex = CurrentItem;
+    PreviousItem = CurrentItem;
     switch (LastKey) {
       case textscreen::KeyF1:
         RunHelpSequence();
@@ -144,7 +147,6 @@ void RunItemMenu(uint8_t c) {
         break;
     }
   } while (LastKey != textscreen::KeyEsc);
-  PreviousIndex = CurrentCategory;
   RestoreUnderPopup(n);
 }
 

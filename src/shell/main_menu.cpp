@@ -10,10 +10,12 @@
 namespace shell {
 
 uint8_t CurrentCategory = 1;
-uint8_t CurrentItem = 1;
-uint8_t PreviousIndex = 1;
 textscreen::KeyCode LastKey = 0;
 bool QuitRequested = false;
+
+namespace {
+uint8_t PreviousCategory = 1;  // the label highlighted before the last key
+}  // namespace
 
 void DrawLabel(uint8_t n, bool highlighted) {
   const int interface = std::clamp(ui::CurrentInterface, 1, InterfaceCount);
@@ -50,13 +52,13 @@ void RunHelpSequence() {
 void RunMainMenu() {
   QuitRequested = false;
   CurrentCategory = 1;
-  PreviousIndex = 1;
+  PreviousCategory = 1;
   DrawAllLabels();
   for (;;) {
-    DrawLabel(PreviousIndex, false);
+    DrawLabel(PreviousCategory, false);
     DrawLabel(CurrentCategory, true);
     LastKey = textscreen::ReadKeyCode();
-    PreviousIndex = CurrentCategory;
+    PreviousCategory = CurrentCategory;
     switch (LastKey) {
       case textscreen::KeyLeft:
       case textscreen::KeyUp:

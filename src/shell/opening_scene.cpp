@@ -3,13 +3,13 @@
 
 #include "rip/interpreter.h"
 #include "rip/vga.h"
-#include "ui/state.h"
+#include "shell/palettes.h"
 
 namespace shell {
 
 void ShowOpeningScene() {
-  rip::GetDacBlock(0, 256, ui::WorkPalette.data());
-  rip::FadeOutPalette(ui::WorkPalette);
+  rip::GetDacBlock(0, 256, WorkPalette.data());
+  rip::FadeOutPalette(WorkPalette);
   rip::ShowRipScene("qdr4.dat", 100, true);
 }
 

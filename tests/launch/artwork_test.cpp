@@ -67,7 +67,7 @@ TEST_P(ArtworkLaunch, ShowsThePictureAndBringsTheTextMenuBack) {
   options.directory = issue.dir.path();
   options.program = [&] {
     if (!c.expandedMemory) machine::ems::Reset(0);
-    launchtest::StartReader();
+    shell::StartServices();
     DrawTextMenu();
     uint8_t* text = machine::video::TextMemory();
     screenBefore.assign(text, text + 4000);
@@ -128,7 +128,7 @@ TEST(ArtworkLaunchRip, DrawsTheSceneAgain) {
   harness::SessionOptions options;
   options.directory = issue.dir.path();
   options.program = [&] {
-    launchtest::StartReader();
+    shell::StartServices();
     ui::CurrentInterface = 4;
     ui::TextModeActive = false;
     ui::ShowInterfaceScene(4, false);
@@ -162,7 +162,7 @@ TEST(ArtworkLaunchHeadless, SnapshotAtTheKeyWaitIsModeThirteen) {
   options.keys = {0x1C0D};
   options.snapshotDir = snapshots.path();
   const int code = frontend::RunHeadless(config, options, [] {
-    launchtest::StartReader();
+    shell::StartServices();
     DrawTextMenu();
     launch::LaunchArtworkViewer(2);
   });

@@ -59,7 +59,7 @@ harness::SessionOptions Options(const IssueCopy& issue, Launch& launch) {
   options.directory = issue.dir.path();
   options.program = [&launch] {
     if (!launch.expandedMemory) machine::ems::Reset(0);
-    launchtest::StartReader();
+    shell::StartServices();
     DrawTextMenu();
     const std::vector<uint8_t> screen(machine::video::TextMemory(),
                                       machine::video::TextMemory() + 4000);
@@ -357,7 +357,7 @@ TEST(LaunchTail, OneHundredThirtyCharactersGiveOneHundredTwentySix) {
   harness::SessionOptions options;
   options.directory = issue.dir.path();
   options.program = [&command] {
-    launchtest::StartReader();
+    shell::StartServices();
     dos::Rename("qdr1.DAT", "temp.exe");
     launch::RunSwapped(command, true, "SWAP.QDR");
   };

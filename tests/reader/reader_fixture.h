@@ -1,5 +1,5 @@
-// Shared set-up for the reader's tests: article files made to measure, the services a
-// viewer needs, and the screen a menu would have left before Enter.
+// Shared set-up for the reader's tests: article files made to measure and the screen a menu
+// would have left before Enter.
 #pragma once
 
 #include <cstdlib>
@@ -44,11 +44,6 @@ inline std::vector<std::string> NumberedLines(int n) {
   return lines;
 }
 
-// The services the start-up brings up, as the program has them when the menus run.
-inline void StartServices() {
-  shell::StartServices();
-}
-
 // What a menu shows when Enter opens an item: a text menu screen with its popup, or a
 // RIP interface's scene with TextModeActive false.
 inline void ShowMenuScreen(ui::InterfaceNo interface) {
@@ -74,7 +69,7 @@ inline std::function<void()> ViewerProgram(std::vector<reader::ArticleLocator> l
                                            ui::InterfaceNo interface = 1,
                                            std::function<void()> before = {}) {
   return [locators, interface, before] {
-    StartServices();
+    shell::StartServices();
     if (before) before();
     ShowMenuScreen(interface);
     for (reader::ArticleLocator locator : locators) {

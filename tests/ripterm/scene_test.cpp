@@ -17,9 +17,7 @@ Screen RunFull(const std::string& scene) {
   config.directory = directory.path;
   Screen screen;
   const int exitCode = machine::Run(config, {}, [&] {
-    graphics::Reset();
-    textscreen::InitTextScreen();
-    rip::RegisterLinkedGraphics();
+    rip::StartSceneServices();
     ripterm::RegisterAllFonts();
     ripterm::ShowFullScene("scene.rip");
     screen = riptest::TakeScreen();

@@ -16,6 +16,7 @@
 #include "machine/video.h"
 #include "rip/scene_graphics.h"
 #include "shell/menu_tables.h"
+#include "shell/palettes.h"
 #include "shell/startup.h"
 #include "textscreen/screens.h"
 #include "textscreen/strings.h"
@@ -245,7 +246,7 @@ TEST(Chooser, FadesIntoARipInterface) {
       sawBlackText = true;
   }
   EXPECT_TRUE(sawBlackText) << "the text screen fades to black before the scene";
-  EXPECT_EQ(ui::SavedPalette, machine::video::DefaultDac(machine::video::ModeText));
+  EXPECT_EQ(shell::SavedPalette, machine::video::DefaultDac(machine::video::ModeText));
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "shell/exit.h"
 #include "shell/menu_tables.h"
 #include "shell/menus.h"
+#include "shell/palettes.h"
 #include "shell/startup.h"
 #include "textscreen/screens.h"
 #include "textscreen/textscreen.h"
@@ -46,7 +47,7 @@ inline void SetUpInterface(int n) {
   textscreen::HideCursor();
   textscreen::SetBlinking(false);
   ui::CurrentInterface = n;
-  rip::GetDacBlock(0, 256, ui::SavedPalette.data());
+  rip::GetDacBlock(0, 256, shell::SavedPalette.data());
   const TextScreenImage* const screens[] = {&MenuScreen1, &MenuScreen2, &MenuScreen3};
   if (!IsRip(n)) {
     textscreen::ShowScreenImage(*screens[n - 1]);

@@ -7,7 +7,6 @@
 
 #include "frontend/png.h"
 #include "machine/clock.h"
-#include "machine/graphics/graph.h"
 #include "machine/keyboard.h"
 #include "machine/machine.h"
 #include "machine/video.h"
@@ -107,9 +106,7 @@ RenderResult RenderScene(const std::filesystem::path& file, const RenderOptions&
   Forward = rip::CommandObserver;
   rip::CommandObserver = Count;
   result.exitCode = machine::Run(config, host, [&] {
-    graphics::Reset();
-    textscreen::InitTextScreen();
-    rip::RegisterLinkedGraphics();
+    rip::StartSceneServices();
     if (options.full) {
       ripterm::RegisterAllFonts();
       Counted = ripterm::ShowFullScene(name);
