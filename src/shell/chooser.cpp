@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "rip/vga.h"
+#include "shell/highlight.h"
 #include "shell/menu_tables.h"
 #include "shell/palettes.h"
 #include "shell/scaler.h"
@@ -121,14 +122,11 @@ void ChooseInterface() {
     textscreen::HideCursor();
     DrawPreview();
     const KeyCode key = textscreen::ReadKeyCode();
-    if (key == textscreen::KeyUp || key == textscreen::KeyLeft) {
-      CurrentInterface = CurrentInterface == 1 ? InterfaceCount : CurrentInterface - 1;
-    } else if (key == textscreen::KeyDown || key == textscreen::KeyRight) {
-      CurrentInterface = CurrentInterface == InterfaceCount ? 1 : CurrentInterface + 1;
-    } else if (key == KeyUpperV || key == KeyLowerV) {
+    if (key == textscreen::KeyEnter) break;
+    if (key == KeyUpperV || key == KeyLowerV) {
       ShowFullView();  // the key that closed the view counts as Esc: it never chooses
-    } else if (key == textscreen::KeyEnter) {
-      break;
+    } else {
+      CurrentInterface = StepHighlight(CurrentInterface, InterfaceCount, key);
     }
   }
   EnterChosenInterface();

@@ -4,6 +4,7 @@
 #include "machine/graphics/graph.h"
 #include "machine/heap.h"
 #include "reader/viewer.h"
+#include "shell/highlight.h"
 #include "shell/menu_tables.h"
 #include "shell/menus.h"
 #include "ui/drawing.h"
@@ -134,11 +135,9 @@ void RunItemMenu(uint8_t c) {
         break;
       case textscreen::KeyUp:
       case textscreen::KeyLeft:
-        CurrentItem = CurrentItem == 1 ? n : CurrentItem - 1;
-        break;
       case textscreen::KeyDown:
       case textscreen::KeyRight:
-        CurrentItem = CurrentItem == n ? 1 : CurrentItem + 1;
+        CurrentItem = StepHighlight(CurrentItem, n, LastKey);
         break;
       case textscreen::KeyEnter:
         OpenCurrentItem(c);

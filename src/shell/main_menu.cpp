@@ -2,6 +2,7 @@
 // the two ways to the quit question.
 #include <algorithm>
 
+#include "shell/highlight.h"
 #include "shell/menu_tables.h"
 #include "shell/menus.h"
 #include "shell/quit.h"
@@ -62,11 +63,9 @@ void RunMainMenu() {
     switch (LastKey) {
       case textscreen::KeyLeft:
       case textscreen::KeyUp:
-        CurrentCategory = CurrentCategory == 1 ? CategoryCount : CurrentCategory - 1;
-        break;
       case textscreen::KeyRight:
       case textscreen::KeyDown:
-        CurrentCategory = CurrentCategory == CategoryCount ? 1 : CurrentCategory + 1;
+        CurrentCategory = StepHighlight(CurrentCategory, CategoryCount, LastKey);
         break;
       case textscreen::KeyEsc:
         QuitRequested = AskQuit();
