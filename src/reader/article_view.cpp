@@ -115,7 +115,7 @@ uint8_t ArticlePercentage(uint16_t topLine, uint16_t lineCount) {
   return static_cast<uint8_t>((shown * 200u + lineCount) / (2u * lineCount));  // halves up
 }
 
-void ViewArticle(ArticleLocator locator) {
+void BrowseArticle(ArticleLocator locator) {
   // 16 KB of lines: on the heap, for this viewing only.
   auto view = std::make_unique<View>();
   LoadArticle(locator, view->article);

@@ -6,6 +6,7 @@
 #include "machine/dos.h"
 #include "machine/machine.h"
 #include "reader/save_name.h"
+#include "textscreen/files.h"
 #include "textscreen/strings.h"
 #include "ui/drawing.h"
 #include "ui/fatal.h"

@@ -32,7 +32,7 @@ void ShowArticle(ArticleLocator locator, ui::InterfaceNo interface) {
   if (locator == ScrollTextLocator) {
     ShowScrollText();
   } else {
-    ViewArticle(locator);
+    BrowseArticle(locator);
   }
 
   rip::SetDacBlock(0, 256, savedPalette.data());

@@ -8,6 +8,7 @@
 #include "shell/main_loop.h"
 #include "shell/opening_scene.h"
 #include "shell/palettes.h"
+#include "textscreen/files.h"
 #include "textscreen/strings.h"
 #include "textscreen/textscreen.h"
 #include "ui/state.h"
