@@ -122,7 +122,6 @@ bool IsDisketteDrive(char letter) {
       continue;
     }
     if (*dos::MemoryAt(at + dos::DpbFatCount) == 1) return false;  // a RAM disk
-    if (media == 0xF8) return false;
     if (media == 0xFD && *dos::MemoryAt(at + dos::DpbSectorsPerFat) != 2) return false;
     if (media >= 0xF9) return true;
     return media == 0xF0 && dos::PeekWord(at + dos::DpbHighestCluster) == 2848;
