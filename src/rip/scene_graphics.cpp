@@ -1,3 +1,4 @@
+// Entering and leaving the graphics screen for a scene, and the services a scene needs.
 #include "rip/scene_graphics.h"
 
 #include <cstring>
