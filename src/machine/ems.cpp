@@ -65,10 +65,6 @@ bool Installed() {
   return Present;
 }
 
-uint8_t GetStatus() {
-  return Present ? Ok : Malfunction;
-}
-
 uint8_t GetPageFrame(uint16_t* segment) {
   if (!Present) return Malfunction;
   *segment = FrameSegment;

@@ -28,7 +28,6 @@ enum Status : uint8_t {
 };
 
 bool Installed();
-uint8_t GetStatus();                                                   // 40h
 uint8_t GetPageFrame(uint16_t* segment);                               // 41h
 uint8_t GetPageCounts(uint16_t* freePages, uint16_t* total);           // 42h
 uint8_t AllocatePages(uint16_t pages, uint16_t* handle);               // 43h

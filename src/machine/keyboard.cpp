@@ -76,12 +76,6 @@ void SetBdaWord(uint16_t offset, uint16_t value) {
   Bda[offset & 0xFF] = value & 0xFF;
   Bda[(offset + 1) & 0xFF] = value >> 8;
 }
-uint8_t BdaByte(uint16_t offset) {
-  return Bda[offset & 0xFF];
-}
-void SetBdaByte(uint16_t offset, uint8_t value) {
-  Bda[offset & 0xFF] = value;
-}
 
 // Idle time is what the program spent waiting between polls (delays, retrace waits) plus
 // the polls themselves when nothing was drawn in between: work between polls, however

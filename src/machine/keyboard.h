@@ -21,8 +21,6 @@ bool Store(uint16_t code);
 // The BIOS data area word at an offset of segment 0040h (the ring's head and tail live there).
 uint16_t BdaWord(uint16_t offset);
 void SetBdaWord(uint16_t offset, uint16_t value);
-uint8_t BdaByte(uint16_t offset);
-void SetBdaByte(uint16_t offset, uint8_t value);
 
 // The keyboard hardware side, used by hosts. Thread-safe: keys go to an inbox that the
 // keyboard interrupt drains into the ring.

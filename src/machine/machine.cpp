@@ -93,9 +93,6 @@ int Run(const Config& config, const Host& host, const std::function<void()>& pro
   return code;
 }
 
-const Config& CurrentConfig() {
-  return CurrentRunConfig;
-}
 const Host& CurrentHost() {
   return CurrentRunHost;
 }

@@ -43,7 +43,6 @@ struct Config {
 // Only one run at a time per process.
 int Run(const Config& config, const Host& host, const std::function<void()>& program);
 
-const Config& CurrentConfig();
 // Counts the runs of this process; program state kept across runs can tell a new one.
 uint64_t RunNumber();
 const Host& CurrentHost();
