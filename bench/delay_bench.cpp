@@ -8,7 +8,7 @@
 
 #include "display/state.h"
 #include "machine/graphics/graph.h"
-#include "machine/machine.h"
+#include "machine/host/run.h"
 #include "rip/scene_graphics.h"
 #include "shell/chooser.h"
 #include "textscreen/strings.h"

@@ -15,7 +15,7 @@
 
 #include "frontend/host_text.h"
 #include "machine/clock.h"
-#include "machine/keyboard.h"
+#include "machine/host/keyboard.h"
 
 namespace frontend {
 namespace {

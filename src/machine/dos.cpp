@@ -13,7 +13,7 @@
 
 #include "machine/drives.h"
 #include "machine/ems.h"
-#include "machine/faults.h"
+#include "machine/private/services.h"
 
 namespace machine::dos {
 namespace {

@@ -6,6 +6,9 @@
 #include <array>
 #include <cstring>
 
+#include "machine/host/drives.h"
+#include "machine/private/services.h"
+
 namespace machine::dos {
 namespace {
 

@@ -7,8 +7,9 @@
 #include <map>
 #include <vector>
 
-#include "machine/faults.h"
+#include "machine/host/ems.h"
 #include "machine/memory.h"
+#include "machine/private/services.h"
 
 namespace machine::ems {
 namespace {

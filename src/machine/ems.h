@@ -35,12 +35,8 @@ uint8_t MapPage(uint8_t physical, uint16_t logical, uint16_t handle);  // 44h
 uint8_t FreePages(uint16_t handle);                                    // 45h
 uint8_t SavePageMap(uint16_t handle);                                  // 47h
 uint8_t RestorePageMap(uint16_t handle);                               // 48h
-uint16_t OpenHandles();  // handles in use (the manager's own count)
 
 // Whether a DOS name is the manager's device (any case, with or without a path).
 bool IsDeviceName(std::string_view name);
-
-// A fresh manager with `kilobytes` of pages (rounded down to pages); 0: none installed.
-void Reset(uint32_t kilobytes);
 
 }  // namespace machine::ems

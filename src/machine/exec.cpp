@@ -8,6 +8,7 @@
 
 #include "machine/dos.h"
 #include "machine/machine.h"
+#include "machine/private/services.h"
 #include "machine/program_file.h"
 #include "machine/programs/programs.h"
 

@@ -7,7 +7,9 @@
 #include <mutex>
 
 #include "machine/clock.h"
+#include "machine/host/keyboard.h"
 #include "machine/machine.h"
+#include "machine/private/services.h"
 #include "machine/video.h"
 
 namespace machine::keyboard {

@@ -85,7 +85,4 @@ struct ProgramLayout {
 const ProgramLayout& Program();
 constexpr uint32_t ProgramImageBytes = 96 * 1024;
 
-// Lays out a fresh megabyte with the program loaded; the heap gets at most `heapBytes`.
-void ResetMemory(uint32_t heapBytes);
-
 }  // namespace machine::dos

@@ -8,6 +8,8 @@
 
 #include "harness/on_machine.h"
 #include "harness/session.h"
+#include "machine/host/run.h"
+#include "machine/private/services.h"
 
 namespace {
 

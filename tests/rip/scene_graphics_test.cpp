@@ -5,6 +5,8 @@
 
 #include "display/state.h"
 #include "machine/clock.h"
+#include "machine/host/keyboard.h"
+#include "machine/host/run.h"
 #include "scene_run.h"
 #include "shell/opening_scene.h"
 

@@ -13,6 +13,7 @@
 
 #include "frontend/png.h"
 #include "frontend/raster.h"
+#include "machine/host/video.h"
 #include "machine/video.h"
 
 namespace {

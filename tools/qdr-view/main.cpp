@@ -14,12 +14,13 @@
 #include "frontend/png.h"
 #include "frontend/raster.h"
 #include "machine/keyboard.h"
-#include "machine/machine.h"
 #include "machine/memory.h"
 #include "machine/programs/viewer.h"
 #include "machine/video.h"
 #ifdef QDR_HAVE_SDL
 #include "frontend/sdl/sdl_frontend.h"
+#include "machine/host/keyboard.h"
+#include "machine/host/run.h"
 #endif
 
 namespace {
