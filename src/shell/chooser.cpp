@@ -20,7 +20,6 @@ namespace {
 using display::CurrentInterface;
 using textscreen::KeyCode;
 
-constexpr KeyCode KeyUpperV = 0x2F56, KeyLowerV = 0x2F76;
 constexpr double PreviewFx = 2.7, PreviewFy = 3.4;
 constexpr uint8_t PreviewColumn = 3, PreviewRow = 2;
 
@@ -124,7 +123,7 @@ void ChooseInterface() {
       CurrentInterface = CurrentInterface == 1 ? InterfaceCount : CurrentInterface - 1;
     } else if (key == textscreen::KeyDown || key == textscreen::KeyRight) {
       CurrentInterface = CurrentInterface == InterfaceCount ? 1 : CurrentInterface + 1;
-    } else if (key == KeyUpperV || key == KeyLowerV) {
+    } else if (key == textscreen::KeyUpperV || key == textscreen::KeyLowerV) {
       ShowFullView();  // the key that closed the view counts as Esc: it never chooses
     } else if (key == textscreen::KeyEnter) {
       break;
