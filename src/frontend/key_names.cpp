@@ -13,15 +13,15 @@ struct NamedKey {
 
 // The cursor keys are the grey block, as a person presses them in a window or a terminal.
 constexpr NamedKey Named[] = {
-    {"Enter", PcKey::Enter},   {"Esc", PcKey::Esc},         {"Up", PcKey::Up},
-    {"Down", PcKey::Down},     {"Left", PcKey::Left},       {"Right", PcKey::Right},
-    {"Home", PcKey::Home},     {"End", PcKey::End},         {"PgUp", PcKey::PageUp},
-    {"PgDn", PcKey::PageDown}, {"Ins", PcKey::Insert},      {"Del", PcKey::Delete},
-    {"Space", PcKey::Space},   {"Tab", PcKey::Tab},         {"Backspace", PcKey::Backspace},
-    {"F1", PcKey::F1},         {"F2", PcKey::F2},           {"F3", PcKey::F3},
-    {"F4", PcKey::F4},         {"F5", PcKey::F5},           {"F6", PcKey::F6},
-    {"F7", PcKey::F7},         {"F8", PcKey::F8},           {"F9", PcKey::F9},
-    {"F10", PcKey::F10},       {"F11", PcKey::F11},         {"F12", PcKey::F12},
+    {"Enter", PcKey::Enter},   {"Esc", PcKey::Esc},    {"Up", PcKey::Up},
+    {"Down", PcKey::Down},     {"Left", PcKey::Left},  {"Right", PcKey::Right},
+    {"Home", PcKey::Home},     {"End", PcKey::End},    {"PgUp", PcKey::PageUp},
+    {"PgDn", PcKey::PageDown}, {"Ins", PcKey::Insert}, {"Del", PcKey::Delete},
+    {"Space", PcKey::Space},   {"Tab", PcKey::Tab},    {"Backspace", PcKey::Backspace},
+    {"F1", PcKey::F1},         {"F2", PcKey::F2},      {"F3", PcKey::F3},
+    {"F4", PcKey::F4},         {"F5", PcKey::F5},      {"F6", PcKey::F6},
+    {"F7", PcKey::F7},         {"F8", PcKey::F8},      {"F9", PcKey::F9},
+    {"F10", PcKey::F10},       {"F11", PcKey::F11},    {"F12", PcKey::F12},
 };
 
 }  // namespace

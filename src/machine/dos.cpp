@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "machine/ascii.h"
 #include "machine/drives.h"
 #include "machine/ems.h"
 #include "machine/private/services.h"
@@ -28,18 +29,6 @@ uint8_t Major = 5;
 std::map<Handle, int> Files;                     // handle -> host descriptor
 std::map<std::string, uint8_t> ExtraAttributes;  // hidden/system bits the host cannot keep
 
-uint8_t UpperAscii(uint8_t c) {
-  return (c >= 'a' && c <= 'z') ? c - 0x20 : c;
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
-  }
-  return true;
-}
-
 bool ValidComponent(std::string_view part) {
   if (part.empty()) return false;
   for (unsigned char c : part) {
@@ -54,7 +43,7 @@ std::optional<fs::path> FindEntry(const fs::path& dir, std::string_view name) {
   std::error_code ec;
   if (fs::exists(dir / std::string(name), ec)) return dir / std::string(name);
   for (const auto& entry : fs::directory_iterator(dir, ec)) {
-    if (SameName(entry.path().filename().string(), name)) return entry.path();
+    if (AsciiCaseEqual(entry.path().filename().string(), name)) return entry.path();
   }
   return std::nullopt;
 }
@@ -360,9 +349,7 @@ uint16_t Rename(std::string_view from, std::string_view to) {
   if (target.error) return target.error == FileNotFound ? uint16_t{PathNotFound} : target.error;
   if (target.exists) return AccessDenied;
   // DOS keeps its directory entries in capitals: a file renamed to "qdr1.DAT" is QDR1.DAT.
-  std::string entry = target.path.filename().string();
-  for (char& c : entry) c = static_cast<char>(UpperAscii(static_cast<uint8_t>(c)));
-  target.path.replace_filename(entry);
+  target.path.replace_filename(AsciiUpper(target.path.filename().string()));
   if (::rename(source.path.c_str(), target.path.c_str()) != 0) return FromHostError(errno);
   auto extra = ExtraAttributes.find(Key(source.path));
   if (extra != ExtraAttributes.end()) {

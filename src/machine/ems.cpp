@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "machine/ascii.h"
 #include "machine/host/ems.h"
 #include "machine/memory.h"
 #include "machine/private/services.h"
@@ -150,12 +151,7 @@ uint16_t OpenHandles() {
 bool IsDeviceName(std::string_view name) {
   const size_t slash = name.find_last_of(":\\/");
   if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
-  if (name.size() != DeviceName.size()) return false;
-  for (size_t i = 0; i < name.size(); ++i) {
-    const char c = (name[i] >= 'a' && name[i] <= 'z') ? static_cast<char>(name[i] - 32) : name[i];
-    if (c != DeviceName[i]) return false;
-  }
-  return Present;
+  return AsciiCaseEqual(name, DeviceName) && Present;
 }
 
 void Reset(uint32_t kilobytes) {
