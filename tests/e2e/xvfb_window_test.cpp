@@ -11,8 +11,8 @@
 #include <optional>
 #include <thread>
 
+#include "frontend/monitor.h"
 #include "frontend/png.h"
-#include "frontend/raster.h"
 #include "harness/background.h"
 #include "harness/process.h"
 #include "harness/session.h"

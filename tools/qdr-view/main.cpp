@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <string>
 
+#include "frontend/monitor.h"
 #include "frontend/pc_keyboard.h"
 #include "frontend/png.h"
-#include "frontend/raster.h"
 #include "machine/host/keyboard.h"
 #include "machine/host/run.h"
 #include "machine/keyboard.h"
