@@ -158,8 +158,12 @@ uint16_t OpenRegular(const fs::path& path, int flags, int* fd) {
   return Ok;
 }
 
+bool HandleFree() {
+  return Files.size() < MaxOpenFiles;
+}
+
 uint16_t NewHandle(int fd, Handle* handle) {
-  if (Files.size() >= MaxOpenFiles) {
+  if (!HandleFree()) {
     ::close(fd);
     return TooManyOpenFiles;
   }
@@ -178,6 +182,8 @@ uint16_t CreateFile(std::string_view name, uint8_t attributes, Handle* handle, b
   if (r.error && !(r.link && replace)) {
     return r.error == FileNotFound ? uint16_t{PathNotFound} : r.error;
   }
+  // Without a handle for it the file is neither replaced nor made.
+  if (!HandleFree()) return TooManyOpenFiles;
   if (r.exists) {
     if (!r.link) {
       uint8_t old = 0;
