@@ -49,6 +49,11 @@ uint16_t FromHostError(int errnoValue);
 // True when DOS names on the letter reach the session's directory.
 bool DriveHoldsDirectory(char letter);
 
+// EXEC's own steps: a block given to the program being loaded, and every block a program
+// owned freed at its end.
+uint16_t SetBlockOwner(uint16_t segment, uint16_t owner);
+void FreeBlocksOf(uint16_t psp);
+
 // Lays out a fresh megabyte with the program loaded; the heap gets at most `heapBytes`.
 void ResetMemory(uint32_t heapBytes);
 void ResetDrives();
