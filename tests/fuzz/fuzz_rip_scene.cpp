@@ -10,8 +10,9 @@
 #include <string>
 
 #include "machine/graphics/graph.h"
+#include "machine/host/keyboard.h"
+#include "machine/host/run.h"
 #include "machine/keyboard.h"
-#include "machine/machine.h"
 #include "rip/interpreter.h"
 #include "rip/scene_graphics.h"
 #include "textscreen/textscreen.h"
