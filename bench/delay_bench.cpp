@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "machine/host/run.h"
 #include "machine/machine.h"
 #include "shell/chooser.h"
 #include "shell/startup.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "machine/graphics/graph.h"
+#include "machine/host/video.h"
 #include "machine/video.h"
 #include "timing.h"
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "machine/host/keyboard.h"
+#include "machine/host/run.h"
 #include "machine/keyboard.h"
 #include "machine/machine.h"
 #include "rip/interpreter.h"

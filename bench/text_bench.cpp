@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/raster.h"
+#include "frontend/monitor.h"
 #include "harness/on_machine.h"
 #include "machine/video.h"
 #include "rip/vga.h"

@@ -2,16 +2,16 @@
 # the issue directory ${CMAKE_BINARY_DIR}/issue with the seven data files.
 #
 # qdr-issue makes tables that the program is compiled from, so it must not link the
-# program: it has only its own sources and the program's table headers.
+# program: it has only its own sources, the program's table headers and the machine's file
+# formats.
 
 set(QDR_ISSUE_DIR ${CMAKE_SOURCE_DIR}/issue)
 set(QDR_MANIFEST ${QDR_ISSUE_DIR}/issue.manifest)
 set(QDR_ISSUE_OUT ${CMAKE_BINARY_DIR}/issue)
 
 file(GLOB QDR_ISSUE_TOOL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/qdr-issue/*.cpp)
-add_executable(qdr-issue ${QDR_ISSUE_TOOL_SOURCES} ${QDR_SRC}/machine/font/cp437.cpp
-  ${QDR_SRC}/machine/program_file.cpp)
-target_include_directories(qdr-issue PRIVATE ${QDR_SRC})
+add_executable(qdr-issue ${QDR_ISSUE_TOOL_SOURCES})
+target_link_libraries(qdr-issue PRIVATE qdr_machine_formats)
 target_compile_definitions(qdr-issue PRIVATE QDR_DEFAULT_MANIFEST="${QDR_MANIFEST}" QDR_VERSION="${PROJECT_VERSION}")
 
 # The files the manifest names (the last field of its article, scrolltext, picture, scene

@@ -5,7 +5,7 @@
 #include "app/options.h"
 #include "frontend/choice/run_display.h"
 #include "frontend/headless/headless.h"
-#include "machine/machine.h"
+#include "machine/host/run.h"
 #include "shell/startup.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frontend/keys.h"
+#include "frontend/key_names.h"
 
 namespace app {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "frontend/headless/headless.h"
-#include "machine/machine.h"
+#include "machine/host/run.h"
 
 namespace app {
 

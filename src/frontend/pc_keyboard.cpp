@@ -1,7 +1,6 @@
 // BIOS key codes per shift state, as the PC keyboard handler stores them.
 #include "frontend/pc_keyboard.h"
 
-#include "frontend/keys.h"
 #include "machine/font/cp437.h"
 
 namespace frontend {
@@ -55,33 +54,45 @@ constexpr PadKey PadKeys[] = {
     {PcKey::PadPlus, 0x4E2B, 0x4E2B, 0x9000},   {PcKey::PadMultiply, 0x372A, 0x372A, 0x9600},
 };
 
+// Scan codes of the letter keys A..Z.
+constexpr uint8_t LetterScan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                    0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                    0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+
 // Character keys of the US layout other than the letters: the unshifted and shifted
-// characters (the scan code comes from the US table), then the Ctrl and Alt codes.
+// characters, the scan code, then the Ctrl and Alt codes.
 struct CharKey {
   PcKey key;
   char plain, shifted;
+  uint8_t scan;
   uint16_t ctrl, alt;
 };
 
 constexpr CharKey CharKeys[] = {
-    {PcKey::Digit1, '1', '!', NoCode, 0x7800},      {PcKey::Digit2, '2', '@', 0x0300, 0x7900},
-    {PcKey::Digit3, '3', '#', NoCode, 0x7A00},      {PcKey::Digit4, '4', '$', NoCode, 0x7B00},
-    {PcKey::Digit5, '5', '%', NoCode, 0x7C00},      {PcKey::Digit6, '6', '^', 0x071E, 0x7D00},
-    {PcKey::Digit7, '7', '&', NoCode, 0x7E00},      {PcKey::Digit8, '8', '*', NoCode, 0x7F00},
-    {PcKey::Digit9, '9', '(', NoCode, 0x8000},      {PcKey::Digit0, '0', ')', NoCode, 0x8100},
-    {PcKey::Minus, '-', '_', 0x0C1F, 0x8200},       {PcKey::Equals, '=', '+', NoCode, 0x8300},
-    {PcKey::LeftBracket, '[', '{', 0x1A1B, 0x1AF0}, {PcKey::RightBracket, ']', '}', 0x1B1D, 0x1BF0},
-    {PcKey::Semicolon, ';', ':', NoCode, 0x27F0},   {PcKey::Apostrophe, '\'', '"', NoCode, 0x28F0},
-    {PcKey::Grave, '`', '~', NoCode, 0x29F0},       {PcKey::Backslash, '\\', '|', 0x2B1C, 0x2BF0},
-    {PcKey::Comma, ',', '<', NoCode, 0x33F0},       {PcKey::Period, '.', '>', NoCode, 0x34F0},
-    {PcKey::Slash, '/', '?', NoCode, 0x35F0},
+    {PcKey::Digit1, '1', '!', 0x02, NoCode, 0x7800},
+    {PcKey::Digit2, '2', '@', 0x03, 0x0300, 0x7900},
+    {PcKey::Digit3, '3', '#', 0x04, NoCode, 0x7A00},
+    {PcKey::Digit4, '4', '$', 0x05, NoCode, 0x7B00},
+    {PcKey::Digit5, '5', '%', 0x06, NoCode, 0x7C00},
+    {PcKey::Digit6, '6', '^', 0x07, 0x071E, 0x7D00},
+    {PcKey::Digit7, '7', '&', 0x08, NoCode, 0x7E00},
+    {PcKey::Digit8, '8', '*', 0x09, NoCode, 0x7F00},
+    {PcKey::Digit9, '9', '(', 0x0A, NoCode, 0x8000},
+    {PcKey::Digit0, '0', ')', 0x0B, NoCode, 0x8100},
+    {PcKey::Minus, '-', '_', 0x0C, 0x0C1F, 0x8200},
+    {PcKey::Equals, '=', '+', 0x0D, NoCode, 0x8300},
+    {PcKey::LeftBracket, '[', '{', 0x1A, 0x1A1B, 0x1AF0},
+    {PcKey::RightBracket, ']', '}', 0x1B, 0x1B1D, 0x1BF0},
+    {PcKey::Semicolon, ';', ':', 0x27, NoCode, 0x27F0},
+    {PcKey::Apostrophe, '\'', '"', 0x28, NoCode, 0x28F0},
+    {PcKey::Grave, '`', '~', 0x29, NoCode, 0x29F0},
+    {PcKey::Backslash, '\\', '|', 0x2B, 0x2B1C, 0x2BF0},
+    {PcKey::Comma, ',', '<', 0x33, NoCode, 0x33F0},
+    {PcKey::Period, '.', '>', 0x34, NoCode, 0x34F0},
+    {PcKey::Slash, '/', '?', 0x35, NoCode, 0x35F0},
 };
 
 constexpr uint8_t NonUsBackslashScan = 0x56;  // the extra key of 102-key keyboards
-
-uint8_t UsScan(char plain) {
-  return static_cast<uint8_t>(KeyCodeForChar(plain).value_or(0) >> 8);
-}
 
 PcCode Code(uint16_t code) {
   return code == NoCode ? PcCode{} : PcCode{PcCodeKind::Code, code};
@@ -127,7 +138,7 @@ PcCode TranslatePcKey(PcKey key, Shifts shifts) {
   }
   if (IsLetter(key)) {
     const int letter = static_cast<int>(key) - static_cast<int>(PcKey::A);
-    const uint8_t scan = UsScan(static_cast<char>('a' + letter));
+    const uint8_t scan = LetterScan[letter];
     if (alt) return Code(static_cast<uint16_t>(scan << 8));
     if (ctrl) return Code(static_cast<uint16_t>(scan << 8 | (letter + 1)));
     return Text(scan);
@@ -136,7 +147,7 @@ PcCode TranslatePcKey(PcKey key, Shifts shifts) {
     if (charKey.key == key) {
       if (alt) return Code(charKey.alt);
       if (ctrl) return Code(charKey.ctrl);
-      return Text(UsScan(charKey.plain));
+      return Text(charKey.scan);
     }
   }
   if (key == PcKey::NonUsBackslash) return alt || ctrl ? PcCode{} : Text(NonUsBackslashScan);
@@ -165,6 +176,18 @@ PcKey KeyForChar(char c, bool* shifted) {
     }
   }
   return PcKey::None;
+}
+
+std::optional<uint16_t> KeyCodeForChar(char c) {
+  bool shifted = false;
+  const PcKey key = KeyForChar(c, &shifted);
+  Shifts shifts;
+  shifts.shift = shifted;
+  const PcCode pc = TranslatePcKey(key, shifts);
+  if (pc.kind == PcCodeKind::Text)
+    return static_cast<uint16_t>((pc.code & 0xFF00) | static_cast<unsigned char>(c));
+  if (pc.kind == PcCodeKind::Code) return pc.code;  // the space bar
+  return std::nullopt;
 }
 
 std::vector<uint16_t> KeyCodesForText(std::string_view utf8, uint8_t scanHint) {

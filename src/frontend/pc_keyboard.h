@@ -136,6 +136,8 @@ std::optional<int> PadDigit(PcKey key);
 // The key that types this ASCII character on a US keyboard (letters either case), with
 // whether Shift is needed; None for others.
 PcKey KeyForChar(char c, bool* shifted = nullptr);
+// The code that key stores when the character is typed with it; nullopt when no key types it.
+std::optional<uint16_t> KeyCodeForChar(char c);
 
 // The codes of typed text (UTF-8). The first character takes `scanHint` (the key that made
 // it) when it is non-zero; others take their US key's scan code, or 00h for a code page 437

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "frontend/raster.h"
+#include "frontend/monitor.h"
 
 namespace frontend {
 

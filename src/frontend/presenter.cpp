@@ -15,7 +15,7 @@
 
 #include "frontend/host_text.h"
 #include "machine/clock.h"
-#include "machine/keyboard.h"
+#include "machine/host/keyboard.h"
 
 namespace frontend {
 namespace {
@@ -101,6 +101,141 @@ machine::Host ProgramHost(Exchange& exchange, const Display& display) {
   return host;
 }
 
+// The program's thread: the run in real time, its end told to the display.
+std::thread StartRunner(Exchange& exchange, const machine::Config& config,
+                        const machine::Host& host, const std::function<void()>& program,
+                        const Display& display) {
+  machine::Config runConfig = config;
+  runConfig.realTime = true;
+  return std::thread([&exchange, runConfig, &host, &program, &display] {
+    int code = 1;
+    try {
+      code = machine::Run(runConfig, host, program);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "quandrelle: the reader stopped: %s\n", e.what());
+    } catch (...) {
+      std::fprintf(stderr, "quandrelle: the reader stopped\n");
+    }
+    {
+      std::lock_guard guard(exchange.lock);
+      exchange.done = true;
+      exchange.exitCode = code;
+    }
+    exchange.doneSignal.notify_all();
+    display.wake();
+  });
+}
+
+// The display's own copy of the state, and the program's copy it was taken from.
+struct ShownCopy {
+  std::unique_ptr<machine::video::State> state = std::make_unique<machine::video::State>();
+  uint64_t version = 0;
+  uint64_t lastKeyWait = 0;  // the last key wait's copy that was shown
+};
+
+// What a newly taken copy is.
+struct NewCopy {
+  bool taken = false;
+  bool keyWait = false;  // the first showing of a key wait's copy
+  bool answersKey = false;
+  SteadyClock::time_point keyTime{};
+};
+
+// Takes the program's newest copy when the display has not shown it yet; false once the
+// program has ended.
+bool TakeNewest(Exchange& exchange, ShownCopy& shown, NewCopy& copy) {
+  copy = NewCopy{};
+  std::lock_guard guard(exchange.lock);
+  if (exchange.done) return false;
+  if (exchange.version == shown.version) return true;
+  *shown.state = *exchange.state;
+  shown.version = exchange.version;
+  copy.taken = true;
+  if (exchange.keyWaitVersion > shown.lastKeyWait && shown.version >= exchange.keyWaitVersion) {
+    copy.keyWait = true;
+    shown.lastKeyWait = exchange.keyWaitVersion;
+  }
+  copy.answersKey = exchange.answersKey;
+  copy.keyTime = exchange.keyTime;
+  exchange.answersKey = false;
+  return true;
+}
+
+// The display's side: the newest copy drawn when it changed, when the blink phase moves on
+// or when the display lost its picture, and the display's events pumped between frames,
+// until the program ends or the display closes.
+void ShowFrames(Exchange& exchange, const Display& display) {
+  ShownCopy shown;
+  NewCopy copy;
+  uint64_t shownPhase = ~uint64_t{0};
+  uint32_t toneHz = ~0u;
+  bool dirty = true;
+  const auto start = SteadyClock::now();
+  const auto frameNow = [&] {
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - start);
+    return static_cast<uint64_t>(elapsed.count()) / machine::clock::FrameMicros;
+  };
+
+  while (TakeNewest(exchange, shown, copy)) {
+    const machine::video::State& state = *shown.state;
+    if (copy.taken) dirty = true;
+    if (state.speakerHz != toneHz && display.tone) display.tone(toneHz = state.speakerHz);
+
+    const uint64_t frame = frameNow();
+    // Cursor and character blink change every 8 frames, and only text mode has them.
+    if (state.mode == machine::video::ModeText && frame / 8 != shownPhase) dirty = true;
+    if (dirty) {
+      display.draw(Frame{state, frame, copy.keyWait});
+      if (copy.answersKey) {
+        const std::chrono::duration<double, std::milli> took = SteadyClock::now() - copy.keyTime;
+        std::lock_guard guard(PressLock);
+        LatencyMs.push_back(took.count());
+      }
+      shownPhase = frame / 8;
+      dirty = false;
+    }
+
+    // Sleep until the next display frame or the next event.
+    const auto nextFrame =
+        start + std::chrono::microseconds((frame + 1) * machine::clock::FrameMicros);
+    const auto waitMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(nextFrame - SteadyClock::now())
+            .count();
+    const PumpResult result = display.pump(static_cast<int>(std::clamp<long long>(waitMs, 1, 15)));
+    if (result == PumpResult::Redraw) dirty = true;
+    if (result == PumpResult::Close) return;
+  }
+}
+
+// The display is closing or the program has ended: the run stops at its next yield point.
+// Returns the program's exit code; a program that does not stop within the grace time ends
+// the process.
+int Shutdown(Exchange& exchange, std::thread& runner, const Display& display,
+             const std::function<void()>& beforeExit) {
+  if (display.hide) display.hide();
+  exchange.closing.store(true);
+  machine::keyboard::Interrupt();
+  bool finished;
+  int code;
+  {
+    std::unique_lock guard(exchange.lock);
+    finished = exchange.doneSignal.wait_for(guard, CloseGrace, [&] { return exchange.done; });
+    code = exchange.exitCode;
+  }
+  if (display.tone) display.tone(0);
+  if (!finished) {
+    // The program is busy where it never yields (a child program, a long computation); the
+    // person closed the display, so the process ends now rather than when it comes back.
+    if (beforeExit) beforeExit();
+    std::fflush(stdout);
+    std::fprintf(stderr, "quandrelle: the display was closed while the reader was busy\n");
+    std::_Exit(ClosedStatus);
+  }
+  runner.join();
+  return code;
+}
+
 }  // namespace
 
 void PressKey(uint16_t code) {
@@ -130,105 +265,9 @@ int Present(const machine::Config& config, const std::function<void()>& program,
   }
   Exchange exchange;
   const machine::Host host = ProgramHost(exchange, display);
-  machine::Config runConfig = config;
-  runConfig.realTime = true;
-  std::thread runner([&] {
-    int code = 1;
-    try {
-      code = machine::Run(runConfig, host, program);
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "quandrelle: the reader stopped: %s\n", e.what());
-    } catch (...) {
-      std::fprintf(stderr, "quandrelle: the reader stopped\n");
-    }
-    {
-      std::lock_guard guard(exchange.lock);
-      exchange.done = true;
-      exchange.exitCode = code;
-    }
-    exchange.doneSignal.notify_all();
-    display.wake();
-  });
-
-  auto shown = std::make_unique<machine::video::State>();
-  uint64_t shownVersion = 0, lastKeyWaitShown = 0, shownPhase = ~uint64_t{0};
-  uint32_t toneHz = ~0u;
-  bool dirty = true;
-  const auto start = SteadyClock::now();
-  const auto frameNow = [&] {
-    const auto elapsed =
-        std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - start);
-    return static_cast<uint64_t>(elapsed.count()) / machine::clock::FrameMicros;
-  };
-
-  for (;;) {
-    bool keyWaitCopy = false, answersKey = false;
-    SteadyClock::time_point keyTime{};
-    {
-      std::lock_guard guard(exchange.lock);
-      if (exchange.done) break;
-      if (exchange.version != shownVersion) {
-        *shown = *exchange.state;
-        shownVersion = exchange.version;
-        dirty = true;
-        if (exchange.keyWaitVersion > lastKeyWaitShown && shownVersion >= exchange.keyWaitVersion) {
-          keyWaitCopy = true;
-          lastKeyWaitShown = exchange.keyWaitVersion;
-        }
-        answersKey = exchange.answersKey;
-        keyTime = exchange.keyTime;
-        exchange.answersKey = false;
-      }
-    }
-    if (shown->speakerHz != toneHz && display.tone) display.tone(toneHz = shown->speakerHz);
-
-    const uint64_t frame = frameNow();
-    // Cursor and character blink change every 8 frames, and only text mode has them.
-    if (shown->mode == machine::video::ModeText && frame / 8 != shownPhase) dirty = true;
-    if (dirty) {
-      display.draw(Frame{*shown, frame, keyWaitCopy});
-      if (answersKey) {
-        const std::chrono::duration<double, std::milli> took = SteadyClock::now() - keyTime;
-        std::lock_guard guard(PressLock);
-        LatencyMs.push_back(took.count());
-      }
-      shownPhase = frame / 8;
-      dirty = false;
-    }
-
-    // Sleep until the next display frame or the next event.
-    const auto nextFrame =
-        start + std::chrono::microseconds((frame + 1) * machine::clock::FrameMicros);
-    const auto waitMs =
-        std::chrono::duration_cast<std::chrono::milliseconds>(nextFrame - SteadyClock::now())
-            .count();
-    const PumpResult result = display.pump(static_cast<int>(std::clamp<long long>(waitMs, 1, 15)));
-    if (result == PumpResult::Redraw) dirty = true;
-    if (result == PumpResult::Close) break;
-  }
-
-  // The display is closing or the program has ended: the run stops at its next yield point.
-  if (display.hide) display.hide();
-  exchange.closing.store(true);
-  machine::keyboard::Interrupt();
-  bool finished;
-  int code;
-  {
-    std::unique_lock guard(exchange.lock);
-    finished = exchange.doneSignal.wait_for(guard, CloseGrace, [&] { return exchange.done; });
-    code = exchange.exitCode;
-  }
-  if (display.tone) display.tone(0);
-  if (!finished) {
-    // The program is busy where it never yields (a child program, a long computation); the
-    // person closed the display, so the process ends now rather than when it comes back.
-    if (beforeExit) beforeExit();
-    std::fflush(stdout);
-    std::fprintf(stderr, "quandrelle: the display was closed while the reader was busy\n");
-    std::_Exit(ClosedStatus);
-  }
-  runner.join();
-  return code;
+  std::thread runner = StartRunner(exchange, config, host, program, display);
+  ShowFrames(exchange, display);
+  return Shutdown(exchange, runner, display, beforeExit);
 }
 
 }  // namespace frontend

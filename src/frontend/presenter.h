@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "machine/machine.h"
+#include "machine/host/run.h"
 #include "machine/video.h"
 
 namespace frontend {

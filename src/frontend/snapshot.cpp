@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <fstream>
 
+#include "frontend/monitor.h"
 #include "frontend/png.h"
-#include "frontend/raster.h"
 #include "machine/font/cp437.h"
 
 namespace frontend {

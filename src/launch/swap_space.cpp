@@ -5,6 +5,7 @@
 
 #include "launch/resident_core.h"
 #include "launch/swap_engine.h"
+#include "machine/ascii.h"
 #include "machine/drives.h"
 #include "machine/ems.h"
 #include "machine/machine.h"
@@ -30,10 +31,6 @@ namespace {
 
 std::string SwapFileName;  // with a zero byte appended
 constexpr uint32_t EmsPageBytes = 16384;
-
-char Upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-}
 
 bool ReserveExpandedMemory() {
   if (!UseExpandedMemory || !ExpandedMemoryPresent()) return false;
@@ -62,8 +59,8 @@ bool ReserveSwapSpace(dos::FarPtr heapTop, std::string_view swapFileName) {
   if (swapFileName.empty() || swapFileName.size() > 79) return false;
   SwapFileName = std::string(swapFileName) + '\0';
   const size_t colon = swapFileName.find(':');
-  const char drive =
-      colon == 1 ? Upper(swapFileName[0]) : static_cast<char>('A' + dos::CurrentDrive());
+  const char drive = colon == 1 ? machine::AsciiUpper(swapFileName[0])
+                                : static_cast<char>('A' + dos::CurrentDrive());
   if (!SwapToFloppyAllowed && IsDisketteDrive(drive)) return false;
   uint64_t free = 0;
   const uint8_t number =
@@ -104,7 +101,7 @@ bool ExpandedMemoryPresent() {
 }
 
 bool IsDisketteDrive(char letter) {
-  letter = Upper(letter);
+  letter = machine::AsciiUpper(letter);
   // A redirected letter is followed to its drive; the table cannot loop longer than this.
   for (int hops = 0; hops < 26; ++hops) {
     if (letter < 'A' || letter > 'Z') return false;

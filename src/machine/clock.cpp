@@ -3,6 +3,9 @@
 #include <chrono>
 #include <thread>
 
+#include "machine/host/clock.h"
+#include "machine/private/services.h"
+
 namespace machine::clock {
 namespace {
 

@@ -17,11 +17,8 @@ uint64_t NowMicros();
 void Advance(uint64_t micros);
 void WaitUntil(uint64_t micros);
 bool IsVirtual();
-uint64_t FrameCount();  // display frames since power-on
-uint32_t BiosTicks();   // timer ticks since midnight (0040:006C)
+uint32_t BiosTicks();  // timer ticks since midnight (0040:006C)
 // The first whole microsecond after `micros` that lies in a later timer tick.
 uint64_t NextTickStart(uint64_t micros);
-
-void Reset(bool realTime);
 
 }  // namespace machine::clock

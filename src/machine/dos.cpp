@@ -12,9 +12,10 @@
 #include <system_error>
 #include <vector>
 
+#include "machine/ascii.h"
 #include "machine/drives.h"
 #include "machine/ems.h"
-#include "machine/faults.h"
+#include "machine/private/services.h"
 
 namespace machine::dos {
 namespace {
@@ -28,18 +29,6 @@ fs::path Root;
 uint8_t Major = 5;
 std::map<Handle, int> Files;                     // handle -> host descriptor
 std::map<std::string, uint8_t> ExtraAttributes;  // hidden/system bits the host cannot keep
-
-uint8_t UpperAscii(uint8_t c) {
-  return (c >= 'a' && c <= 'z') ? c - 0x20 : c;
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
-  }
-  return true;
-}
 
 bool ValidComponent(std::string_view part) {
   if (part.empty()) return false;
@@ -55,7 +44,7 @@ std::optional<fs::path> FindEntry(const fs::path& dir, std::string_view name) {
   std::error_code ec;
   if (fs::exists(dir / std::string(name), ec)) return dir / std::string(name);
   for (const auto& entry : fs::directory_iterator(dir, ec)) {
-    if (SameName(entry.path().filename().string(), name)) return entry.path();
+    if (AsciiCaseEqual(entry.path().filename().string(), name)) return entry.path();
   }
   return std::nullopt;
 }
@@ -170,8 +159,12 @@ uint16_t OpenRegular(const fs::path& path, int flags, int* fd) {
   return Ok;
 }
 
+bool HandleFree() {
+  return Files.size() < MaxOpenFiles;
+}
+
 uint16_t NewHandle(int fd, Handle* handle) {
-  if (Files.size() >= MaxOpenFiles) {
+  if (!HandleFree()) {
     ::close(fd);
     return TooManyOpenFiles;
   }
@@ -190,6 +183,8 @@ uint16_t CreateFile(std::string_view name, uint8_t attributes, Handle* handle, b
   if (r.error && !(r.link && replace)) {
     return r.error == FileNotFound ? uint16_t{PathNotFound} : r.error;
   }
+  // Without a handle for it the file is neither replaced nor made.
+  if (!HandleFree()) return TooManyOpenFiles;
   if (r.exists) {
     if (!r.link) {
       uint8_t old = 0;
@@ -361,9 +356,7 @@ uint16_t Rename(std::string_view from, std::string_view to) {
   if (target.error) return target.error == FileNotFound ? uint16_t{PathNotFound} : target.error;
   if (target.exists) return AccessDenied;
   // DOS keeps its directory entries in capitals: a file renamed to "qdr1.DAT" is QDR1.DAT.
-  std::string entry = target.path.filename().string();
-  for (char& c : entry) c = static_cast<char>(UpperAscii(static_cast<uint8_t>(c)));
-  target.path.replace_filename(entry);
+  target.path.replace_filename(AsciiUpper(target.path.filename().string()));
   if (::rename(source.path.c_str(), target.path.c_str()) != 0) return FromHostError(errno);
   auto extra = ExtraAttributes.find(Key(source.path));
   if (extra != ExtraAttributes.end()) {

@@ -3,10 +3,7 @@
 // nothing outside the directory is reachable. Every call returns a DOS error number, 0 = ok.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <filesystem>
-#include <string>
 #include <string_view>
 
 namespace machine::dos {
@@ -61,13 +58,5 @@ bool CountryCaseMap(uint8_t (**routine)(uint8_t));
 // DOS's own Ctrl-Break checking (33h).
 bool BreakChecking();
 void SetBreakChecking(bool on);
-
-// The host descriptor behind a handle, -1 when it is not open (device control asks).
-int HostDescriptor(Handle handle);
-
-// Maps a host error to the DOS number a program would have seen.
-uint16_t FromHostError(int errnoValue);
-
-void Reset(const std::filesystem::path& directory, uint8_t major);
 
 }  // namespace machine::dos

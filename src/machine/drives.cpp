@@ -6,6 +6,10 @@
 #include <array>
 #include <cstring>
 
+#include "machine/ascii.h"
+#include "machine/host/drives.h"
+#include "machine/private/services.h"
+
 namespace machine::dos {
 namespace {
 
@@ -54,7 +58,7 @@ int Index(uint8_t drive) {
 }
 
 int LetterIndex(char letter) {
-  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 32);
+  letter = AsciiUpper(letter);
   return (letter >= 'A' && letter <= 'Z') ? letter - 'A' : -1;
 }
 

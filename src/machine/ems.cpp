@@ -7,8 +7,10 @@
 #include <map>
 #include <vector>
 
-#include "machine/faults.h"
+#include "machine/ascii.h"
+#include "machine/host/ems.h"
 #include "machine/memory.h"
+#include "machine/private/services.h"
 
 namespace machine::ems {
 namespace {
@@ -63,10 +65,6 @@ uint16_t FreeCount() {
 
 bool Installed() {
   return Present;
-}
-
-uint8_t GetStatus() {
-  return Present ? Ok : Malfunction;
 }
 
 uint8_t GetPageFrame(uint16_t* segment) {
@@ -153,12 +151,7 @@ uint16_t OpenHandles() {
 bool IsDeviceName(std::string_view name) {
   const size_t slash = name.find_last_of(":\\/");
   if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
-  if (name.size() != DeviceName.size()) return false;
-  for (size_t i = 0; i < name.size(); ++i) {
-    const char c = (name[i] >= 'a' && name[i] <= 'z') ? static_cast<char>(name[i] - 32) : name[i];
-    if (c != DeviceName[i]) return false;
-  }
-  return Present;
+  return AsciiCaseEqual(name, DeviceName) && Present;
 }
 
 void Reset(uint32_t kilobytes) {

@@ -28,7 +28,6 @@ enum Status : uint8_t {
 };
 
 bool Installed();
-uint8_t GetStatus();                                                   // 40h
 uint8_t GetPageFrame(uint16_t* segment);                               // 41h
 uint8_t GetPageCounts(uint16_t* freePages, uint16_t* total);           // 42h
 uint8_t AllocatePages(uint16_t pages, uint16_t* handle);               // 43h
@@ -36,12 +35,8 @@ uint8_t MapPage(uint8_t physical, uint16_t logical, uint16_t handle);  // 44h
 uint8_t FreePages(uint16_t handle);                                    // 45h
 uint8_t SavePageMap(uint16_t handle);                                  // 47h
 uint8_t RestorePageMap(uint16_t handle);                               // 48h
-uint16_t OpenHandles();  // handles in use (the manager's own count)
 
 // Whether a DOS name is the manager's device (any case, with or without a path).
 bool IsDeviceName(std::string_view name);
-
-// A fresh manager with `kilobytes` of pages (rounded down to pages); 0: none installed.
-void Reset(uint32_t kilobytes);
 
 }  // namespace machine::ems

@@ -6,8 +6,10 @@
 #include <cstring>
 #include <vector>
 
+#include "machine/ascii.h"
 #include "machine/dos.h"
 #include "machine/machine.h"
+#include "machine/private/services.h"
 #include "machine/program_file.h"
 #include "machine/programs/programs.h"
 
@@ -37,13 +39,6 @@ FarPtr ReadFar(uint32_t linear) {
   return {PeekWord(linear + 2), PeekWord(linear)};
 }
 
-bool SameText(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) ==
-                  std::toupper(static_cast<unsigned char>(y));
-         });
-}
-
 bool IsInterpreter(std::string path) {
   std::replace(path.begin(), path.end(), '/', '\\');
   if (path.size() >= 2 && path[1] == ':') {
@@ -52,7 +47,7 @@ bool IsInterpreter(std::string path) {
   } else if (CurrentDrive() != 2) {
     return false;
   }
-  return SameText(path, InterpreterPath.substr(2));
+  return AsciiCaseEqual(path, InterpreterPath.substr(2));
 }
 
 // The program file's header, checked; 11 for anything else.
@@ -199,7 +194,7 @@ uint8_t ParseFileName(FarPtr text, uint8_t flags, FarPtr fcb, FarPtr* after) {
   std::memset(block, 0, 16);
   std::memset(block + 1, ' ', 11);
   uint8_t result = 0;
-  const char first = static_cast<char>(std::toupper(static_cast<unsigned char>(peek())));
+  const char first = AsciiUpper(peek());
   if (first != 0 && *MemoryAt(at + 1) == ':') {
     if (first < 'A' || first > 'Z') {
       result = 0xFF;
@@ -211,7 +206,7 @@ uint8_t ParseFileName(FarPtr text, uint8_t flags, FarPtr fcb, FarPtr* after) {
   auto field = [&](int offset, int width) {
     int n = 0;
     while (peek() > ' ' && Terminators.find(peek()) == std::string_view::npos) {
-      char c = static_cast<char>(std::toupper(static_cast<unsigned char>(peek())));
+      char c = AsciiUpper(peek());
       ++at;
       if (c == '*') {
         while (n < width) block[offset + n++] = '?';
@@ -236,7 +231,8 @@ std::string EnvironmentVariable(uint16_t segment, std::string_view name) {
   for (uint32_t at = segment * 16u; at < end;) {
     const std::string entry = ReadString(FromLinear(at), end - at);
     const size_t equals = entry.find('=');
-    if (equals != std::string::npos && SameText(std::string_view(entry).substr(0, equals), name)) {
+    if (equals != std::string::npos &&
+        AsciiCaseEqual(std::string_view(entry).substr(0, equals), name)) {
       return entry.substr(equals + 1);
     }
     at += static_cast<uint32_t>(entry.size()) + 1;
@@ -257,7 +253,8 @@ uint16_t SetEnvironmentVariable(std::string_view name, std::string_view value) {
     std::string entry = ReadString(FromLinear(at), base + strings - at);
     at += static_cast<uint32_t>(entry.size()) + 1;
     const size_t equals = entry.find('=');
-    if (equals == std::string::npos || !SameText(std::string_view(entry).substr(0, equals), name)) {
+    if (equals == std::string::npos ||
+        !AsciiCaseEqual(std::string_view(entry).substr(0, equals), name)) {
       entries.push_back(std::move(entry));
     }
   }

@@ -38,6 +38,4 @@ uint16_t SetEnvironmentVariable(std::string_view name, std::string_view value);
 // A variable of the environment block at `segment`.
 std::string EnvironmentVariable(uint16_t segment, std::string_view name);
 
-void ResetExec();
-
 }  // namespace machine::dos

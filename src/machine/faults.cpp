@@ -1,7 +1,9 @@
 // Planted faults, counted down call by call.
-#include "machine/faults.h"
+#include "machine/host/faults.h"
 
 #include <array>
+
+#include "machine/private/services.h"
 
 namespace machine::faults {
 namespace {

@@ -5,6 +5,7 @@
 
 #include "machine/machine.h"
 #include "machine/memory.h"
+#include "machine/private/services.h"
 
 namespace machine::heap {
 namespace {

@@ -17,6 +17,4 @@ uint32_t MemAvail();  // all free bytes
 // Bytes from the start of the heap to the top of the used part (what a swap must copy).
 uint32_t UsedTop();
 
-void Reset(uint32_t bytes);
-
 }  // namespace machine::heap

@@ -7,7 +7,9 @@
 #include <mutex>
 
 #include "machine/clock.h"
+#include "machine/host/keyboard.h"
 #include "machine/machine.h"
+#include "machine/private/services.h"
 #include "machine/video.h"
 
 namespace machine::keyboard {
@@ -75,12 +77,6 @@ uint16_t BdaWord(uint16_t offset) {
 void SetBdaWord(uint16_t offset, uint16_t value) {
   Bda[offset & 0xFF] = value & 0xFF;
   Bda[(offset + 1) & 0xFF] = value >> 8;
-}
-uint8_t BdaByte(uint16_t offset) {
-  return Bda[offset & 0xFF];
-}
-void SetBdaByte(uint16_t offset, uint8_t value) {
-  Bda[offset & 0xFF] = value;
 }
 
 // Idle time is what the program spent waiting between polls (delays, retrace waits) plus

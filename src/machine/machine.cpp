@@ -5,15 +5,11 @@
 #include <vector>
 
 #include "machine/clock.h"
-#include "machine/dos.h"
-#include "machine/drives.h"
-#include "machine/ems.h"
-#include "machine/exec.h"
-#include "machine/faults.h"
-#include "machine/heap.h"
-#include "machine/keyboard.h"
-#include "machine/memory.h"
-#include "machine/video.h"
+#include "machine/host/clock.h"
+#include "machine/host/ems.h"
+#include "machine/host/run.h"
+#include "machine/host/video.h"
+#include "machine/private/services.h"
 
 namespace machine {
 namespace {
@@ -91,9 +87,6 @@ int Run(const Config& config, const Host& host, const std::function<void()>& pro
   return code;
 }
 
-const Config& CurrentConfig() {
-  return CurrentRunConfig;
-}
 const Host& CurrentHost() {
   return CurrentRunHost;
 }

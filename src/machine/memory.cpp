@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "machine/faults.h"
+#include "machine/private/services.h"
 
 namespace machine::dos {
 namespace {

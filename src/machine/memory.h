@@ -45,10 +45,6 @@ uint16_t AllocateMemory(uint16_t paragraphs, uint16_t* segment, uint16_t* larges
 uint16_t FreeMemory(uint16_t segment);  // 49h
 // 4Ah: grows into free memory above or shrinks; on error 8 `largest` holds what fits.
 uint16_t ResizeMemory(uint16_t segment, uint16_t paragraphs, uint16_t* largest);
-// Gives a block to another owner (a program being loaded).
-uint16_t SetBlockOwner(uint16_t segment, uint16_t owner);
-// Frees every block a program owned (at its end).
-void FreeBlocksOf(uint16_t psp);
 
 struct MemoryBlock {
   uint16_t segment = 0;     // of the block (its control block is one paragraph below)
@@ -84,8 +80,5 @@ struct ProgramLayout {
 };
 const ProgramLayout& Program();
 constexpr uint32_t ProgramImageBytes = 96 * 1024;
-
-// Lays out a fresh megabyte with the program loaded; the heap gets at most `heapBytes`.
-void ResetMemory(uint32_t heapBytes);
 
 }  // namespace machine::dos

@@ -14,8 +14,4 @@ void Stop() {
   video::Current().speakerHz = 0;
 }
 
-uint32_t FrequencyHz() {
-  return video::Current().speakerHz;
-}
-
 }  // namespace machine::speaker

@@ -9,6 +9,5 @@ constexpr uint32_t TimerHz = 1193182;  // the timer's input clock
 
 void Start(uint16_t divisor);  // square wave at TimerHz / divisor
 void Stop();
-uint32_t FrequencyHz();  // 0 when silent
 
 }  // namespace machine::speaker

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "machine/clock.h"
+#include "machine/host/video.h"
 #include "machine/machine.h"
+#include "machine/private/services.h"
 
 namespace machine::video {
 State Video;

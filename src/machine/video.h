@@ -33,7 +33,7 @@ static_assert(sizeof(State::planes) == 4 * PlaneBytes, "the planes lie one after
 
 // The adapter; drawing code reaches its memory inline through the accessors below.
 extern State Video;
-extern bool Drawn;  // set by the memory accessors and the DAC writes; see TakeDrawn
+extern bool Drawn;  // set by the memory accessors and the DAC writes
 inline State& Current() {
   return Video;
 }
@@ -57,7 +57,7 @@ void WriteCrtc(uint8_t index, uint8_t value);
 void WaitRetraceEnd();
 
 // B800:0000; A000:0000 of plane p (mode 10h); A000:0000 in mode 13h. Each notes that the
-// program reached video memory (see TakeDrawn).
+// program reached video memory, so that a key poll between drawing steps counts as work.
 inline uint8_t* TextMemory() {
   Drawn = true;
   return Video.text.data();
@@ -70,14 +70,9 @@ inline uint8_t* LinearMemory() {
   Drawn = true;
   return Video.linear.data();
 }
-// Whether the program reached video memory or the DAC since the last call (which clears it):
-// a key poll between drawing steps is work, not waiting.
-bool TakeDrawn();
 
 // The 16 default palette registers and the default DAC of modes 3 and 10h.
 extern const std::array<uint8_t, 16> DefaultEgaPalette;
 std::array<uint8_t, 768> DefaultDac(uint8_t mode);
-
-void Reset();
 
 }  // namespace machine::video

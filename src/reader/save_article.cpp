@@ -61,11 +61,12 @@ bool AskSaveArticle() {
   bool yes = false;
   for (;;) {
     const textscreen::KeyCode key = textscreen::ReadKeyCode();
-    if (key == 0x1559 || key == 0x1579) {
+    if (key == textscreen::KeyUpperY || key == textscreen::KeyLowerY) {
       yes = true;
       break;
     }
-    if (key == 0x314E || key == 0x316E || key == textscreen::KeyEnter || key == textscreen::KeyEsc)
+    if (key == textscreen::KeyUpperN || key == textscreen::KeyLowerN ||
+        key == textscreen::KeyEnter || key == textscreen::KeyEsc)
       break;
   }
   textscreen::RestoreScreenRect(26, 12, 56, 16, true, saved);

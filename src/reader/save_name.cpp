@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "machine/ascii.h"
+
 namespace reader {
 
 namespace {
@@ -19,26 +21,16 @@ bool AllNameCharacters(std::string_view part) {
   return true;
 }
 
-bool SameLetters(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const auto upper = [](char c) {
-      return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c;
-    };
-    if (upper(a[i]) != upper(b[i])) return false;
-  }
-  return true;
-}
-
 // DOS opens these devices whatever the extension.
 bool DeviceName(std::string_view base) {
   static constexpr std::array<std::string_view, 6> Fixed = {"CON", "PRN",    "AUX",
                                                             "NUL", "CLOCK$", "EMMXXXX0"};
   for (std::string_view device : Fixed) {
-    if (SameLetters(base, device)) return true;
+    if (machine::AsciiCaseEqual(base, device)) return true;
   }
   if (base.size() == 4 && base[3] >= '0' && base[3] <= '9' &&
-      (SameLetters(base.substr(0, 3), "COM") || SameLetters(base.substr(0, 3), "LPT"))) {
+      (machine::AsciiCaseEqual(base.substr(0, 3), "COM") ||
+       machine::AsciiCaseEqual(base.substr(0, 3), "LPT"))) {
     return true;
   }
   return false;

@@ -22,7 +22,6 @@ namespace {
 using textscreen::KeyCode;
 using ui::CurrentInterface;
 
-constexpr KeyCode KeyUpperV = 0x2F56, KeyLowerV = 0x2F76;
 constexpr double PreviewFx = 2.7, PreviewFy = 3.4;
 constexpr uint8_t PreviewColumn = 3, PreviewRow = 2;
 
@@ -123,7 +122,7 @@ void ChooseInterface() {
     DrawPreview();
     const KeyCode key = textscreen::ReadKeyCode();
     if (key == textscreen::KeyEnter) break;
-    if (key == KeyUpperV || key == KeyLowerV) {
+    if (key == textscreen::KeyUpperV || key == textscreen::KeyLowerV) {
       ShowFullView();  // the key that closed the view counts as Esc: it never chooses
     } else {
       CurrentInterface = StepHighlight(CurrentInterface, InterfaceCount, key);

@@ -14,13 +14,11 @@ namespace shell {
 
 namespace {
 
-constexpr textscreen::KeyCode KeyY = 0x1559, Key_y = 0x1579, KeyN = 0x314E, Key_n = 0x316E;
-
 bool IsYes(textscreen::KeyCode key) {
-  return key == KeyY || key == Key_y;
+  return key == textscreen::KeyUpperY || key == textscreen::KeyLowerY;
 }
 bool IsYesOrNo(textscreen::KeyCode key) {
-  return IsYes(key) || key == KeyN || key == Key_n;
+  return IsYes(key) || key == textscreen::KeyUpperN || key == textscreen::KeyLowerN;
 }
 
 // The shadow only darkens: the characters under it stay.

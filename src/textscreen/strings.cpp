@@ -1,6 +1,7 @@
 // The string routines and the choice of the case map for characters 80h and up.
 #include "textscreen/strings.h"
 
+#include "machine/ascii.h"
 #include "machine/dos.h"
 
 namespace textscreen {
@@ -52,10 +53,8 @@ std::string TrimRight(std::string_view text) {
 }
 
 uint8_t UpperCaseChar(uint8_t character) {
-  if (character < 0x80) {
-    return (character >= 'a' && character <= 'z') ? static_cast<uint8_t>(character - 0x20)
-                                                  : character;
-  }
+  if (character < 0x80)
+    return static_cast<uint8_t>(machine::AsciiUpper(static_cast<char>(character)));
   return CaseMap(character);
 }
 

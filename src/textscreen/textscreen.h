@@ -8,12 +8,17 @@
 
 namespace textscreen {
 
+// A key as INT 16h function 00h returns it: scan code high, character low.
 using KeyCode = uint16_t;
 
+// Every key the program answers to.
 constexpr KeyCode KeyEnter = 0x1C0D, KeyEsc = 0x011B, KeyUp = 0x4800, KeyLeft = 0x4B00,
                   KeyRight = 0x4D00, KeyDown = 0x5000, KeyHome = 0x4700, KeyEnd = 0x4F00,
                   KeyPgUp = 0x4900, KeyPgDn = 0x5100, KeyF1 = 0x3B00, KeyF2 = 0x3C00,
                   KeyF3 = 0x3D00;
+// Letters carry their character: Y with Shift (or Caps Lock) and without are two codes.
+constexpr KeyCode KeyUpperY = 0x1559, KeyLowerY = 0x1579, KeyUpperN = 0x314E, KeyLowerN = 0x316E,
+                  KeyUpperV = 0x2F56, KeyLowerV = 0x2F76;
 
 extern uint8_t ScreenColumns;
 extern uint8_t ScreenRows;

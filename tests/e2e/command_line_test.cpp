@@ -53,8 +53,8 @@ struct Case {
 class CommandLine : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* tool : {"quandrelle", "qdr-rip", "qdr-screen"})
-      if (!fs::exists(fs::path(QDR_BINARY_DIR) / tool)) GTEST_SKIP() << tool << " not built";
+    for (const char* tool : {"quandrelle", "qdr-rip", "qdr-screen", "qdr-view"})
+      ASSERT_TRUE(fs::exists(fs::path(QDR_BINARY_DIR) / tool)) << tool << " was not built";
     dir.Write("text.md", "# A heading\n\nNo scene here.\n");
     dir.Write("binary.bin", std::string("\x00\x01\x02\xFF\xFE\x7F", 6));
     dir.Write("bomb.png", PngClaiming(1000000, 1000000));

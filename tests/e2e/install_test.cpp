@@ -13,7 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(Install, ProgramsIssueAndManPagesLandUnderThePrefix) {
-  if (!fs::exists(fs::path(QDR_BINARY_DIR) / "qdr-issue")) GTEST_SKIP() << "not fully built";
+  ASSERT_TRUE(fs::exists(fs::path(QDR_BINARY_DIR) / "qdr-issue")) << "qdr-issue was not built";
   harness::TempDir prefix;
   const std::string command = std::string("'") + QDR_CMAKE_COMMAND + "' --install '" +
                               QDR_BINARY_DIR + "' --prefix '" + prefix.path().string() +
@@ -24,12 +24,12 @@ TEST(Install, ProgramsIssueAndManPagesLandUnderThePrefix) {
     EXPECT_TRUE(fs::exists(prefix.path() / "share/man/man1" / (std::string(program) + ".1")))
         << program;
   }
-  if (fs::exists(fs::path(QDR_BINARY_DIR) / "quandrelle-sdl.so")) {  // the window module
-    bool found = false;
-    for (const auto& entry : fs::recursive_directory_iterator(prefix.path() / "lib"))
-      found |= entry.path().filename() == "quandrelle-sdl.so";
-    EXPECT_TRUE(found);
-  }
+#ifdef QDR_HAVE_SDL
+  bool found = false;  // the window module
+  for (const auto& entry : fs::recursive_directory_iterator(prefix.path() / "lib"))
+    found |= entry.path().filename() == "quandrelle-sdl.so";
+  EXPECT_TRUE(found);
+#endif
   for (int n = 1; n <= 7; ++n)
     EXPECT_TRUE(
         fs::exists(prefix.path() / "share/quandrelle/issue" / ("QDR" + std::to_string(n) + ".DAT")))

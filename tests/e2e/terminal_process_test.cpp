@@ -44,7 +44,7 @@ bool WaitChild(pid_t pid, int& status, int flags = 0) {
 class TerminalProcess : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    if (harness::SampleIssueDir().empty()) GTEST_SKIP() << "the sample issue has not been built";
+    ASSERT_FALSE(harness::SampleIssueDir().empty()) << "the sample issue was not built";
     pty_.Peer().Feed("$ start\r\n");
     pid_ = pty_.Spawn("quandrelle", {"--display=terminal"}, harness::SampleIssueDir().string(),
                       Environment);

@@ -128,7 +128,7 @@ int TextMismatches(const Screen& pane, const std::filesystem::path& stem, int to
 
 TEST(Tmux, ThePaneShowsTheHeadlessSnapshotAndTmuxGetsItsScreenBack) {
   const auto issue = harness::SampleIssueDir();
-  if (issue.empty()) GTEST_SKIP() << "the sample issue has not been built";
+  ASSERT_FALSE(issue.empty()) << "the sample issue was not built";
   if (!harness::HaveTool("tmux")) GTEST_SKIP() << "tmux is not installed";
   harness::TempDir dir;
   const auto headless =

@@ -10,7 +10,7 @@ namespace {
 
 TEST(WindowModule, AHeadlessRunDoesNotLoadSdl) {
   const auto issue = harness::SampleIssueDir();
-  if (issue.empty()) GTEST_SKIP() << "the sample issue has not been built";
+  ASSERT_FALSE(issue.empty()) << "the sample issue was not built";
   // The dynamic loader names every library it maps.
   setenv("LD_DEBUG", "files", 1);
   const auto run =

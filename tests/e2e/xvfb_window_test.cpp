@@ -11,8 +11,8 @@
 #include <optional>
 #include <thread>
 
+#include "frontend/monitor.h"
 #include "frontend/png.h"
-#include "frontend/raster.h"
 #include "harness/background.h"
 #include "harness/process.h"
 #include "harness/session.h"
@@ -80,9 +80,12 @@ double Agreement(const frontend::Image& window, const frontend::Image& headless)
 
 TEST(XvfbWindow, TheWindowShowsWhatTheHeadlessRunShowsAndTakesKeys) {
   const auto issue = harness::SampleIssueDir();
-  if (issue.empty()) GTEST_SKIP() << "the sample issue has not been built";
-  if (!std::filesystem::exists(std::filesystem::path(QDR_BINARY_DIR) / "quandrelle-sdl.so"))
-    GTEST_SKIP() << "this build has no window frontend";
+#ifndef QDR_HAVE_SDL
+  GTEST_SKIP() << "this build has no window frontend";
+#endif
+  ASSERT_FALSE(issue.empty()) << "the sample issue was not built";
+  ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(QDR_BINARY_DIR) / "quandrelle-sdl.so"))
+      << "the window module was not built";
   for (const char* tool : {"Xvfb", "xwd", "xdotool"}) {
     if (!harness::HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
   }

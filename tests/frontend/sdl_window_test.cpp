@@ -17,8 +17,8 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include "frontend/monitor.h"
 #include "frontend/png.h"
-#include "frontend/raster.h"
 #include "frontend/sdl/sdl_frontend.h"
 #include "frontend/sdl/sdl_view.h"
 #include "machine/keyboard.h"

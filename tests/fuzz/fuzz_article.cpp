@@ -10,8 +10,9 @@
 #include <fstream>
 #include <string>
 
+#include "machine/host/keyboard.h"
+#include "machine/host/run.h"
 #include "machine/keyboard.h"
-#include "machine/machine.h"
 #include "reader/save_name.h"
 #include "reader/viewer.h"
 #include "shell/startup.h"

@@ -9,8 +9,9 @@
 #include <fstream>
 #include <string>
 
+#include "machine/host/keyboard.h"
+#include "machine/host/run.h"
 #include "machine/keyboard.h"
-#include "machine/machine.h"
 #include "rip/interpreter.h"
 #include "rip/scene_graphics.h"
 #include "textscreen/textscreen.h"

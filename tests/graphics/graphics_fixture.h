@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "machine/graphics/graph.h"
+#include "machine/host/video.h"
 #include "machine/video.h"
 
 namespace graphics_test {

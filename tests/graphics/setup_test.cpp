@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "graphics/graphics_fixture.h"
+#include "machine/host/video.h"
 
 namespace graphics_test {
 namespace {

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "machine/host/keyboard.h"
+#include "machine/host/run.h"
 #include "machine/keyboard.h"
-#include "machine/machine.h"
 
 namespace harness {
 

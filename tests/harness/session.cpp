@@ -3,6 +3,8 @@
 #include <fstream>
 #include <random>
 
+#include "machine/host/keyboard.h"
+#include "machine/host/run.h"
 #include "machine/keyboard.h"
 #include "shell/startup.h"
 

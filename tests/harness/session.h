@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "frontend/raster.h"
+#include "frontend/monitor.h"
 #include "machine/machine.h"
 #include "machine/video.h"
 

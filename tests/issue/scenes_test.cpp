@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "machine/host/keyboard.h"
+#include "machine/host/run.h"
 #include "rip/scene_run.h"
 
 namespace {

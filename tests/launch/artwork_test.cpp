@@ -15,6 +15,8 @@
 #include "launch/swap_engine.h"
 #include "machine/ems.h"
 #include "machine/heap.h"
+#include "machine/host/ems.h"
+#include "machine/host/run.h"
 #include "machine/memory.h"
 #include "machine/video.h"
 #include "textscreen/screens.h"

@@ -10,6 +10,8 @@
 #include "machine/drives.h"
 #include "machine/ems.h"
 #include "machine/exec.h"
+#include "machine/host/drives.h"
+#include "machine/host/ems.h"
 #include "machine/memory.h"
 #include "shell/menu_session.h"
 

@@ -12,6 +12,9 @@
 #include "machine/drives.h"
 #include "machine/ems.h"
 #include "machine/exec.h"
+#include "machine/host/drives.h"
+#include "machine/host/ems.h"
+#include "machine/host/run.h"
 #include "machine/memory.h"
 #include "machine/video.h"
 

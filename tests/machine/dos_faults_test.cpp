@@ -6,7 +6,8 @@
 #include "harness/on_machine.h"
 #include "harness/session.h"
 #include "machine/dos.h"
-#include "machine/faults.h"
+#include "machine/host/faults.h"
+#include "machine/host/run.h"
 
 namespace {
 

@@ -5,9 +5,14 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "harness/on_machine.h"
 #include "harness/session.h"
+#include "machine/host/run.h"
+#include "machine/private/services.h"
 
 namespace {
 
@@ -106,6 +111,95 @@ TEST(Dos, CreateRenameDeleteAndReadOnlyFiles) {
       },
       In(dir));
   EXPECT_EQ(dir.Read("ro.txt"), "keep");
+}
+
+// "F7.DAT", "DI|R": a name around a number or a character (appended: GCC 12 warns falsely
+// on string sums here).
+std::string NameAround(const char* before, const std::string& middle, const char* after) {
+  std::string name(before);
+  name.append(middle).append(after);
+  return name;
+}
+std::string Numbered(const char* stem, int n) {
+  return NameAround(stem, std::to_string(n), ".DAT");
+}
+
+// A program has 20 handles and the first five are the standard ones: 15 files open at once,
+// whichever way they were opened. A refused 16th leaves the disk and the host as they were.
+TEST(Dos, FifteenFilesOpenAtOnce) {
+  const struct {
+    const char* how;
+    uint16_t (*open)(int n, dos::Handle* handle);
+  } ways[] = {
+      {"open",
+       [](int n, dos::Handle* h) { return dos::Open(Numbered("F", n), dos::ReadAccess, h); }},
+      {"create", [](int n, dos::Handle* h) { return dos::Create(Numbered("F", n), 0, h); }},
+      {"create new", [](int n, dos::Handle* h) { return dos::CreateNew(Numbered("N", n), 0, h); }},
+      {"the EMS device",
+       [](int, dos::Handle* h) { return dos::Open("EMMXXXX0", dos::ReadAccess, h); }},
+  };
+  const auto hostDescriptors = [] {
+    const auto fds = std::filesystem::directory_iterator("/proc/self/fd");
+    return std::distance(std::filesystem::begin(fds), std::filesystem::end(fds));
+  };
+  for (const auto& way : ways) {
+    harness::TempDir dir;
+    for (int n = 0; n <= 16; ++n) dir.Write(Numbered("F", n), "kept");
+    OnMachine(
+        [&] {
+          std::vector<dos::Handle> handles;
+          for (int n = 0; n < 15; ++n) {
+            dos::Handle h = 0;
+            ASSERT_EQ(way.open(n, &h), dos::Ok) << way.how << " " << n;
+            handles.push_back(h);
+          }
+          EXPECT_EQ(handles.front(), 5) << way.how;
+          EXPECT_EQ(handles.back(), 19) << way.how;
+          const auto before = hostDescriptors();
+          dos::Handle h = 0;
+          EXPECT_EQ(way.open(15, &h), dos::TooManyOpenFiles) << way.how;
+          EXPECT_EQ(hostDescriptors(), before) << way.how;
+          ASSERT_EQ(dos::Close(handles[3]), dos::Ok);
+          EXPECT_EQ(way.open(16, &h), dos::Ok) << way.how;
+          EXPECT_EQ(h, handles[3]) << way.how;  // the lowest free handle
+        },
+        In(dir));
+    EXPECT_EQ(dir.Read(Numbered("F", 15)), "kept") << way.how;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / Numbered("N", 15))) << way.how;
+  }
+}
+
+// Characters DOS does not allow in a name reach nothing, even where the host has a file or
+// a folder by that name.
+TEST(Dos, NamesWithCharactersDosRefusesReachNothing) {
+  const std::string refused = "\"*+,:;<=>?[]|\x01\x1F";
+  harness::TempDir dir;
+  dir.Write("GOOD.TXT", "good");
+  std::filesystem::create_directory(dir.path() / "SUB");
+  for (const char c : refused) {
+    dir.Write(NameAround("AB", {c}, "C.TXT"), "host");
+    std::filesystem::create_directory(dir.path() / NameAround("DI", {c}, "R"));
+    dir.Write(NameAround("DI", {c}, "R/X.TXT"), "host");
+  }
+  OnMachine(
+      [&] {
+        for (const char c : refused) {
+          const std::string file = NameAround("AB", {c}, "C.TXT");
+          const std::string inSub = NameAround("SUB\\", file, "");
+          uint8_t attributes = 0;
+          dos::Handle h = 0;
+          EXPECT_EQ(dos::GetAttributes(file, &attributes), dos::FileNotFound) << int(c);
+          EXPECT_EQ(dos::Open(file, dos::ReadAccess, &h), dos::FileNotFound) << int(c);
+          EXPECT_EQ(dos::GetAttributes(NameAround("DI", {c}, "R\\X.TXT"), &attributes),
+                    dos::PathNotFound)
+              << int(c);
+          EXPECT_EQ(dos::Create(inSub, 0, &h), dos::PathNotFound) << int(c);
+          EXPECT_EQ(dos::Rename("GOOD.TXT", inSub), dos::PathNotFound) << int(c);
+        }
+      },
+      In(dir));
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "SUB"));
+  EXPECT_EQ(dir.Read("GOOD.TXT"), "good");
 }
 
 TEST(Dos, HostErrorsBecomeDosNumbers) {

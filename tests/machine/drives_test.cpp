@@ -7,6 +7,9 @@
 #include "harness/on_machine.h"
 #include "harness/session.h"
 #include "machine/ems.h"
+#include "machine/host/drives.h"
+#include "machine/host/ems.h"
+#include "machine/host/run.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include "harness/on_machine.h"
 #include "machine/clock.h"
+#include "machine/host/clock.h"
 #include "machine/video.h"
 
 namespace {

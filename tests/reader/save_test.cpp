@@ -4,8 +4,8 @@
 #include <set>
 
 #include "machine/dos.h"
-#include "machine/faults.h"
 #include "machine/font/cp437.h"
+#include "machine/host/faults.h"
 #include "reader/save_article.h"
 #include "reader_fixture.h"
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "machine/clock.h"
+#include "machine/host/keyboard.h"
+#include "machine/host/run.h"
 #include "scene_run.h"
 #include "shell/opening_scene.h"
 #include "shell/palettes.h"

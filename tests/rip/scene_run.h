@@ -15,8 +15,9 @@
 
 #include "machine/graphics/graph.h"
 #include "machine/heap.h"
+#include "machine/host/keyboard.h"
+#include "machine/host/run.h"
 #include "machine/keyboard.h"
-#include "machine/machine.h"
 #include "machine/video.h"
 #include "rip/interpreter.h"
 #include "rip/scene_graphics.h"

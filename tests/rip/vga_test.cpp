@@ -4,6 +4,8 @@
 
 #include "harness/on_machine.h"
 #include "machine/clock.h"
+#include "machine/host/clock.h"
+#include "machine/host/run.h"
 #include "machine/video.h"
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "machine/host/run.h"
 #include "rip/scene_run.h"
 
 namespace {

@@ -11,8 +11,9 @@
 
 #include "harness/session.h"
 #include "machine/graphics/graph.h"
+#include "machine/host/keyboard.h"
+#include "machine/host/run.h"
 #include "machine/keyboard.h"
-#include "machine/machine.h"
 #include "machine/video.h"
 #include "rip/scene_graphics.h"
 #include "shell/menu_tables.h"

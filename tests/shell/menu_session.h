@@ -17,6 +17,8 @@
 #include "machine/clock.h"
 #include "machine/font/vga_fonts.h"
 #include "machine/heap.h"
+#include "machine/host/keyboard.h"
+#include "machine/host/run.h"
 #include "machine/keyboard.h"
 #include "machine/video.h"
 #include "rip/vga.h"

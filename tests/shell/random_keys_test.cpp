@@ -6,6 +6,8 @@
 #include <random>
 
 #include "machine/exec.h"
+#include "machine/host/keyboard.h"
+#include "machine/host/run.h"
 #include "menu_session.h"
 
 namespace {

@@ -5,7 +5,10 @@
 #include "harness/on_machine.h"
 #include "machine/clock.h"
 #include "machine/heap.h"
+#include "machine/host/keyboard.h"
+#include "machine/host/run.h"
 #include "machine/keyboard.h"
+#include "machine/machine.h"
 #include "machine/video.h"
 
 namespace {

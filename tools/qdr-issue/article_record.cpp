@@ -1,6 +1,7 @@
 // Making and finding article records.
 #include "article_record.h"
 
+#include "machine/ascii.h"
 #include "machine/font/cp437.h"
 
 namespace issue {
@@ -28,8 +29,7 @@ bool PlainDosName(std::string_view name) {
   if (!NamePart(base, 8)) return false;
   if (dot != std::string_view::npos && !NamePart(name.substr(dot + 1), 3)) return false;
   // DOS opens a device, not a file, under these names whatever the extension.
-  std::string upper;
-  for (const char c : base) upper += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  const std::string upper = machine::AsciiUpper(base);
   for (const char* device : {"CON", "PRN", "AUX", "NUL", "CLOCK$", "COM1", "COM2", "COM3", "COM4",
                              "LPT1", "LPT2", "LPT3"})
     if (upper == device) return false;

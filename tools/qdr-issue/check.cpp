@@ -6,18 +6,13 @@
 
 #include "article_record.h"
 #include "files.h"
+#include "machine/ascii.h"
 #include "machine/program_file.h"
 #include "pcx.h"
 
 namespace issue {
 
 namespace {
-
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return s;
-}
 
 void CheckScene(const std::string& name, std::string_view bytes, std::vector<std::string>& out) {
   if (bytes.empty()) {
@@ -119,7 +114,7 @@ std::filesystem::path FindDataFile(const std::filesystem::path& dir, int n, std:
   std::filesystem::path found;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-    if (Upper(entry.path().filename().string()) != wanted) continue;
+    if (machine::AsciiUpper(entry.path().filename().string()) != wanted) continue;
     if (!found.empty()) {
       problem = wanted + " is there under two spellings (" + found.filename().string() + " and " +
                 entry.path().filename().string() + ")";

@@ -11,6 +11,7 @@
 #include "article_record.h"
 #include "files.h"
 #include "launch/viewer_token.h"
+#include "machine/ascii.h"
 #include "machine/font/cp437.h"
 #include "reader/header_table.h"
 #include "reader/scroll_text.h"
@@ -336,9 +337,7 @@ struct Reader {
         problems.push_back(at + "header-table row " + std::to_string(a.row) + " is used twice");
       if (!locators.insert(a.locator).second)
         problems.push_back(at + "locator " + std::to_string(a.locator) + " is used twice");
-      std::string upper;
-      for (const char ch : a.saveName) upper += static_cast<char>(std::toupper(ch));
-      if (!names.insert(upper).second)
+      if (!names.insert(machine::AsciiUpper(a.saveName)).second)
         problems.push_back(at + "save name " + a.saveName + " is used twice (DOS ignores case)");
     }
     for (int s = 4; s <= 6; ++s)

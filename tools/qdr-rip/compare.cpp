@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include "frontend/monitor.h"
 #include "frontend/png.h"
-#include "frontend/raster.h"
 
 namespace qdrrip {
 

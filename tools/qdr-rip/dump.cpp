@@ -4,7 +4,7 @@
 #include <string>
 
 #include "command_names.h"
-#include "frontend/raster.h"
+#include "frontend/monitor.h"
 #include "render.h"
 #include "rip/interpreter.h"
 

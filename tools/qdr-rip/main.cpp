@@ -17,6 +17,7 @@
 #include "compare.h"
 #include "dump.h"
 #include "frontend/png.h"
+#include "machine/ascii.h"
 #include "render.h"
 
 namespace fs = std::filesystem;
@@ -184,9 +185,7 @@ int Compare(const Options& options) {
   if (directory) {
     for (const auto& entry : fs::directory_iterator(options.files[0], ec)) {
       fs::path rip = entry.path();
-      std::string ext = rip.extension().string();
-      std::transform(ext.begin(), ext.end(), ext.begin(), ::toupper);
-      if (ext != ".RIP") continue;
+      if (machine::AsciiUpper(rip.extension().string()) != ".RIP") continue;
       fs::path shot = rip;
       shot.replace_extension(".png");
       if (!fs::exists(shot, ec)) continue;

@@ -7,8 +7,10 @@
 
 #include "frontend/png.h"
 #include "machine/clock.h"
+#include "machine/host/clock.h"
+#include "machine/host/keyboard.h"
+#include "machine/host/run.h"
 #include "machine/keyboard.h"
-#include "machine/machine.h"
 #include "machine/video.h"
 #include "rip/interpreter.h"
 #include "rip/scene_graphics.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "frontend/raster.h"
+#include "frontend/monitor.h"
 
 namespace qdrrip {
 

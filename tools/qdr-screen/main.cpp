@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "frontend/monitor.h"
 #include "frontend/png.h"
-#include "frontend/raster.h"
+#include "machine/host/video.h"
 #include "machine/video.h"
 
 namespace {

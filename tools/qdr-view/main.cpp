@@ -11,10 +11,12 @@
 #include <filesystem>
 #include <string>
 
+#include "frontend/monitor.h"
+#include "frontend/pc_keyboard.h"
 #include "frontend/png.h"
-#include "frontend/raster.h"
+#include "machine/host/keyboard.h"
+#include "machine/host/run.h"
 #include "machine/keyboard.h"
-#include "machine/machine.h"
 #include "machine/memory.h"
 #include "machine/programs/viewer.h"
 #include "machine/video.h"
@@ -146,7 +148,7 @@ int main(int argc, char** argv) {
       written = WriteOutput(output, Picture(video), &error);
       if (!written) machine::StopRun(1);
     }
-    machine::keyboard::Inject(0x1C0D);
+    machine::keyboard::Inject(frontend::TranslatePcKey(frontend::PcKey::Enter, {}).code);
   };
   machine::Run(config, host, [&] { ShowPicture(name, &result); });
   if (!error.empty()) return Fail(error);

@@ -5,8 +5,8 @@
 
 #include "frontend/host_text.h"
 #include "frontend/snapshot.h"
-#include "machine/clock.h"
-#include "machine/keyboard.h"
+#include "machine/host/clock.h"
+#include "machine/host/keyboard.h"
 #include "machine/video.h"
 
 namespace frontend {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "machine/machine.h"
+#include "machine/host/run.h"
 
 namespace frontend {
 

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "frontend/monitor.h"
 #include "frontend/png.h"
 #include "frontend/presenter.h"
-#include "frontend/raster.h"
 #include "frontend/sdl/sdl_keys.h"
 #include "frontend/sdl/sdl_speaker.h"
 #include "frontend/sdl/sdl_view.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "machine/machine.h"
+#include "machine/host/run.h"
 
 namespace frontend {
 

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "frontend/sdl/sdl_frontend.h"
-#include "machine/machine.h"
+#include "machine/host/run.h"
 
 namespace frontend {
 

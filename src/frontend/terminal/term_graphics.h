@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "frontend/raster.h"
+#include "frontend/monitor.h"
 
 namespace frontend::terminal {
 

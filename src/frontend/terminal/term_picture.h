@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "frontend/raster.h"
+#include "frontend/monitor.h"
 #include "frontend/terminal/term_graphics.h"
 
 namespace frontend::terminal {

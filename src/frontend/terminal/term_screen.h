@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "frontend/raster.h"
+#include "frontend/monitor.h"
 #include "machine/video.h"
 
 namespace frontend::terminal {

@@ -6,7 +6,7 @@
 
 #include "frontend/terminal/term_colour.h"
 #include "frontend/terminal/term_graphics.h"
-#include "machine/machine.h"
+#include "machine/host/run.h"
 
 namespace frontend {
 

@@ -149,10 +149,4 @@ std::string Cp437ToUtf8(std::string_view bytes) {
   return out;
 }
 
-std::size_t Utf8Length(std::string_view utf8) {
-  std::size_t n = 0;
-  for (const char b : utf8) n += (static_cast<unsigned char>(b) & 0xC0) != 0x80;
-  return n;
-}
-
 }  // namespace machine::font

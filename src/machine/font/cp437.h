@@ -27,7 +27,4 @@ bool Utf8ToCp437(std::string_view utf8, std::string& out, std::string& problem);
 
 std::string Cp437ToUtf8(std::string_view bytes);
 
-// The number of characters in a UTF-8 text (each is one byte in code page 437).
-std::size_t Utf8Length(std::string_view utf8);
-
 }  // namespace machine::font

@@ -1,10 +1,10 @@
 // The command interpreter that COMSPEC names: "/C command" runs one program, found in the
 // current directory first and then along PATH, and ends with that program's return code.
-#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "machine/ascii.h"
 #include "machine/dos.h"
 #include "machine/exec.h"
 #include "machine/programs/programs.h"
@@ -81,7 +81,7 @@ int CommandInterpreter(const Context& context) {
   const std::string tail = CommandTail(context.psp);
   size_t i = tail.find_first_not_of(" \t");
   // Without /C it would read commands from the keyboard; this machine has no prompt.
-  if (i == std::string::npos || tail[i] != '/' || std::toupper(tail[i + 1]) != 'C') return 0;
+  if (i == std::string::npos || tail[i] != '/' || AsciiUpper(tail[i + 1]) != 'C') return 0;
   i = tail.find_first_not_of(" \t", i + 2);
   if (i == std::string::npos) return 0;
   const std::string command = tail.substr(i);

@@ -1,4 +1,5 @@
-#include "frontend/raster.h"
+// The picture a VGA monitor shows: text through the font, graphics through the DAC.
+#include "frontend/monitor.h"
 
 #include <algorithm>
 #include <array>

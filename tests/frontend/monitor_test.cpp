@@ -1,4 +1,4 @@
-#include "frontend/raster.h"
+#include "frontend/monitor.h"
 
 #include <gtest/gtest.h>
 

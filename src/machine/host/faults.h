@@ -14,8 +14,5 @@ enum class Fault {
 
 // The fault strikes at the `nth` call of its kind from now on (1 = the next one).
 void Arm(Fault fault, int nth = 1);
-// Asked by a service at each call of the kind: true when this call must fail.
-bool Strike(Fault fault);
-void Reset();
 
 }  // namespace machine::faults

@@ -1,0 +1,44 @@
+// Starting and ending a run of the machine, and the hooks through which a host watches it.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string_view>
+
+namespace machine {
+
+// What the host is told about. Every hook is optional.
+struct Host {
+  // The program waits for a key and the BIOS buffer is empty: it blocks in a read, or it
+  // has polled through a second of waiting without getting one (delays, retrace waits and
+  // polls with nothing drawn between them count; drawing between polls does not). On return the
+  // hook has injected a key, or it ends the run with StopRun().
+  std::function<void()> keyWait;
+  // Whether a second of polling without a key counts as a wait (hosts that feed keys on
+  // demand); a window delivers keys as they are typed and lets a polling program run on.
+  bool idlePollIsWait = true;
+  // A natural yield point (key poll, delay, retrace wait, key wait), at most once per frame.
+  std::function<void()> present;
+  // Bytes the program wrote to its standard output, as written.
+  std::function<void(std::string_view)> stdoutEcho;
+};
+
+struct Config {
+  std::filesystem::path directory = ".";  // the current directory of the DOS session
+  uint32_t heapBytes = 400 * 1024;        // the program's heap (conventional memory left)
+  uint32_t emsKilobytes = 1024;           // expanded memory; 0: no manager installed
+  bool realTime = false;                  // real clock instead of virtual time
+  uint8_t dosMajor = 5;                   // 2 makes the country call unavailable
+  uint64_t randomSeed = 0;                // time-of-day seed source in virtual time
+};
+
+// Runs `program` as a DOS program on a freshly reset machine and returns its exit code.
+// Only one run at a time per process.
+int Run(const Config& config, const Host& host, const std::function<void()>& program);
+
+// Ends the run from the host side (window closed, key list used up); no exit procedures.
+// Called from a hook, on the program's thread.
+[[noreturn]] void StopRun(int code);
+
+}  // namespace machine
