@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "frontend/frame_observer.h"
 #include "frontend/host_text.h"
 #include "frontend/snapshot.h"
 #include "machine/clock.h"
@@ -27,8 +28,11 @@ int RunHeadless(const machine::Config& config, const HeadlessOptions& options,
   };
 
   machine::Host host;
+  host.present = ObserveFrame;
   host.keyWait = [&] {
     snapshot();
+    ObserveFrame();
+    if (options.keyWaitMicros) machine::clock::Advance(options.keyWaitMicros);
     if (nextKey >= options.keys.size()) {
       std::fflush(stdout);
       std::fprintf(stderr, "quandrelle: no more keys\n");
