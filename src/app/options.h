@@ -20,7 +20,7 @@ struct LaunchOptions {
   bool fullscreen = false, smooth = false;
   bool headlessOnlyOption = false;              // --keys, --snapshot or --key-pause given
   std::optional<std::filesystem::path> record;  // --record FILE.gif
-  frontend::RecordOptions recording;
+  frontend::AnimationOptions recording;
   std::optional<uint64_t> keyPauseMicros;  // --key-pause; with --record 1 s by default
   bool help = false, version = false;
 };

@@ -49,11 +49,13 @@ Codes Compress(const uint8_t* indices, int stride, const Rect& rect, int bitsPer
   Palette blank;
   blank.count = 1 << bitsPerPixel;
   ColorMapObject* map = MakeColourMap(blank);
-  bool written = map != nullptr &&
-                 EGifPutScreenDesc(gif, rect.width, rect.height, bitsPerPixel, 0, nullptr) == GIF_OK &&
-                 EGifPutImageDesc(gif, 0, 0, rect.width, rect.height, false, map) == GIF_OK;
+  bool written =
+      map != nullptr &&
+      EGifPutScreenDesc(gif, rect.width, rect.height, bitsPerPixel, 0, nullptr) == GIF_OK &&
+      EGifPutImageDesc(gif, 0, 0, rect.width, rect.height, false, map) == GIF_OK;
   for (int y = 0; written && y < rect.height; ++y) {
-    auto* row = const_cast<GifPixelType*>(indices + static_cast<size_t>(rect.y + y) * stride + rect.x);
+    auto* row =
+        const_cast<GifPixelType*>(indices + static_cast<size_t>(rect.y + y) * stride + rect.x);
     written = EGifPutLine(gif, row, rect.width) == GIF_OK;
   }
   GifFreeMapObject(map);
@@ -132,10 +134,9 @@ void Writer::Add(const Rect& rect, const Palette& palette, const Codes& codes, i
   GifByteType extension[4];
   EGifGCBToExtension(&control, extension);
   ColorMapObject* map = MakeColourMap(palette);
-  bool written = map != nullptr &&
-                 EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_OK &&
-                 EGifPutImageDesc(gif_, rect.x, rect.y, rect.width, rect.height, false, map) ==
-                     GIF_OK;
+  bool written =
+      map != nullptr && EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_OK &&
+      EGifPutImageDesc(gif_, rect.x, rect.y, rect.width, rect.height, false, map) == GIF_OK;
   GifFreeMapObject(map);
   // The code blocks as they are; EGifPutImageDesc has written the code size byte.
   for (size_t at = 0; written && at < codes.blocks.size(); at += 1 + codes.blocks[at])

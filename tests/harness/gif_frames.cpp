@@ -54,8 +54,7 @@ bool ReadGif(const std::filesystem::path& path, GifFile& gif, std::string* error
               0xFF000000u | uint32_t{c.Red} << 16 | uint32_t{c.Green} << 8 | c.Blue;
       }
     }
-    gif.frames.push_back(
-        {canvas, control.DelayTime, desc.Left, desc.Top, desc.Width, desc.Height});
+    gif.frames.push_back({canvas, control.DelayTime, desc.Left, desc.Top, desc.Width, desc.Height});
   }
   DGifCloseFile(file, &code);
   return true;
