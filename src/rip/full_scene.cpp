@@ -312,6 +312,8 @@ void RegisterAllFonts() {
   for (int font = TriplexFont; font <= BoldFont; ++font) RegisterBGIfont(LinkedFont(font));
 }
 
+FullCommandObserver FullObserver = nullptr;
+
 int ShowFullScene(std::string_view fileName) {
   if (EnterSceneGraphics() != grOk) return 0;
   SceneFile file;
@@ -322,8 +324,10 @@ int ShowFullScene(std::string_view fileName) {
   full::SceneState = full::State{};
   full::RestoreDrawingState();
   const std::vector<FullCommand> commands = ParseFullScene(text);
-  for (const FullCommand& command : commands)
+  for (const FullCommand& command : commands) {
+    if (FullObserver != nullptr) FullObserver(command);
     if (!full::Execute(command)) break;
+  }
   return static_cast<int>(commands.size());
 }
 

@@ -319,6 +319,7 @@ void ShowRipScene(std::string_view fileName, uint16_t BezierDetail, bool Interac
     char code = ReadSceneChar(Scene);
     char letter = code == '1' ? ReadSceneChar(Scene) : 0;
     bool known = ReadCommand(code, letter);
+    Command.fileEnd = SceneOffset(Scene);
     if (CommandObserver != nullptr) CommandObserver(Command);
     if (known) ExecuteCommand();
   }

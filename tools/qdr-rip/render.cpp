@@ -42,10 +42,16 @@ namespace {
 
 int Counted = 0;
 rip::SceneCommandObserver Forward = nullptr;  // a listing watching the same run
+const RenderOptions* Current = nullptr;
 
 void Count(const rip::SceneCommand& command) {
   if (command.known) ++Counted;
   if (Forward) Forward(command);
+  if (command.known && Current->beforeCommand) Current->beforeCommand(command.fileEnd);
+}
+
+void FollowFull(const rip::FullCommand& command) {
+  if (Current->beforeCommand) Current->beforeCommand(command.fileEnd);
 }
 
 bool DosNamePart(std::string_view part, std::size_t most) {
@@ -104,8 +110,10 @@ RenderResult RenderScene(const std::filesystem::path& file, const RenderOptions&
   host.keyWait = [] { machine::keyboard::Inject(textscreen::KeyEnter); };
   host.stdoutEcho = [&result](std::string_view bytes) { result.output.append(bytes); };
   Counted = 0;
+  Current = &options;
   Forward = rip::CommandObserver;
   rip::CommandObserver = Count;
+  rip::FullObserver = FollowFull;
   result.exitCode = machine::Run(config, host, [&] {
     graphics::Reset();
     textscreen::InitTextScreen();
@@ -119,6 +127,8 @@ RenderResult RenderScene(const std::filesystem::path& file, const RenderOptions&
     frontend::RenderDisplay(machine::video::Current(), machine::clock::FrameCount(), image);
   });
   rip::CommandObserver = Forward;
+  rip::FullObserver = nullptr;
+  Current = nullptr;
   result.commands = Counted;
   return result;
 }
