@@ -1,8 +1,8 @@
 #include "frontend/gif_animation.h"
 
 #include <algorithm>
-#include <chrono>
 #include <array>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -181,7 +181,7 @@ class GifAnimation::Timeline {
       End(micros);
     }
     std::swap(state, state_);
-    frame_ = frame;
+    frame_ = current_ ? frame : 0;  // the first picture shows from the start
     current_ = next ? std::move(*next) : Render(*state_, frame_);
   }
 
@@ -358,15 +358,15 @@ class GifAnimation::Timeline {
   Compressors compressors_;
   std::deque<QueuedFrame> frames_;
   std::unique_ptr<State> state_ = std::make_unique<State>();  // the current picture's
-  uint64_t frame_ = 0;                                         // the display frame it shows
+  uint64_t frame_ = 0;                                        // the display frame it shows
   Image raster_;
   int mapWidth_ = 0, mapHeight_ = 0;
   std::vector<int> rowFrom_, columnFrom_;
   std::optional<Picture> current_;  // shown now, its end not yet known
   std::optional<Picture> held_;     // ended, not yet written: the next may lengthen it
   int64_t heldUnits_ = 0;
-  int64_t endedUnits_ = 0;          // the rounded end of the last picture ended
-  std::optional<Picture> written_;  // the last picture in the file
+  int64_t endedUnits_ = 0;                     // the rounded end of the last picture ended
+  std::optional<Picture> written_;             // the last picture in the file
   std::shared_future<gif::Codes> wholeCodes_;  // its whole frame compressed, when known
 };
 

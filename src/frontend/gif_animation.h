@@ -27,8 +27,7 @@ class GifAnimation {
   ~GifAnimation();
 
   // Creates the file (never through a link); false with `error` when it cannot.
-  bool Open(const std::filesystem::path& path, const AnimationOptions& options,
-            std::string* error);
+  bool Open(const std::filesystem::path& path, const AnimationOptions& options, std::string* error);
   // The display shows `state` from `micros` on (from 0 at the start; never earlier than the
   // last picture). The first picture shows from 0.
   void Show(const machine::video::State& state, uint64_t micros);

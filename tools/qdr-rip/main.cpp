@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "compare.h"
 #include "animate.h"
+#include "compare.h"
 #include "dump.h"
 #include "frontend/png.h"
 #include "render.h"
