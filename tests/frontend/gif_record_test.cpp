@@ -50,8 +50,7 @@ Recording Record(const fs::path& issue, const fs::path& gif, const fs::path& sna
   EXPECT_TRUE(recorder.Start(gif, {}, &error)) << error;
   frontend::SetFrameObserver([&](const State& state, uint64_t micros) {
     recorder.Show(state, micros);
-    if (!recording.seen.empty() && frontend::SameShown(state, *recording.seen.back().state))
-      return;
+    if (!recording.seen.empty() && frontend::SameShown(state, *recording.seen.back().state)) return;
     auto copy = std::make_shared<State>(state);
     recording.seen.push_back({micros, copy});
   });
@@ -92,9 +91,7 @@ class Recorded : public ::testing::Test {
     delete recording;
     delete dir;
   }
-  void SetUp() override {
-    ASSERT_NE(dir, nullptr) << "the sample issue is not built";
-  }
+  void SetUp() override { ASSERT_NE(dir, nullptr) << "the sample issue is not built"; }
   static harness::TempDir* dir;
   static Recording* recording;
   static harness::GifFile* gif;
@@ -157,7 +154,8 @@ TEST_F(Recorded, EverySnapshotIsAFrame) {
     ASSERT_TRUE(frontend::ReadPng(entry.path(), shot));
     const frontend::Image scaled = harness::ScaleNearest(shot, Width, Height);
     bool found = false;
-    for (const harness::GifFrame& frame : gif->frames) found |= frame.picture.pixels == scaled.pixels;
+    for (const harness::GifFrame& frame : gif->frames)
+      found |= frame.picture.pixels == scaled.pixels;
     EXPECT_TRUE(found) << entry.path().filename() << " is in no frame";
   }
   EXPECT_EQ(snapshots, 11);  // ten key waits and the end
@@ -202,8 +200,8 @@ TEST(GifRecorder, RoundingIsCarriedAndLongHoldsAreSplit) {
     const char* name;
     uint64_t step, steps;
   };
-  for (const Case c : {Case{"frames.gif", machine::clock::FrameMicros, 4205},
-                       Case{"hold.gif", 700000000, 2}}) {
+  for (const Case c :
+       {Case{"frames.gif", machine::clock::FrameMicros, 4205}, Case{"hold.gif", 700000000, 2}}) {
     frontend::GifRecorder recorder;
     std::string error;
     frontend::AnimationOptions small;

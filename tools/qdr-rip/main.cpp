@@ -28,15 +28,14 @@ namespace {
 void Usage(std::FILE* to = stderr) {
   std::fputs(
       "usage: qdr-rip render FILE... -o DIR|FILE.png [--full] [--bezier-detail N]\n"
-      "       qdr-rip render FILE --animate FILE.gif [--baud N] [-o FILE.png] [--full]\n"
+      "       qdr-rip render FILE --animate FILE.gif [--baud N] [-o FILE.png]\n"
       "       qdr-rip dump FILE [--bezier-detail N]\n"
       "       qdr-rip compare FILE.RIP SHOT.png|DIR [--full] [--nearest] [--diff OUT.png|DIR]\n"
       "Scenes are drawn as the reader draws a menu background (BezierDetail 100), or with\n"
       "--full as the period's RIP terminal drew them. compare counts pixels of the same\n"
       "colour (--nearest: the same nearest default colour) in 640x350 screenshots or the\n"
-      "reader's 640x480 snapshots. --animate records the scene drawn as a terminal received\n"
-      "it at N bits a second (default 14400, ten bits a byte; 0: one frame a command), one\n"
-      "frame a display refresh. Exit status: 0 done, 1 a scene that fails or holds no\n"
+      "reader's 640x480 snapshots. --animate: a GIF of the scene arriving at N bit/s\n"
+      "(14400; 0: a refresh a command). Exit status: 0 done, 1 a scene that fails or holds no\n"
       "command, 2 a wrong command line or a file that cannot be read or written.\n",
       to);
 }
