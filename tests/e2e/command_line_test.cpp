@@ -118,8 +118,8 @@ TEST_F(CommandLine, EachProgramExplainsWhatItCannotUse) {
       {"qdr-screen", {"none.bin", "-o", "x.png"}, 2, "none.bin does not exist"},
       {"qdr-screen", {"fifo", "-o", "x.png"}, 2, "fifo is not a regular file"},
       {"qdr-screen", {"/dev/zero", "-o", "x.png"}, 2, "/dev/zero is not a regular file"},
-      {"qdr-screen", {"big.bin", "-o", "x.png"}, 1, "big.bin has more than 4000 bytes"},
-      {"qdr-screen", {"short.bin", "-o", "x.png"}, 1, "short.bin has 3999 bytes"},
+      {"qdr-screen", {"big.bin", "-o", "x.png"}, 1, "big.bin has 5000 bytes and no SAUCE record"},
+      {"qdr-screen", {"short.bin", "-o", "x.png"}, 1, "short.bin has 3999 bytes and no SAUCE"},
       {"qdr-screen", {"screen.bin", "-o", "folder/none/x.png"}, 2, "folder/none/x.png"},
       {"qdr-screen", {"screen.bin"}, 2, "usage: qdr-screen"},
       // qdr-view
