@@ -24,9 +24,20 @@ int RunAndRecord(const app::LaunchOptions& o) {
   if (o.record) {
     std::string error;
     if (!recorder.Start(*o.record, o.recording, &error)) return Fail(error);
-    frontend::SetFrameObserver([&recorder](const machine::video::State& state, uint64_t micros) {
-      recorder.Show(state, micros);
-    });
+  }
+  // The recording's own clock starts at the key wait it starts from.
+  bool recording = o.recordFrom == 1;
+  int keyWaits = 0;
+  uint64_t origin = 0;
+  if (o.record) {
+    frontend::SetFrameObserver(
+        [&](const machine::video::State& state, uint64_t micros, bool keyWait) {
+          if (!recording && keyWait && ++keyWaits == o.recordFrom) {
+            recording = true;
+            origin = micros;
+          }
+          if (recording) recorder.Show(state, micros - origin);
+        });
   }
   int status;
   if (o.display == "headless") {
@@ -39,7 +50,14 @@ int RunAndRecord(const app::LaunchOptions& o) {
   if (!o.record) return status;
   frontend::SetFrameObserver({});
   std::string error;
-  if (!recorder.Finish(machine::clock::NowMicros(), &error)) {
+  const bool written = recorder.Finish(machine::clock::NowMicros() - origin, &error);
+  if (written && !recording) {
+    std::error_code ec;
+    std::filesystem::remove(*o.record, ec);  // the file this run made, holding no picture
+    error = "the run ended before it waited for key " + std::to_string(o.recordFrom) +
+            "; nothing was recorded";
+  }
+  if (!written || !recording) {
     std::fprintf(stderr, "quandrelle: %s\n", error.c_str());
     return status ? status : 1;
   }

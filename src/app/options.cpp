@@ -13,8 +13,8 @@ namespace app {
 const char Usage[] =
     "usage: quandrelle [--display=sdl|terminal|headless] [-C DIR] [--heap-kb N]\n"
     "                  [--ems-kb N] [--real-time] [--keys LIST] [--snapshot DIR]\n"
-    "                  [--fullscreen] [--smooth] [--record FILE.gif [--record-size WxH]]\n"
-    "                  [--key-pause MS]\n"
+    "                  [--fullscreen] [--smooth] [--key-pause MS]\n"
+    "                  [--record FILE.gif [--record-size WxH] [--record-from N]]\n"
     "\n"
     "Runs the Quandrelle Magazine Issue #4 reader on a modelled VGA PC. The reader takes\n"
     "its seven data files (QDR1.DAT .. QDR7.DAT) from the current directory, or from DIR.\n"
@@ -34,6 +34,7 @@ const char Usage[] =
     "                       0, or 1000 with --record so that every screen is seen)\n"
     "  --record FILE.gif    record the run as an animated GIF (any display)\n"
     "  --record-size WxH    the GIF's frame size (default 720x540, the monitor's 4:3)\n"
+    "  --record-from N      the recording starts where the reader waits for its Nth key\n"
     "  --fullscreen         start the window fullscreen (F11 or Alt-Enter toggles)\n"
     "  --smooth             smooth scaling instead of whole-number scaling\n"
     "  --help, --version\n";
@@ -46,8 +47,8 @@ struct Option {
 
 bool SplitOptions(int argc, char** argv, std::vector<Option>& options, std::string& error) {
   static constexpr std::string_view WithValue[] = {
-      "--display",  "-C",       "--directory", "--heap-kb",     "--keys",
-      "--snapshot", "--ems-kb", "--record",    "--record-size", "--key-pause"};
+      "--display", "-C",       "--directory",   "--heap-kb",   "--keys",       "--snapshot",
+      "--ems-kb",  "--record", "--record-size", "--key-pause", "--record-from"};
   for (int i = 1; i < argc; ++i) {
     std::string name = argv[i], value;
     const size_t equals = name.find('=');
@@ -100,7 +101,7 @@ bool FrameSize(const std::string& value, int& width, int& height) {
 bool ParseOptions(int argc, char** argv, LaunchOptions& o, std::string& error) {
   std::vector<Option> options;
   if (!SplitOptions(argc, argv, options, error)) return false;
-  bool sized = false;
+  bool sized = false;  // --record-size or --record-from given
   for (const auto& [name, value] : options) {
     if (name == "--help" || name == "-h") {
       o.help = true;
@@ -148,6 +149,14 @@ bool ParseOptions(int argc, char** argv, LaunchOptions& o, std::string& error) {
         return false;
       }
       sized = true;
+    } else if (name == "--record-from") {
+      unsigned long n = 0;
+      if (!Number(value, 5, n) || n < 1) {
+        error = "--record-from takes a key wait, 1 to 99999";
+        return false;
+      }
+      o.recordFrom = static_cast<int>(n);
+      sized = true;
     } else if (name == "--key-pause") {
       unsigned long n = 0;
       if (!Number(value, 6, n) || n > 600000) {
@@ -166,7 +175,7 @@ bool ParseOptions(int argc, char** argv, LaunchOptions& o, std::string& error) {
     }
   }
   if (sized && !o.record) {
-    error = "--record-size belongs to --record";
+    error = "--record-size and --record-from belong to --record";
     return false;
   }
   o.headless.keyWaitMicros = o.keyPauseMicros.value_or(o.record ? 1000000 : 0);

@@ -21,6 +21,7 @@ struct LaunchOptions {
   bool headlessOnlyOption = false;              // --keys, --snapshot or --key-pause given
   std::optional<std::filesystem::path> record;  // --record FILE.gif
   frontend::AnimationOptions recording;
+  int recordFrom = 1;  // --record-from: the key wait the recording starts at; 1: the start
   std::optional<uint64_t> keyPauseMicros;  // --key-pause; with --record 1 s by default
   bool help = false, version = false;
 };

@@ -13,8 +13,8 @@ void SetFrameObserver(FrameObserver observer) {
   Observer = std::move(observer);
 }
 
-void ObserveFrame() {
-  if (Observer) Observer(machine::video::Current(), machine::clock::NowMicros());
+void ObserveFrame(bool keyWait) {
+  if (Observer) Observer(machine::video::Current(), machine::clock::NowMicros(), keyWait);
 }
 
 }  // namespace frontend

@@ -161,8 +161,9 @@ class GifAnimation::Timeline {
 
   void Take(std::unique_ptr<State>& state, uint64_t micros) {
     const uint64_t frame = micros / machine::clock::FrameMicros;
+    const bool first = !current_;
     std::optional<Picture> next;
-    if (current_) {
+    if (!first) {
       // A text screen with a cursor or blinking text changes at every blink while it stays.
       if (TextBlinks(*state_)) {
         for (uint64_t blink = (frame_ / BlinkFrames + 1) * BlinkFrames;
@@ -181,7 +182,7 @@ class GifAnimation::Timeline {
       End(micros);
     }
     std::swap(state, state_);
-    frame_ = current_ ? frame : 0;  // the first picture shows from the start
+    frame_ = first ? 0 : frame;  // the first picture shows from the start
     current_ = next ? std::move(*next) : Render(*state_, frame_);
   }
 

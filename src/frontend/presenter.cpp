@@ -82,7 +82,7 @@ machine::Host ProgramHost(Exchange& exchange, const Display& display) {
     taken->first = false;
   };
   host.keyWait = [&exchange, &display, taken] {
-    ObserveFrame();
+    ObserveFrame(true);
     Publish(exchange, true, taken->first, taken->second);
     if (taken->first) display.wake();
     taken->first = false;

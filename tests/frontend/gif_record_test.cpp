@@ -48,7 +48,7 @@ Recording Record(const fs::path& issue, const fs::path& gif, const fs::path& sna
   frontend::GifRecorder recorder;
   std::string error;
   EXPECT_TRUE(recorder.Start(gif, {}, &error)) << error;
-  frontend::SetFrameObserver([&](const State& state, uint64_t micros) {
+  frontend::SetFrameObserver([&](const State& state, uint64_t micros, bool) {
     recorder.Show(state, micros);
     if (!recording.seen.empty() && frontend::SameShown(state, *recording.seen.back().state)) return;
     auto copy = std::make_shared<State>(state);

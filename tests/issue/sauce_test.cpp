@@ -52,8 +52,8 @@ TEST(Sauce, FindsTheRecordAndStripsItsCommentsAndEndOfFileByte) {
   const Case cases[] = {
       {"record", art + "\x1A" + HandMadeRecord(5, 40, 0, 0x05), 4000, 0},
       {"no end-of-file byte", art + HandMadeRecord(5, 40, 0, 0x05), 4000, 0},
-      {"comment block",
-       art + "\x1A" + "COMNT" + comment + comment + HandMadeRecord(5, 40, 2, 0x05), 4000, 2},
+      {"comment block", art + "\x1A" + "COMNT" + comment + comment + HandMadeRecord(5, 40, 2, 0x05),
+       4000, 2},
       // The count says two lines, the block holds one: no block where the count puts it,
       // so the bytes stay with the art.
       {"misplaced block", art + "\x1A" + "COMNT" + comment + HandMadeRecord(5, 40, 2, 0x05),
@@ -113,11 +113,14 @@ TEST(Sauce, AScreenIs80By25CellsWithOrWithoutARecord) {
   const Case cases[] = {
       {"plain", art, ""},
       {"binary text", art + "\x1A" + HandMadeRecord(5, 40, 0, 0x05), ""},
-      {"character, width given", art + "\x1A" + [] {
-         std::string r = HandMadeRecord(1, 1, 0, 0);
-         r[96] = 80;
-         return r;
-       }(), ""},
+      {"character, width given",
+       art + "\x1A" +
+           [] {
+             std::string r = HandMadeRecord(1, 1, 0, 0);
+             r[96] = 80;
+             return r;
+           }(),
+       ""},
       {"no record", art + "x", "has 4001 bytes and no SAUCE record; a screen image has 4000"},
       {"160 wide", art + HandMadeRecord(5, 80, 0, 1),
        "is 160 characters wide (SAUCE); a screen image is 80"},
@@ -166,10 +169,12 @@ TEST(Sauce, QdrScreenFollowsTheRecord) {
   for (int x = 0; x < 640; x += 37)
     for (int y = 0; y < 400; y += 13) EXPECT_EQ(narrow.At(x, y), plain.At(x / 8 * 9 + x % 8, y));
 
-  const harness::ProcessResult info = harness::RunProgram("qdr-screen", {"saved.bin", "--info"}, dir.path());
+  const harness::ProcessResult info =
+      harness::RunProgram("qdr-screen", {"saved.bin", "--info"}, dir.path());
   EXPECT_EQ(info.status, 0);
   EXPECT_EQ(info.out, "title: Night Harbour\nauthor: Kestrel\ngroup: Quandrelle\n");
-  const harness::ProcessResult none = harness::RunProgram("qdr-screen", {"plain.bin", "--info"}, dir.path());
+  const harness::ProcessResult none =
+      harness::RunProgram("qdr-screen", {"plain.bin", "--info"}, dir.path());
   EXPECT_EQ(none.out, "plain.bin: no SAUCE record\n");
 }
 

@@ -13,8 +13,7 @@ struct Field {
   size_t at, size;
 };
 constexpr Field Title{7, 35}, Author{42, 20}, Group{62, 20}, Date{82, 8}, FileSize{90, 4},
-    DataType{94, 1}, FileType{95, 1}, TInfo{96, 8}, Comments{104, 1}, Flags{105, 1},
-    Font{106, 22};
+    DataType{94, 1}, FileType{95, 1}, TInfo{96, 8}, Comments{104, 1}, Flags{105, 1}, Font{106, 22};
 
 std::string Text(std::string_view record, Field f, char padding) {
   std::string_view text = record.substr(f.at, f.size);
@@ -31,8 +30,8 @@ uint32_t Little(std::string_view bytes, size_t at, size_t size) {
 void Put(std::string& record, Field f, std::string_view text, char padding) {
   const std::string_view kept = text.substr(0, f.size);
   record.replace(f.at, kept.size(), kept);
-  std::fill_n(record.begin() + static_cast<std::ptrdiff_t>(f.at + kept.size()), f.size - kept.size(),
-              padding);
+  std::fill_n(record.begin() + static_cast<std::ptrdiff_t>(f.at + kept.size()),
+              f.size - kept.size(), padding);
 }
 
 void PutLittle(std::string& record, size_t at, size_t size, uint32_t value) {
@@ -70,7 +69,8 @@ Split Find(std::string_view file) {
   r.fileSize = Little(bytes, FileSize.at, 4);
   r.dataType = static_cast<uint8_t>(bytes[DataType.at]);
   r.fileType = static_cast<uint8_t>(bytes[FileType.at]);
-  for (size_t k = 0; k < 4; ++k) r.tInfo[k] = static_cast<uint16_t>(Little(bytes, TInfo.at + 2 * k, 2));
+  for (size_t k = 0; k < 4; ++k)
+    r.tInfo[k] = static_cast<uint16_t>(Little(bytes, TInfo.at + 2 * k, 2));
   r.flags = static_cast<uint8_t>(bytes[Flags.at]);
   r.font = Text(bytes, Font, '\0');
 
@@ -130,8 +130,8 @@ bool ReadScreen(std::string_view file, Screen& screen, std::string& problem) {
   }
   const Record& r = *split.record;
   if (r.dataType != NoData && r.dataType != Character && r.dataType != BinaryText) {
-    problem = "is not character and attribute pairs (SAUCE data type " +
-              std::to_string(r.dataType) + ")";
+    problem =
+        "is not character and attribute pairs (SAUCE data type " + std::to_string(r.dataType) + ")";
     return false;
   }
   if (const std::optional<int> width = r.Width(); width && *width != 80) {

@@ -28,10 +28,10 @@ int RunHeadless(const machine::Config& config, const HeadlessOptions& options,
   };
 
   machine::Host host;
-  host.present = ObserveFrame;
+  host.present = [] { ObserveFrame(); };
   host.keyWait = [&] {
     snapshot();
-    ObserveFrame();
+    ObserveFrame(true);
     if (options.keyWaitMicros) machine::clock::Advance(options.keyWaitMicros);
     if (nextKey >= options.keys.size()) {
       std::fflush(stdout);
