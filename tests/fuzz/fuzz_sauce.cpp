@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "sauce/sauce.h"
@@ -17,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (sauce::ReadScreen(file, screen, problem) && screen.cells.size() != sauce::ScreenBytes)
     std::abort();
   if (split.record) {
-    const sauce::Split again = sauce::Find(std::string(split.art) + sauce::Make(*split.record));
+    const std::string remade = std::string(split.art) + sauce::Make(*split.record);
+    const sauce::Split again = sauce::Find(remade);
     if (!again.record || again.art != split.art || again.record->title != split.record->title ||
         again.record->flags != split.record->flags ||
         again.record->comments.size() != split.record->comments.size())
