@@ -172,6 +172,7 @@ class GifAnimation::Timeline {
           if (SameIndices(picture, *current_)) continue;
           End(blink * machine::clock::FrameMicros);
           current_ = std::move(picture);
+          frame_ = blink;
         }
       }
       // Only the colours changed (a fade): the same indices in new colours.
