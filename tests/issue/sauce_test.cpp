@@ -95,7 +95,8 @@ TEST(Sauce, MakesTheRecordByteForByteAsTheLayoutHasIt) {
   EXPECT_EQ(made.size(), 1 + 5 + 2 * 64 + 128u);
   EXPECT_EQ(made.substr(1, 5), "COMNT");
   EXPECT_EQ(made.substr(6 + 64, 64), std::string(64, 'x'));
-  const sauce::Split back = sauce::Find(Cells() + made);
+  const std::string file = Cells() + made;
+  const sauce::Split back = sauce::Find(file);
   ASSERT_TRUE(back.record);
   EXPECT_EQ(back.art, Cells());
   EXPECT_EQ(back.record->comments[0], "Drawn in one night");

@@ -33,7 +33,7 @@ struct Record {
 };
 
 struct Split {
-  std::string_view art;  // the file without record, comment block and end-of-file byte
+  std::string_view art;  // the file without record, comment block and end-of-file byte (a view)
   std::optional<Record> record;
 };
 
