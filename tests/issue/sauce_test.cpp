@@ -174,6 +174,12 @@ TEST(Sauce, QdrScreenFollowsTheRecord) {
       harness::RunProgram("qdr-screen", {"saved.bin", "--info"}, dir.path());
   EXPECT_EQ(info.status, 0);
   EXPECT_EQ(info.out, "title: Night Harbour\nauthor: Kestrel\ngroup: Quandrelle\n");
+  std::string odd = art + "\x1A" + HandMadeRecord(5, 40, 0, 0x05);
+  odd[4001 + 90] = '\x9F';  // 3999
+  dir.Write("odd.bin", odd);
+  EXPECT_NE(harness::RunProgram("qdr-screen", {"odd.bin", "--info"}, dir.path())
+                .out.find("note: the record gives the art 3999 bytes; the cells are 4000\n"),
+            std::string::npos);
   const harness::ProcessResult none =
       harness::RunProgram("qdr-screen", {"plain.bin", "--info"}, dir.path());
   EXPECT_EQ(none.out, "plain.bin: no SAUCE record\n");

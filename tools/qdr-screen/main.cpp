@@ -119,6 +119,10 @@ int main(int argc, char** argv) {
       std::printf("title: %s\nauthor: %s\ngroup: %s\n", Cp437ToUtf8(screen.record->title).c_str(),
                   Cp437ToUtf8(screen.record->author).c_str(),
                   Cp437ToUtf8(screen.record->group).c_str());
+      // The file's own structure found the cells; the record's size only checks it.
+      if (screen.record->fileSize != 0 && screen.record->fileSize != sauce::ScreenBytes)
+        std::printf("note: the record gives the art %u bytes; the cells are %zu\n",
+                    screen.record->fileSize, sauce::ScreenBytes);
     }
   }
   if (output.empty()) return 0;
