@@ -10,16 +10,18 @@ set(QDR_MANIFEST ${QDR_ISSUE_DIR}/issue.manifest)
 set(QDR_ISSUE_OUT ${CMAKE_BINARY_DIR}/issue)
 
 file(GLOB QDR_ISSUE_TOOL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/qdr-issue/*.cpp)
-add_executable(qdr-issue ${QDR_ISSUE_TOOL_SOURCES})
+add_executable(qdr-issue ${QDR_ISSUE_TOOL_SOURCES} ${CMAKE_SOURCE_DIR}/tools/sauce/sauce.cpp)
+target_include_directories(qdr-issue PRIVATE ${CMAKE_SOURCE_DIR}/tools)
 target_link_libraries(qdr-issue PRIVATE qdr_machine_formats)
 target_compile_definitions(qdr-issue PRIVATE QDR_DEFAULT_MANIFEST="${QDR_MANIFEST}" QDR_VERSION="${PROJECT_VERSION}")
 
-# The files the manifest names (the last field of its article, scrolltext, picture, scene
-# and viewer entries), so that the build reruns when any of them changes.
+# The files the manifest names (the last field of its article, scrolltext, picture, scene,
+# viewer and screen entries), so that the build reruns when any of them changes.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${QDR_MANIFEST})
 file(STRINGS ${QDR_MANIFEST} manifest_entries
-  REGEX "^[ \t]*(article|scrolltext|picture|scene|viewer)[ \t]*\\|")
+  REGEX "^[ \t]*(article|scrolltext|picture|scene|viewer|screen)[ \t]*\\|")
 set(QDR_ISSUE_INPUTS)
+set(QDR_SCREEN_INPUTS)
 set(QDR_ISSUE_MISSING)
 foreach(entry ${manifest_entries})
   string(REGEX REPLACE "^.*\\|[ \t]*([^|]*[^| \t])[ \t]*$" "\\1" input "${entry}")
@@ -31,10 +33,13 @@ foreach(entry ${manifest_entries})
   if(entry MATCHES "^[ \t]*scrolltext")
     set(QDR_SCROLL_TEXT ${input})
   endif()
+  if(entry MATCHES "^[ \t]*screen")
+    list(APPEND QDR_SCREEN_INPUTS ${input})
+  endif()
 endforeach()
 # New files in the content folders make CMake look again.
 file(GLOB unused CONFIGURE_DEPENDS ${QDR_ISSUE_DIR}/articles/* ${QDR_ISSUE_DIR}/scenes/*
-  ${QDR_ISSUE_DIR}/pictures/* ${QDR_ISSUE_DIR}/*.txt)
+  ${QDR_ISSUE_DIR}/pictures/* ${QDR_ISSUE_DIR}/screens/* ${QDR_ISSUE_DIR}/*.txt)
 
 if(QDR_ISSUE_MISSING)
   list(JOIN QDR_ISSUE_MISSING "\n  " missing)
@@ -45,10 +50,11 @@ endif()
 # One file for each folder that owns tables, compiled into that folder's library.
 add_custom_command(
   OUTPUT ${QDR_GEN}/shell_tables.cpp ${QDR_GEN}/reader_tables.cpp ${QDR_GEN}/launch_tables.cpp
+         ${QDR_GEN}/textscreen_tables.cpp
   COMMAND qdr-issue tables ${QDR_MANIFEST} -o ${QDR_GEN}
-  DEPENDS qdr-issue ${QDR_MANIFEST} ${QDR_SCROLL_TEXT}
+  DEPENDS qdr-issue ${QDR_MANIFEST} ${QDR_SCROLL_TEXT} ${QDR_SCREEN_INPUTS}
   COMMENT "Generating the reader's tables from the issue manifest")
-foreach(folder shell reader launch)
+foreach(folder shell reader launch textscreen)
   target_sources(qdr_${folder} PRIVATE ${QDR_GEN}/${folder}_tables.cpp)
 endforeach()
 

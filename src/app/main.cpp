@@ -4,7 +4,10 @@
 
 #include "app/options.h"
 #include "frontend/choice/run_display.h"
+#include "frontend/frame_observer.h"
+#include "frontend/gif_recorder.h"
 #include "frontend/headless/headless.h"
+#include "machine/clock.h"
 #include "machine/host/run.h"
 #include "shell/startup.h"
 
@@ -13,6 +16,52 @@ namespace {
 int Fail(const std::string& message) {
   std::fprintf(stderr, "quandrelle: %s\n", message.c_str());
   return 2;
+}
+
+// Runs the display the options ask for, recording it when --record asks for that.
+int RunAndRecord(const app::LaunchOptions& o) {
+  frontend::GifRecorder recorder;
+  if (o.record) {
+    std::string error;
+    if (!recorder.Start(*o.record, o.recording, &error)) return Fail(error);
+  }
+  // The recording's own clock starts at the key wait it starts from.
+  bool recording = o.recordFrom == 1;
+  int keyWaits = 0;
+  uint64_t origin = 0;
+  if (o.record) {
+    frontend::SetFrameObserver(
+        [&](const machine::video::State& state, uint64_t micros, bool keyWait) {
+          if (!recording && keyWait && ++keyWaits == o.recordFrom) {
+            recording = true;
+            origin = micros;
+          }
+          if (recording) recorder.Show(state, micros - origin);
+        });
+  }
+  int status;
+  if (o.display == "headless") {
+    status = frontend::RunHeadless(o.config, o.headless, shell::ProgramMain);
+  } else {
+    const frontend::DisplayRequest request{o.display, o.headless, o.headlessOnlyOption,
+                                           o.fullscreen, o.smooth};
+    status = frontend::RunDisplay(o.config, request, shell::ProgramMain);
+  }
+  if (!o.record) return status;
+  frontend::SetFrameObserver({});
+  std::string error;
+  const bool written = recorder.Finish(machine::clock::NowMicros() - origin, &error);
+  if (written && !recording) {
+    std::error_code ec;
+    std::filesystem::remove(*o.record, ec);  // the file this run made, holding no picture
+    error = "the run ended before it waited for key " + std::to_string(o.recordFrom) +
+            "; nothing was recorded";
+  }
+  if (!written || !recording) {
+    std::fprintf(stderr, "quandrelle: %s\n", error.c_str());
+    return status ? status : 1;
+  }
+  return status;
 }
 
 }  // namespace
@@ -29,28 +78,20 @@ int main(int argc, char** argv) {
     std::printf("quandrelle %s\n", QDR_VERSION);
     return 0;
   }
-  machine::Config& config = o.config;
-  frontend::HeadlessOptions& headless = o.headless;
-  std::string& display = o.display;
-
+  const machine::Config& config = o.config;
   std::error_code ec;
   if (!std::filesystem::is_directory(config.directory, ec)) {
     return Fail(config.directory.string() + (std::filesystem::exists(config.directory, ec)
                                                  ? " is not a directory"
                                                  : ": no such directory"));
   }
-  if (headless.snapshotDir && !app::PrepareSnapshotDir(*headless.snapshotDir, error))
+  if (o.headless.snapshotDir && !app::PrepareSnapshotDir(*o.headless.snapshotDir, error))
     return Fail(error);
 
-  if (display == "headless") {
-    const int status = frontend::RunHeadless(config, headless, shell::ProgramMain);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-      std::fprintf(stderr, "quandrelle: cannot write the standard output\n");
-      return status ? status : 1;
-    }
-    return status;
+  const int status = RunAndRecord(o);
+  if (o.display == "headless" && (std::fflush(stdout) != 0 || std::ferror(stdout))) {
+    std::fprintf(stderr, "quandrelle: cannot write the standard output\n");
+    return status ? status : 1;
   }
-  const frontend::DisplayRequest request{display, headless, o.headlessOnlyOption, o.fullscreen,
-                                         o.smooth};
-  return frontend::RunDisplay(config, request, shell::ProgramMain);
+  return status;
 }

@@ -13,7 +13,8 @@ namespace app {
 const char Usage[] =
     "usage: quandrelle [--display=sdl|terminal|headless] [-C DIR] [--heap-kb N]\n"
     "                  [--ems-kb N] [--real-time] [--keys LIST] [--snapshot DIR]\n"
-    "                  [--fullscreen] [--smooth]\n"
+    "                  [--fullscreen] [--smooth] [--key-pause MS]\n"
+    "                  [--record FILE.gif [--record-size WxH] [--record-from N]]\n"
     "\n"
     "Runs the Quandrelle Magazine Issue #4 reader on a modelled VGA PC. The reader takes\n"
     "its seven data files (QDR1.DAT .. QDR7.DAT) from the current directory, or from DIR.\n"
@@ -29,6 +30,11 @@ const char Usage[] =
     "                       Enter, Esc, Up, Down, Left, Right, Home, End, PgUp, PgDn,\n"
     "                       F1..F12, Space, Tab, Backspace, Comma, or one character (Y, v)\n"
     "  --snapshot DIR       write DIR/NNNN.png, .txt and .attr at every key wait and at the end\n"
+    "  --key-pause MS       each key wait lasts MS before its key comes (headless; default\n"
+    "                       0, or 1000 with --record so that every screen is seen)\n"
+    "  --record FILE.gif    record the run as an animated GIF (any display)\n"
+    "  --record-size WxH    the GIF's frame size (default 720x540, the monitor's 4:3)\n"
+    "  --record-from N      the recording starts where the reader waits for its Nth key\n"
     "  --fullscreen         start the window fullscreen (F11 or Alt-Enter toggles)\n"
     "  --smooth             smooth scaling instead of whole-number scaling\n"
     "  --help, --version\n";
@@ -41,7 +47,8 @@ struct Option {
 
 bool SplitOptions(int argc, char** argv, std::vector<Option>& options, std::string& error) {
   static constexpr std::string_view WithValue[] = {
-      "--display", "-C", "--directory", "--heap-kb", "--keys", "--snapshot", "--ems-kb"};
+      "--display", "-C",       "--directory",   "--heap-kb",   "--keys",       "--snapshot",
+      "--ems-kb",  "--record", "--record-size", "--key-pause", "--record-from"};
   for (int i = 1; i < argc; ++i) {
     std::string name = argv[i], value;
     const size_t equals = name.find('=');
@@ -67,11 +74,34 @@ bool SplitOptions(int argc, char** argv, std::vector<Option>& options, std::stri
   return true;
 }
 
+// Digits only, at most `most` of them: strtoul alone would take " 5", "+5" and a
+// wrapped-round "-1".
+bool Number(const std::string& value, size_t most, unsigned long& n) {
+  if (value.empty() || value.size() > most ||
+      !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
+  n = std::strtoul(value.c_str(), nullptr, 10);
+  return true;
+}
+
+// WxH with sides of 16 to 4096 pixels.
+bool FrameSize(const std::string& value, int& width, int& height) {
+  const size_t x = value.find('x');
+  unsigned long w = 0, h = 0;
+  if (x == std::string::npos || !Number(value.substr(0, x), 4, w) ||
+      !Number(value.substr(x + 1), 4, h) || w < 16 || h < 16 || w > 4096 || h > 4096)
+    return false;
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return true;
+}
+
 }  // namespace
 
 bool ParseOptions(int argc, char** argv, LaunchOptions& o, std::string& error) {
   std::vector<Option> options;
   if (!SplitOptions(argc, argv, options, error)) return false;
+  bool sized = false;  // --record-size or --record-from given
   for (const auto& [name, value] : options) {
     if (name == "--help" || name == "-h") {
       o.help = true;
@@ -82,22 +112,15 @@ bool ParseOptions(int argc, char** argv, LaunchOptions& o, std::string& error) {
     } else if (name == "-C" || name == "--directory") {
       o.config.directory = value;
     } else if (name == "--heap-kb") {
-      // Digits only: strtoul alone would take " 5", "+5" and a wrapped-round "-1".
-      const bool digits =
-          !value.empty() && value.size() <= 3 &&
-          std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
-      const unsigned long n = digits ? std::strtoul(value.c_str(), nullptr, 10) : 0;
-      if (n < 1 || n > 640) {
+      unsigned long n = 0;
+      if (!Number(value, 3, n) || n < 1 || n > 640) {
         error = "--heap-kb takes 1 to 640";
         return false;
       }
       o.config.heapBytes = static_cast<uint32_t>(n * 1024);
     } else if (name == "--ems-kb") {
-      const bool digits =
-          !value.empty() && value.size() <= 5 &&
-          std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
-      const unsigned long n = digits ? std::strtoul(value.c_str(), nullptr, 10) : 99999;
-      if (n > 32768) {
+      unsigned long n = 0;
+      if (!Number(value, 5, n) || n > 32768) {
         error = "--ems-kb takes 0 to 32768";
         return false;
       }
@@ -114,6 +137,34 @@ bool ParseOptions(int argc, char** argv, LaunchOptions& o, std::string& error) {
     } else if (name == "--snapshot") {
       o.headless.snapshotDir = value;
       o.headlessOnlyOption = true;
+    } else if (name == "--record") {
+      if (value.empty()) {
+        error = "--record needs a file name";
+        return false;
+      }
+      o.record = value;
+    } else if (name == "--record-size") {
+      if (!FrameSize(value, o.recording.width, o.recording.height)) {
+        error = "--record-size takes WxH, each side 16 to 4096 (720x540 by default)";
+        return false;
+      }
+      sized = true;
+    } else if (name == "--record-from") {
+      unsigned long n = 0;
+      if (!Number(value, 5, n) || n < 1) {
+        error = "--record-from takes a key wait, 1 to 99999";
+        return false;
+      }
+      o.recordFrom = static_cast<int>(n);
+      sized = true;
+    } else if (name == "--key-pause") {
+      unsigned long n = 0;
+      if (!Number(value, 6, n) || n > 600000) {
+        error = "--key-pause takes 0 to 600000 (milliseconds)";
+        return false;
+      }
+      o.keyPauseMicros = uint64_t{n} * 1000;
+      o.headlessOnlyOption = true;
     } else if (name == "--fullscreen") {
       o.fullscreen = true;
     } else if (name == "--smooth") {
@@ -123,6 +174,11 @@ bool ParseOptions(int argc, char** argv, LaunchOptions& o, std::string& error) {
       return false;
     }
   }
+  if (sized && !o.record) {
+    error = "--record-size and --record-from belong to --record";
+    return false;
+  }
+  o.headless.keyWaitMicros = o.keyPauseMicros.value_or(o.record ? 1000000 : 0);
   return true;
 }
 

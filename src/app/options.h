@@ -2,8 +2,10 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
+#include "frontend/gif_recorder.h"
 #include "frontend/headless/headless.h"
 #include "machine/host/run.h"
 
@@ -16,7 +18,11 @@ struct LaunchOptions {
   frontend::HeadlessOptions headless;
   std::string display;  // empty: the window when a display is there
   bool fullscreen = false, smooth = false;
-  bool headlessOnlyOption = false;  // --keys or --snapshot given
+  bool headlessOnlyOption = false;              // --keys, --snapshot or --key-pause given
+  std::optional<std::filesystem::path> record;  // --record FILE.gif
+  frontend::AnimationOptions recording;
+  int recordFrom = 1;  // --record-from: the key wait the recording starts at; 1: the start
+  std::optional<uint64_t> keyPauseMicros;  // --key-pause; with --record 1 s by default
   bool help = false, version = false;
 };
 

@@ -60,13 +60,20 @@ void LoadCellRow(const State& s, int row, const std::array<uint32_t, 16>& colour
   }
 }
 
-void RenderText(const State& s, uint64_t frame, Image& out) {
+// The drawing steps take what each colour index shows: its colour, or the index itself.
+using Sixteen = std::array<uint32_t, 16>;
+using TwoFiftySix = std::array<uint32_t, 256>;
+
+bool CursorShown(const State& s, uint64_t frame) {
+  return (s.crtc[0x0A] & 0x20) == 0 && (frame & 8) == 0 && s.cursorColumn < 80;
+}
+
+void RenderText(const State& s, const Sixteen& colour, uint64_t frame, Image& out) {
   out.width = 720;
   out.height = 400;
   out.pixels.resize(720 * 400);
-  const std::array<uint32_t, 16> colour = SixteenColours(s);
   const int linesPerRow = (s.crtc[9] & 0x1F) + 1;
-  const bool cursorOn = (s.crtc[0x0A] & 0x20) == 0 && (frame & 8) == 0 && s.cursorColumn < 80;
+  const bool cursorOn = CursorShown(s, frame);
   const int cursorStart = s.crtc[0x0A] & 0x1F, cursorEnd = s.crtc[0x0B] & 0x1F;
 
   CellRow cells;
@@ -110,11 +117,10 @@ constexpr std::array<uint64_t, 256> MakeSpread() {
 }
 constexpr std::array<uint64_t, 256> Spread = MakeSpread();
 
-void RenderPlanar(const State& s, Image& out) {
+void RenderPlanar(const State& s, const Sixteen& colour, Image& out) {
   out.width = 640;
   out.height = 350;
   out.pixels.resize(640 * 350);
-  const std::array<uint32_t, 16> colour = SixteenColours(s);
   const int linesPerRow = (s.crtc[9] & 0x1F) + 1;  // the scan-line stretch repeats rows
   for (int line = 0; line < 350; ++line) {
     const int row = line / linesPerRow;
@@ -129,19 +135,18 @@ void RenderPlanar(const State& s, Image& out) {
   }
 }
 
-void RenderLinear(const State& s, Image& out) {
+// Lines past the 64000 bytes of the picture (a maximum scan line of 0) show `beyond`.
+void RenderLinear(const State& s, const TwoFiftySix& colour, uint32_t beyond, Image& out) {
   out.width = 640;
   out.height = 400;
   out.pixels.resize(640 * 400);
-  std::array<uint32_t, 256> colour;
-  for (int i = 0; i < 256; ++i) colour[i] = DacColour(s, static_cast<uint8_t>(i));
   const int linesPerRow = (s.crtc[9] & 0x1F) + 1;  // 2 by default: 200 rows on 400 lines
   for (int line = 0; line < 400; ++line) {
     const int row = line / linesPerRow;
     uint32_t* dst = &out.pixels[static_cast<size_t>(line) * 640];
     for (int x = 0; x < 320; ++x) {
       const size_t at = static_cast<size_t>(row) * 320 + x;
-      const uint32_t c = at < 64000 ? colour[s.linear[at]] : Black;
+      const uint32_t c = at < 64000 ? colour[s.linear[at]] : beyond;
       dst[2 * x] = dst[2 * x + 1] = c;
     }
   }
@@ -176,15 +181,64 @@ Image DisplayAspect(const Image& raster) {
 void RenderDisplay(const State& state, uint64_t frame, Image& out) {
   switch (state.mode) {
     case machine::video::ModeEga:
-      RenderPlanar(state, out);
+      RenderPlanar(state, SixteenColours(state), out);
       break;
-    case machine::video::ModeVga256:
-      RenderLinear(state, out);
+    case machine::video::ModeVga256: {
+      TwoFiftySix colour;
+      for (int i = 0; i < 256; ++i) colour[i] = DacColour(state, static_cast<uint8_t>(i));
+      RenderLinear(state, colour, Black, out);
       break;
+    }
     default:
-      RenderText(state, frame, out);
+      RenderText(state, SixteenColours(state), frame, out);
       break;
   }
+}
+
+void RenderIndices(const State& state, uint64_t frame, Image& out) {
+  static constexpr TwoFiftySix Identity = [] {
+    TwoFiftySix identity{};
+    for (uint32_t i = 0; i < 256; ++i) identity[i] = i;
+    return identity;
+  }();
+  Sixteen sixteen;
+  std::copy_n(Identity.begin(), 16, sixteen.begin());
+  switch (state.mode) {
+    case machine::video::ModeEga:
+      RenderPlanar(state, sixteen, out);
+      break;
+    case machine::video::ModeVga256:
+      RenderLinear(state, Identity, PastLinearMemory, out);
+      break;
+    default:
+      RenderText(state, sixteen, frame, out);
+      break;
+  }
+}
+
+size_t ShownBytes(const State& state) {
+  const int linesPerRow = (state.crtc[9] & 0x1F) + 1;
+  switch (state.mode) {
+    case machine::video::ModeEga:
+      return std::min<size_t>((349 / linesPerRow + 1) * size_t{80}, machine::video::PlaneBytes);
+    case machine::video::ModeVga256:
+      return std::min<size_t>((399 / linesPerRow + 1) * size_t{320}, 64000);
+    default:
+      return std::min<size_t>((399 / linesPerRow + 1) * size_t{160},
+                              machine::video::TextWindowBytes);
+  }
+}
+
+bool TextBlinks(const State& state) {
+  if (state.mode != machine::video::ModeText) return false;
+  if (CursorShown(state, 0)) return true;
+  if ((state.modeControl & 0x08) == 0) return false;
+  const int rows = 399 / ((state.crtc[9] & 0x1F) + 1) + 1;  // the rows the 400 lines show
+  for (int cell = 0; cell < rows * 80; ++cell) {
+    const size_t offset = static_cast<size_t>(cell) * 2 % machine::video::TextWindowBytes;
+    if (state.text[offset + 1] & 0x80) return true;
+  }
+  return false;
 }
 
 }  // namespace frontend

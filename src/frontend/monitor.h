@@ -20,6 +20,20 @@ struct Image {
 // stretches rows; `frame` (display frames since power-on) drives cursor and text blinking.
 void RenderDisplay(const machine::video::State& state, uint64_t frame, Image& out);
 
+// The same raster with colour indices for pixels: in text mode and mode 10h the attribute
+// index (0..15, shown through the attribute palette and the DAC), in mode 13h the DAC entry,
+// and PastLinearMemory for lines past the 64000 bytes of mode 13h (they show black).
+constexpr uint32_t PastLinearMemory = 256;
+void RenderIndices(const machine::video::State& state, uint64_t frame, Image& out);
+
+// How many bytes from the start of the mode's memory (the text window, each plane, or the
+// mode 13h buffer) the raster shows: nothing past them changes the picture.
+size_t ShownBytes(const machine::video::State& state);
+
+// Whether the picture changes with `frame` alone: a text screen with the cursor on, or with
+// blinking characters.
+bool TextBlinks(const machine::video::State& state);
+
 // The raster as a 4:3 monitor shows it: graphics modes (640 wide) become 640x480 by
 // repeating rows; the text raster (720x400) is returned as it is.
 Image DisplayAspect(const Image& raster);

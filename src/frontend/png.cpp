@@ -63,6 +63,8 @@ bool IndexColours(const Image& image, std::vector<uint32_t>& colours,
   return true;
 }
 
+}  // namespace
+
 // Opens the file for writing without following a link planted under its name, and only
 // when it is (or becomes) a regular file: a FIFO would block, a device is not a picture.
 FILE* OpenOutput(const std::filesystem::path& path, std::string* error) {
@@ -88,6 +90,8 @@ FILE* OpenOutput(const std::filesystem::path& path, std::string* error) {
   if (file == nullptr) ::close(fd);
   return file;
 }
+
+namespace {
 
 struct WriteContext {
   std::jmp_buf jump;

@@ -1,6 +1,7 @@
 // PNG files of rasters, written with libpng.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -11,6 +12,9 @@ namespace frontend {
 // Writes the image as a palette PNG (4 bits a pixel up to 16 colours, 8 up to 256; RGB past
 // that), never through a link; false (with `error` set) when the file cannot be written.
 bool WritePng(const std::filesystem::path& path, const Image& image, std::string* error = nullptr);
+// Opens a picture file for writing as WritePng does: never through a link, and only when it
+// is (or becomes) a regular file, emptied; nullptr with `error` (path and reason) otherwise.
+FILE* OpenOutput(const std::filesystem::path& path, std::string* error);
 // Reads an 8-bit PNG (palette or RGB/RGBA) into an image; false with `error` (the reason,
 // without the path) when it cannot or when it claims more than MaxReadSide pixels a side.
 constexpr unsigned MaxReadSide = 4096;

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "frontend/frame_observer.h"
 #include "frontend/host_text.h"
 #include "machine/clock.h"
 #include "machine/host/keyboard.h"
@@ -67,6 +68,7 @@ machine::Host ProgramHost(Exchange& exchange, const Display& display) {
   // The answer to a key is shown at once rather than at the next frame.
   host.present = [&exchange, &display, taken] {
     if (exchange.closing.load()) machine::StopRun(ClosedStatus);
+    ObserveFrame();
     {
       // A polling program took the key in at its keyboard interrupt and has drawn since.
       std::lock_guard guard(PressLock);
@@ -80,6 +82,7 @@ machine::Host ProgramHost(Exchange& exchange, const Display& display) {
     taken->first = false;
   };
   host.keyWait = [&exchange, &display, taken] {
+    ObserveFrame(true);
     Publish(exchange, true, taken->first, taken->second);
     if (taken->first) display.wake();
     taken->first = false;

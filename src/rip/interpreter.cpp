@@ -286,6 +286,7 @@ void ShowRipScene(std::string_view fileName, uint16_t BezierDetail, bool Interac
     char code = ReadSceneChar(Scene);
     char letter = code == '1' ? ReadSceneChar(Scene) : 0;
     const CommandShape* shape = ReadCommand(code, letter);
+    Command.fileEnd = SceneOffset(Scene);
     if (CommandObserver != nullptr) CommandObserver(Command);
     if (shape != nullptr) shape->execute(Command.numbers.data());
   }

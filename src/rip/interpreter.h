@@ -34,6 +34,7 @@ struct SceneCommand {
   uint16_t pointsRead = 0;
   uint16_t pointsKept = 0;
   const graphics::PointType* points = nullptr;  // point table, numbered from 0 here
+  uint32_t fileEnd = 0;  // how many bytes of the file had been read with the command
 };
 
 // Tools that list a scene's commands watch them through this; null in the reader.

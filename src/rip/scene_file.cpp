@@ -9,7 +9,7 @@ namespace dos = machine::dos;
 void OpenSceneFile(SceneFile& file, std::string_view name) {
   file.open = false;
   file.physicalEnd = false;
-  file.position = file.length = 0;
+  file.position = file.length = file.bufferStart = 0;
   uint16_t error = dos::Open(name, dos::ReadAccess, &file.handle);
   if (error != dos::Ok) machine::RunError(error);
   file.open = true;
@@ -29,6 +29,7 @@ static bool Fill(SceneFile& file) {
   uint32_t done = 0;
   uint16_t error = dos::Read(file.handle, file.buffer.data(), file.buffer.size(), &done);
   if (error != dos::Ok) machine::RunError(error);
+  file.bufferStart += file.length;
   file.position = 0;
   file.length = done;
   if (done == 0) file.physicalEnd = true;

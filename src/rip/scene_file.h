@@ -16,8 +16,14 @@ struct SceneFile {
   bool open = false;
   bool physicalEnd = false;  // the last read returned no bytes
   uint32_t position = 0, length = 0;
+  uint32_t bufferStart = 0;  // the file offset of buffer[0]
   std::array<uint8_t, 4096> buffer{};
 };
+
+// How many bytes of the file have been taken.
+inline uint32_t SceneOffset(const SceneFile& file) {
+  return file.bufferStart + file.position;
+}
 
 // Open and read failures stop the program with the run-time I/O error report.
 void OpenSceneFile(SceneFile& file, std::string_view name);

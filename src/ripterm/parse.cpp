@@ -40,7 +40,13 @@ std::string Arguments::Text() {
 std::vector<FullCommand> ParseFullScene(std::string_view text) {
   // Join continued lines: a backslash before a line break removes both.
   std::string joined;
+  std::vector<uint32_t> origin;  // where each joined character stands in the text
   joined.reserve(text.size());
+  origin.reserve(text.size());
+  const auto keep = [&](size_t k) {
+    joined.push_back(text[k]);
+    origin.push_back(static_cast<uint32_t>(k));
+  };
   for (size_t k = 0; k < text.size(); ++k) {
     const char c = text[k];
     if (c == '\\' && k + 1 < text.size()) {
@@ -49,18 +55,19 @@ std::vector<FullCommand> ParseFullScene(std::string_view text) {
         k += (next == '\r' && k + 2 < text.size() && text[k + 2] == '\n') ? 2 : 1;
         continue;
       }
-      joined.push_back(c);
-      joined.push_back(next);
+      keep(k);
+      keep(k + 1);
       ++k;
       continue;
     }
-    joined.push_back(c);
+    keep(k);
   }
   std::vector<FullCommand> commands;
   size_t start = 0;
   while (start < joined.size()) {
     size_t end = joined.find('\n', start);
     if (end == std::string::npos) end = joined.size();
+    const size_t lineStart = start;
     std::string_view line(joined.data() + start, end - start);
     start = end + 1;
     while (!line.empty() && (line.back() == '\r' || line.back() == '\x1A')) line.remove_suffix(1);
@@ -85,6 +92,7 @@ std::vector<FullCommand> ParseFullScene(std::string_view text) {
       }
       command.letter = body[0];
       command.arguments = std::string(body.substr(1));
+      command.fileEnd = origin[lineStart + stop - 1] + 1;
       commands.push_back(std::move(command));
     }
   }

@@ -309,6 +309,8 @@ void RegisterAllFonts() {
   for (int font = TriplexFont; font <= BoldFont; ++font) RegisterBGIfont(LinkedFont(font));
 }
 
+FullCommandObserver FullObserver = nullptr;
+
 int ShowFullScene(std::string_view fileName) {
   if (rip::EnterSceneGraphics() != grOk) return 0;
   rip::SceneFile file;
@@ -319,8 +321,10 @@ int ShowFullScene(std::string_view fileName) {
   SceneState = State{};
   RestoreDrawingState();
   const std::vector<FullCommand> commands = ParseFullScene(text);
-  for (const FullCommand& command : commands)
+  for (const FullCommand& command : commands) {
+    if (FullObserver != nullptr) FullObserver(command);
     if (!Execute(command)) break;
+  }
   return static_cast<int>(commands.size());
 }
 

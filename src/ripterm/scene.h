@@ -17,7 +17,13 @@ struct FullCommand {
   int level = 0;
   char letter = 0;
   std::string arguments;
+  uint32_t fileEnd = 0;  // one past the command's last byte in the scene's text
 };
+
+// Tools that follow the drawing watch each command through this before it is carried out;
+// null otherwise.
+using FullCommandObserver = void (*)(const FullCommand& command);
+extern FullCommandObserver FullObserver;
 
 // The commands of a scene's text: lines joined at a trailing backslash, commands taken
 // from lines that start with '!' and split at every '|' that is not escaped.

@@ -67,6 +67,7 @@ class CommandLine : public ::testing::Test {
     dir.Write("folder/inner.rip", "!|c0E|B00002B1E|#|#|#\r\n");
     fs::create_symlink(dir.path() / "folder/inner.rip", dir.path() / "link.rip");
     ::mkfifo((dir.path() / "fifo").c_str(), 0644);
+    fs::create_symlink(dir.path() / "text.md", dir.path() / "link.gif");
   }
   harness::TempDir dir;
 };
@@ -97,13 +98,36 @@ TEST_F(CommandLine, EachProgramExplainsWhatItCannotUse) {
        2,
        "cannot make the snapshot directory text.md/x: Not a directory"},
       {"quandrelle", {"--frob"}, 2, "unknown option \"--frob\""},
+      {"quandrelle", {"--record-size", "720"}, 2, "--record-size takes WxH"},
+      {"quandrelle", {"--record-size=8x8", "--record", "a.gif"}, 2, "--record-size takes WxH"},
+      {"quandrelle", {"--record-size", "720x540"}, 2, "--record-size and --record-from belong"},
+      {"quandrelle",
+       {"--record-from", "0", "--record", "a.gif"},
+       2,
+       "--record-from takes a key wait"},
+      {"quandrelle",
+       {"--display=headless", "--record", "a.gif", "--record-from", "9"},
+       1,
+       "the run ended before it waited for key 9; nothing was recorded"},
+      {"quandrelle", {"--record="}, 2, "--record needs a file name"},
+      {"quandrelle", {"--display=headless", "--record", "folder"}, 2, "folder: Is a directory"},
+      {"quandrelle", {"--display=headless", "--record", "fifo"}, 2, "fifo: not a regular file"},
+      {"quandrelle",
+       {"--display=headless", "--record", "link.gif"},
+       2,
+       "link.gif: is a symbolic link; not writing through it"},
+      {"quandrelle", {"--key-pause", "-1"}, 2, "--key-pause takes 0 to 600000"},
+      {"quandrelle",
+       {"--display=terminal", "--key-pause", "10"},
+       2,
+       "--keys, --snapshot and --key-pause belong to --display=headless"},
       // qdr-screen
       {"qdr-screen", {"folder", "-o", "x.png"}, 2, "folder is a directory, not a file"},
       {"qdr-screen", {"none.bin", "-o", "x.png"}, 2, "none.bin does not exist"},
       {"qdr-screen", {"fifo", "-o", "x.png"}, 2, "fifo is not a regular file"},
       {"qdr-screen", {"/dev/zero", "-o", "x.png"}, 2, "/dev/zero is not a regular file"},
-      {"qdr-screen", {"big.bin", "-o", "x.png"}, 1, "big.bin has more than 4000 bytes"},
-      {"qdr-screen", {"short.bin", "-o", "x.png"}, 1, "short.bin has 3999 bytes"},
+      {"qdr-screen", {"big.bin", "-o", "x.png"}, 1, "big.bin has 5000 bytes and no SAUCE record"},
+      {"qdr-screen", {"short.bin", "-o", "x.png"}, 1, "short.bin has 3999 bytes and no SAUCE"},
       {"qdr-screen", {"screen.bin", "-o", "folder/none/x.png"}, 2, "folder/none/x.png"},
       {"qdr-screen", {"screen.bin"}, 2, "usage: qdr-screen"},
       // qdr-view
@@ -122,6 +146,16 @@ TEST_F(CommandLine, EachProgramExplainsWhatItCannotUse) {
       {"qdr-rip", {"render", "text.md", "-o", "r.png"}, 1, "text.md holds no RIP command"},
       {"qdr-rip", {"dump", "binary.bin"}, 1, "binary.bin holds no RIP command"},
       {"qdr-rip", {"render", "a+b.rip", "-o", "ab.png"}, 0, ""},
+      {"qdr-rip",
+       {"render", "a+b.rip", "a+b.rip", "--animate", "x.gif"},
+       2,
+       "--animate takes exactly one scene"},
+      {"qdr-rip", {"render", "a+b.rip", "-o", "x.png", "--baud", "2400"}, 2, "--baud belongs"},
+      {"qdr-rip", {"render", "a+b.rip", "--animate", "x.gif", "--baud", "-1"}, 2, "--baud needs"},
+      {"qdr-rip",
+       {"render", "a+b.rip", "--animate", "link.gif"},
+       2,
+       "link.gif: is a symbolic link; not writing through it"},
       {"qdr-rip", {"render", "link.rip", "-o", "link.png"}, 0, ""},
       {"qdr-rip", {"compare", "a+b.rip", "text.md"}, 1, "text.md: Not a PNG file"},
       {"qdr-rip", {"compare", "a+b.rip", "bomb.png"}, 1, "claims 1000000x1000000 pixels"},

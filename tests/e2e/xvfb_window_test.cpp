@@ -14,6 +14,7 @@
 #include "frontend/monitor.h"
 #include "frontend/png.h"
 #include "harness/background.h"
+#include "harness/gif_frames.h"
 #include "harness/process.h"
 #include "harness/session.h"
 
@@ -113,8 +114,11 @@ TEST(XvfbWindow, TheWindowShowsWhatTheHeadlessRunShowsAndTakesKeys) {
   const std::vector<std::string> env = {
       "DISPLAY=" + display, "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "ASAN_OPTIONS=detect_leaks=0"};
 
-  harness::Background reader({std::string(QDR_BINARY_DIR) + "/quandrelle", "--display=sdl"}, env,
-                             issue.string());
+  // Recorded as it runs: the recording has each of these pictures too.
+  const std::string gif = (dir.path() / "window.gif").string();
+  harness::Background reader(
+      {std::string(QDR_BINARY_DIR) + "/quandrelle", "--display=sdl", "--record", gif}, env,
+      issue.string());
   // The window first (a loaded machine may take a while to open it), then its pictures.
   ASSERT_EQ(harness::RunTool({"xdotool", "search", "--sync", "--name", "^Quandrelle$"}, env, 30s),
             0)
@@ -150,6 +154,22 @@ TEST(XvfbWindow, TheWindowShowsWhatTheHeadlessRunShowsAndTakesKeys) {
               0);
   }
   EXPECT_EQ(reader.Wait(10s), std::optional<int>(0));
+
+  harness::GifFile recording;
+  std::string error;
+  ASSERT_TRUE(harness::ReadGif(gif, recording, &error)) << error;
+  EXPECT_GT(recording.TotalCs(), 100);  // five keys typed one after another take a while
+  for (int n = 1; n <= 5; ++n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%04d.png", n);
+    frontend::Image expected;
+    ASSERT_TRUE(frontend::ReadPng(dir.path() / name, expected, &error)) << error;
+    const frontend::Image scaled = harness::ScaleNearest(expected, 720, 540);
+    double best = 0;
+    for (const harness::GifFrame& frame : recording.frames)
+      best = std::max(best, Agreement(frame.picture, scaled));
+    EXPECT_GE(best, 0.99) << "key wait " << n << " is in no frame of the recording";
+  }
 }
 
 }  // namespace

@@ -62,7 +62,12 @@ struct Fixture {
   }
 
   void Write() const {
-    std::string m = "token | quandrelle.viewerkey\n";
+    std::string m = "token | quandrelle.viewerkey\nissue | A Fixture | The Testers | 19940101\n";
+    for (const char* screen : {"ChooserScreen", "ReaderFrameScreen", "HelpScreen", "MenuScreen1",
+                               "MenuScreen2", "MenuScreen3", "ExitScreen"}) {
+      m += std::string("screen | ") + screen + " | " + screen + ".bin\n";
+      dir.Write(std::string(screen) + ".bin", std::string(4000, '\x07'));
+    }
     for (int i = 1; i <= 5; ++i)
       m += "interface | " + std::to_string(i) + " | Artist " + std::to_string(i) +
            " | 1,1 2,1 3,1 4,1 5,1 6,1 | 7 | 15\n";
@@ -268,12 +273,82 @@ TEST(IssueTool, TheSampleIssueChecksSoundAndUnpacksToItsSources) {
   EXPECT_EQ(greets, "Title: Greets\nAuthor: Kestrel\n\n" + source);
   int files = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(out.path())) ++files;
-  EXPECT_EQ(files, 25);
+  EXPECT_EQ(files, 25 + 7);  // the articles and the screens
+  // Each screen is its cells, the end-of-file byte and a record naming the issue.
+  const std::string help = ReadFile(out.path() / "HelpScreen.BIN");
+  ASSERT_EQ(help.size(), 4000u + 1 + 128);
+  EXPECT_EQ(help.substr(0, 4000), ReadFile(QDR_SOURCE_DIR "/issue/screens/HelpScreen.bin"));
+  const std::string record = help.substr(4001);
+  EXPECT_EQ(help[4000], '\x1A');
+  EXPECT_EQ(record.substr(0, 7), "SAUCE00");
+  EXPECT_EQ(record.substr(7, 35), "Quandrelle Magazine Issue #4       ");
+  EXPECT_EQ(record.substr(42, 20), std::string(20, ' '));  // no author
+  EXPECT_EQ(record.substr(62, 20), "Quandrelle          ");
+  EXPECT_EQ(record.substr(82, 8), "19940321");
+  EXPECT_EQ(record.substr(90, 4), std::string("\xA0\x0F\0\0", 4));  // 4000
+  EXPECT_EQ(record.substr(94, 2), std::string("\x05\x28", 2));      // binary text, 80 / 2
+  EXPECT_EQ(record.substr(96, 9), std::string(9, '\0'));            // TInfo1..4, no comments
+  EXPECT_EQ(record[105], '\x05');  // iCE colours, 9-dot letter spacing
+  EXPECT_EQ(record.substr(106, 22), std::string("IBM VGA") + std::string(15, '\0'));
   // A second run replaces nothing.
   const harness::ProcessResult again = harness::RunProgram(
       "qdr-issue", {"extract", dir.string(), "-o", out.path().string(), "-m", manifest});
   EXPECT_EQ(again.status, 1);
   EXPECT_NE(again.err.find("exists already; not replaced"), std::string::npos);
+}
+
+// The screens extract writes (with their records) are what an art editor would hand back:
+// an issue made from them is the same issue.
+TEST(IssueTool, ExtractedScreensBuildTheSameIssue) {
+  ASSERT_TRUE(ToolBuilt()) << "the default build makes qdr-issue";
+  const fs::path dir = harness::SampleIssueDir();
+  ASSERT_FALSE(dir.empty()) << "the default build lays out the sample issue";
+  harness::TempDir work;
+  const fs::path copy = work.path() / "issue", extracted = work.path() / "extracted";
+  fs::copy(QDR_SOURCE_DIR "/issue", copy, fs::copy_options::recursive);
+  const std::string manifest = (copy / "issue.manifest").string();
+  ASSERT_EQ(harness::RunProgram("qdr-issue",
+                                {"extract", dir.string(), "-o", extracted.string(), "-m", manifest})
+                .status,
+            0);
+  fs::create_directories(work.path() / "before");
+  ASSERT_EQ(harness::RunProgram("qdr-issue",
+                                {"tables", manifest, "-o", (work.path() / "before").string()})
+                .status,
+            0);
+  for (const auto& entry : fs::directory_iterator(copy / "screens")) {
+    const fs::path saved = extracted / (entry.path().stem().string() + ".BIN");
+    ASSERT_TRUE(fs::exists(saved)) << saved;
+    fs::copy_file(saved, entry.path(), fs::copy_options::overwrite_existing);
+    EXPECT_EQ(fs::file_size(entry.path()), 4129u);
+  }
+  fs::create_directories(work.path() / "after");
+  const harness::ProcessResult tables = harness::RunProgram(
+      "qdr-issue", {"tables", manifest, "-o", (work.path() / "after").string()});
+  ASSERT_EQ(tables.status, 0) << tables.err;
+  EXPECT_EQ(ReadFile(work.path() / "after/textscreen_tables.cpp"),
+            ReadFile(work.path() / "before/textscreen_tables.cpp"));
+  const harness::ProcessResult built =
+      harness::RunProgram("qdr-issue", {"build", manifest, "-o", (work.path() / "built").string()});
+  ASSERT_EQ(built.status, 0) << built.err;
+  for (int n = 1; n <= 7; ++n) {
+    const std::string name = "QDR" + std::to_string(n) + ".DAT";
+    EXPECT_EQ(ReadFile(work.path() / "built" / name), ReadFile(dir / name)) << name;
+  }
+
+  // A screen wider than the reader's is refused by name, and nothing is built.
+  std::string wide = ReadFile(copy / "screens/HelpScreen.bin");
+  wide[4001 + 95] = 80;  // 160 columns
+  WriteFile(copy / "screens/HelpScreen.bin", wide);
+  const harness::ProcessResult refused = harness::RunProgram(
+      "qdr-issue", {"build", manifest, "-o", (work.path() / "refused").string()});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(
+      refused.err.find("the screen HelpScreen: " + (copy / "screens/HelpScreen.bin").string() +
+                       " is 160 characters wide (SAUCE); a screen image is 80"),
+      std::string::npos)
+      << refused.err;
+  EXPECT_FALSE(fs::exists(work.path() / "refused"));
 }
 
 }  // namespace

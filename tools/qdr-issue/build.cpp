@@ -9,6 +9,7 @@
 #include "files.h"
 #include "machine/program_file.h"
 #include "pcx.h"
+#include "screens.h"
 
 namespace issue {
 
@@ -99,6 +100,10 @@ bool BuildIssue(const Manifest& m, const std::filesystem::path& dir,
       problems.push_back("scene " + std::to_string(s) + ": " + m.scenes[s].string() + " is empty");
   }
   MakeArticleFile(m, files[7], problems);
+  // The screens are built into the reader (see WriteTables), but an issue is sound only
+  // with all of its parts.
+  std::array<std::string, ScreenCount> screens;
+  LoadScreens(m, screens, problems);
   if (problems.size() != before) return false;
 
   std::error_code ec;

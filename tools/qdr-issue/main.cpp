@@ -15,6 +15,7 @@
 #include "extract.h"
 #include "files.h"
 #include "manifest.h"
+#include "screens.h"
 #include "tables.h"
 
 namespace {
@@ -26,12 +27,14 @@ const char Synopsis[] =
     "       qdr-issue extract DIR -o OUT [-m MANIFEST]\n";
 const char Help[] =
     "\n"
-    "tables   writes the reader's menu tables, article header table, rolling text and\n"
-    "         viewer token as C++ definitions (shell_tables.cpp, reader_tables.cpp,\n"
-    "         launch_tables.cpp in DIR)\n"
+    "tables   writes the reader's menu tables, article header table, rolling text, viewer\n"
+    "         token and text screens as C++ definitions (shell_tables.cpp, reader_tables.cpp,\n"
+    "         launch_tables.cpp, textscreen_tables.cpp in DIR)\n"
     "build    writes QDR1.DAT .. QDR7.DAT; nothing is written unless every input is sound\n"
+    "         (screens may carry a SAUCE record, as art editors save them; 80 wide)\n"
     "check    checks every data file of an issue directory against the manifest's tables\n"
-    "extract  writes every article as UTF-8 text under its save name\n"
+    "extract  writes every article as UTF-8 text under its save name, and every screen as\n"
+    "         NAME.BIN with a SAUCE record naming the issue\n"
     "\n"
     "Exit status: 0 done, 1 the issue or manifest has problems (each on one line),\n"
     "2 a wrong command line or a file or directory that cannot be used.\n";
@@ -138,7 +141,9 @@ int Run(const Arguments& a) {
     if (!problems.empty()) return Fail(problems);
     std::printf("%s: the issue is sound\n", a.subject.c_str());
   } else {
-    if (!issue::ExtractArticles(a.subject, manifest, a.out, problems)) return Fail(problems);
+    // Every article and every screen, even when some cannot be written.
+    const bool articles = issue::ExtractArticles(a.subject, manifest, a.out, problems);
+    if (!(issue::ExtractScreens(manifest, a.out, problems) && articles)) return Fail(problems);
   }
   return 0;
 }

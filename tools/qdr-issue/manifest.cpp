@@ -71,7 +71,9 @@ struct Reader {
   int line = 0;
   int category = 0;  // the category the following items belong to
   bool haveScrollText = false;
+  bool haveIdentity = false;
   std::set<long> listedScenes;  // even those whose path was refused
+  std::set<int> listedScreens;
 
   void Problem(const std::string& text) {
     problems.push_back(manifest.file.string() + ":" + std::to_string(line) + ": " + text);
@@ -283,6 +285,35 @@ struct Reader {
     listedScenes.insert(no);
   }
 
+  void Identity(const std::vector<std::string>& f) {
+    if (!Fields(f, 4, "title | group | date")) return;
+    if (haveIdentity) Problem("the issue is named twice");
+    haveIdentity = true;
+    bool good = Text(f[1], 35, "the issue's title");
+    good &= Text(f[2], 20, "the group");
+    long year = 0, month = 0, day = 0;
+    if (f[3].size() != 8 || !ParseNumber(f[3].substr(0, 4), 1900, 2999, year) ||
+        !ParseNumber(f[3].substr(4, 2), 1, 12, month) ||
+        !ParseNumber(f[3].substr(6, 2), 1, 31, day)) {
+      Problem("the date \"" + f[3] + "\" is not CCYYMMDD");
+      good = false;
+    }
+    if (good) manifest.identity = {f[1], f[2], f[3]};
+  }
+
+  void Screen(const std::vector<std::string>& f) {
+    if (!Fields(f, 3, "name | source")) return;
+    const auto known = std::find(std::begin(ScreenNames), std::end(ScreenNames), f[1]);
+    if (known == std::end(ScreenNames)) {
+      Problem("\"" + f[1] + "\" is none of the reader's screens (ChooserScreen, " +
+              "ReaderFrameScreen, HelpScreen, MenuScreen1 to 3, ExitScreen)");
+      return;
+    }
+    const int index = static_cast<int>(known - std::begin(ScreenNames));
+    if (!listedScreens.insert(index).second) Problem("the screen " + f[1] + " is listed twice");
+    manifest.screens[index] = Path(f[2]);
+  }
+
   void Viewer(const std::vector<std::string>& f) {
     if (!Fields(f, 2, "program file")) return;
     manifest.viewer = Path(f[1]);
@@ -301,6 +332,8 @@ struct Reader {
     if (key == "picture") return Picture(f);
     if (key == "scene") return Scene(f);
     if (key == "viewer") return Viewer(f);
+    if (key == "issue") return Identity(f);
+    if (key == "screen") return Screen(f);
     Problem("unknown entry \"" + key + "\"");
   }
 
@@ -342,6 +375,10 @@ struct Reader {
     }
     for (int s = 4; s <= 6; ++s)
       if (!listedScenes.count(s)) whole("scene " + std::to_string(s) + " is missing");
+    if (!haveIdentity) whole("the issue is not named ('issue | title | group | date')");
+    for (int s = 0; s < ScreenCount; ++s)
+      if (!listedScreens.count(s))
+        whole("the screen " + std::string(ScreenNames[s]) + " is missing");
   }
 };
 
@@ -357,7 +394,7 @@ bool LoadManifest(const std::filesystem::path& file, Manifest& manifest,
     return false;
   }
   const std::size_t before = problems.size();
-  Reader reader{manifest, problems, 0, 0, false, {}};
+  Reader reader{manifest, problems, 0, 0, false, false, {}, {}};
   std::istringstream in(bytes);
   std::string text;
   while (std::getline(in, text)) {

@@ -57,6 +57,19 @@ struct PictureEntry {
   std::filesystem::path source;
 };
 
+// The reader's built-in text screens, as textscreen names their data (NAMEData).
+inline constexpr const char* ScreenNames[] = {"ChooserScreen", "ReaderFrameScreen", "HelpScreen",
+                                              "MenuScreen1",   "MenuScreen2",       "MenuScreen3",
+                                              "ExitScreen"};
+constexpr int ScreenCount = 7;
+
+// The issue as art files name it: the SAUCE record of every extracted screen carries it.
+struct IssueIdentity {
+  std::string title;  // at most 35 characters
+  std::string group;  // at most 20
+  std::string date;   // CCYYMMDD
+};
+
 struct Manifest {
   std::filesystem::path file;
   std::string token;
@@ -67,6 +80,8 @@ struct Manifest {
   std::vector<PictureEntry> pictures;           // QDR2.DAT, QDR3.DAT
   std::array<std::filesystem::path, 7> scenes;  // QDR4.DAT .. QDR6.DAT at 4..6
   std::optional<std::filesystem::path> viewer;  // QDR1.DAT; none: the placeholder
+  IssueIdentity identity;
+  std::array<std::filesystem::path, ScreenCount> screens;  // in ScreenNames order
 };
 
 // Reads and checks a manifest. False with every problem found, each as "FILE:LINE: text".

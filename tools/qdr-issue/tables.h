@@ -11,10 +11,11 @@ namespace issue {
 
 // The generated files, one for each folder of the program that owns tables.
 inline constexpr const char* TableFileNames[] = {"shell_tables.cpp", "reader_tables.cpp",
-                                                 "launch_tables.cpp"};
+                                                 "launch_tables.cpp", "textscreen_tables.cpp"};
 
-// Reads the rolling text and writes, into outDir, the definitions of the menu tables, the
-// article header table, the rolling text and the viewer token. False with the problems found.
+// Reads the rolling text and the screens and writes, into outDir, the definitions of the menu
+// tables, the article header table, the rolling text, the viewer token and the text screens.
+// False with the problems found.
 bool WriteTables(const Manifest& manifest, const std::filesystem::path& outDir,
                  std::vector<std::string>& problems);
 

@@ -81,7 +81,9 @@ int DumpScene(const std::filesystem::path& file, uint16_t bezierDetail, std::FIL
   Read = NotHandled = 0;
   rip::CommandObserver = PrintCommand;
   frontend::Image image;
-  RenderResult result = RenderScene(file, RenderOptions{bezierDetail}, image);
+  RenderOptions options;
+  options.bezierDetail = bezierDetail;
+  RenderResult result = RenderScene(file, options, image);
   rip::CommandObserver = nullptr;
   if (result.exitCode != 0) {
     std::fprintf(stderr, "qdr-rip: %s: the scene run ended with code %d %s\n", file.c_str(),

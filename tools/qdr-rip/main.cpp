@@ -11,9 +11,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "animate.h"
 #include "compare.h"
 #include "dump.h"
 #include "frontend/png.h"
@@ -27,12 +29,14 @@ namespace {
 void Usage(std::FILE* to = stderr) {
   std::fputs(
       "usage: qdr-rip render FILE... -o DIR|FILE.png [--full] [--bezier-detail N]\n"
+      "       qdr-rip render FILE --animate FILE.gif [--baud N] [-o FILE.png]\n"
       "       qdr-rip dump FILE [--bezier-detail N]\n"
       "       qdr-rip compare FILE.RIP SHOT.png|DIR [--full] [--nearest] [--diff OUT.png|DIR]\n"
       "Scenes are drawn as the reader draws a menu background (BezierDetail 100), or with\n"
       "--full as the period's RIP terminal drew them. compare counts pixels of the same\n"
       "colour (--nearest: the same nearest default colour) in 640x350 screenshots or the\n"
-      "reader's 640x480 snapshots. Exit status: 0 done, 1 a scene that fails or holds no\n"
+      "reader's 640x480 snapshots. --animate: a GIF of the scene arriving at N bit/s\n"
+      "(14400; 0: a refresh a command). Exit status: 0 done, 1 a scene that fails or holds no\n"
       "command, 2 a wrong command line or a file that cannot be read or written.\n",
       to);
 }
@@ -65,6 +69,8 @@ struct Options {
   std::vector<std::string> files;
   std::string output;
   std::string diff;
+  std::string animate;
+  std::optional<uint32_t> baud;
   uint16_t bezierDetail = 100;
   bool nearest = false;
   bool full = false;
@@ -85,6 +91,18 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       if (!value(options.output)) return false;
     } else if (arg == "--diff") {
       if (!value(options.diff)) return false;
+    } else if (arg == "--animate") {
+      if (!value(options.animate)) return false;
+    } else if (arg == "--baud") {
+      std::string text;
+      if (!value(text)) return false;
+      char* end = nullptr;
+      const unsigned long baud = std::strtoul(text.c_str(), &end, 10);
+      if (text.empty() || text[0] < '0' || text[0] > '9' || *end != '\0' || baud > 1000000) {
+        std::fprintf(stderr, "qdr-rip: --baud needs a number 0..1000000\n");
+        return false;
+      }
+      options.baud = static_cast<uint32_t>(baud);
     } else if (arg == "--nearest") {
       options.nearest = true;
     } else if (arg == "--full") {
@@ -116,7 +134,50 @@ qdrrip::RenderOptions RenderFor(const Options& options) {
   return render;
 }
 
+// render --animate: one scene as a GIF, and as a PNG too when -o names one.
+int Animate(const Options& options) {
+  if (options.files.size() != 1) {
+    std::fprintf(stderr, "qdr-rip: --animate takes exactly one scene\n");
+    return 2;
+  }
+  const fs::path png = options.output;
+  if (!png.empty() && png.extension() != ".png" && png.extension() != ".PNG") {
+    std::fprintf(stderr, "qdr-rip: with --animate, -o names a FILE.png\n");
+    return 2;
+  }
+  const fs::path file = options.files[0];
+  if (!Readable(file)) return 2;
+  qdrrip::RenderResult result;
+  frontend::Image image;
+  std::string error;
+  if (!qdrrip::AnimateScene(file, RenderFor(options), options.baud.value_or(qdrrip::DefaultBaud),
+                            options.animate, result, image, &error)) {
+    std::fprintf(stderr, "qdr-rip: %s\n", error.c_str());
+    return 2;
+  }
+  if (result.exitCode != 0) {
+    std::fprintf(stderr, "qdr-rip: %s: the scene run ended with code %d %s\n", file.c_str(),
+                 result.exitCode, result.output.c_str());
+    return 1;
+  }
+  if (!png.empty() && !frontend::WritePng(png, image, &error)) {
+    std::fprintf(stderr, "qdr-rip: %s\n", error.c_str());
+    return 2;
+  }
+  if (result.commands == 0) {
+    std::fprintf(stderr, "qdr-rip: warning: %s holds no RIP command; the picture is blank\n",
+                 file.c_str());
+    return 1;
+  }
+  return 0;
+}
+
 int Render(const Options& options) {
+  if (!options.animate.empty()) return Animate(options);
+  if (options.baud) {
+    std::fprintf(stderr, "qdr-rip: --baud belongs to --animate\n");
+    return 2;
+  }
   if (options.files.empty() || options.output.empty()) {
     Usage();
     return 2;

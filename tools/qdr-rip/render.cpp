@@ -43,10 +43,16 @@ namespace {
 
 int Counted = 0;
 rip::SceneCommandObserver Forward = nullptr;  // a listing watching the same run
+const RenderOptions* Current = nullptr;
 
 void Count(const rip::SceneCommand& command) {
   if (command.known) ++Counted;
   if (Forward) Forward(command);
+  if (command.known && Current->beforeCommand) Current->beforeCommand(command.fileEnd);
+}
+
+void FollowFull(const ripterm::FullCommand& command) {
+  if (Current->beforeCommand) Current->beforeCommand(command.fileEnd);
 }
 
 bool DosNamePart(std::string_view part, std::size_t most) {
@@ -105,8 +111,10 @@ RenderResult RenderScene(const std::filesystem::path& file, const RenderOptions&
   host.keyWait = [] { machine::keyboard::Inject(textscreen::KeyEnter); };
   host.stdoutEcho = [&result](std::string_view bytes) { result.output.append(bytes); };
   Counted = 0;
+  Current = &options;
   Forward = rip::CommandObserver;
   rip::CommandObserver = Count;
+  ripterm::FullObserver = FollowFull;
   result.exitCode = machine::Run(config, host, [&] {
     rip::StartSceneServices();
     if (options.full) {
@@ -118,6 +126,8 @@ RenderResult RenderScene(const std::filesystem::path& file, const RenderOptions&
     frontend::RenderDisplay(machine::video::Current(), machine::clock::FrameCount(), image);
   });
   rip::CommandObserver = Forward;
+  ripterm::FullObserver = nullptr;
+  Current = nullptr;
   result.commands = Counted;
   return result;
 }

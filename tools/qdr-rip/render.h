@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "frontend/monitor.h"
@@ -14,6 +15,8 @@ struct RenderOptions {
   // The real-world interpreter (the period terminal's rules, buttons, all ten fonts)
   // instead of the reader's.
   bool full = false;
+  // Called before each command is carried out, with how far into the file it ends.
+  std::function<void(uint32_t fileEnd)> beforeCommand;
 };
 
 struct RenderResult {

@@ -1,6 +1,8 @@
-// qdr-screen FILE.bin -o FILE.png
+// qdr-screen FILE.bin [-o FILE.png] [--info]
 // Shows a 4000-byte text screen image the way the reader shows it (blinking off, the default
-// palette) and writes what the monitor would display as a PNG.
+// palette) and writes what the monitor would display as a PNG. An image with a SAUCE record
+// (as art editors save them) is shown as the record asks: iCE colours or blinking, 8 or 9
+// dots a character.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,18 +15,23 @@
 
 #include "frontend/monitor.h"
 #include "frontend/png.h"
+#include "machine/font/cp437.h"
 #include "machine/host/video.h"
 #include "machine/video.h"
+#include "sauce/sauce.h"
 
 namespace {
 
-constexpr std::size_t ImageBytes = 4000;
+// A screen, its comment block at the most and its record.
+constexpr std::size_t MostBytes =
+    sauce::ScreenBytes + 1 + 5 + 255 * sauce::CommentLineBytes + sauce::RecordBytes;
 
 const char Usage[] =
-    "usage: qdr-screen FILE.bin -o FILE.png\n"
+    "usage: qdr-screen FILE.bin [-o FILE.png] [--info]\n"
     "Draws a 4000-byte text screen image (80x25 character and attribute pairs) as the\n"
-    "reader shows it. Exit status: 0 done, 1 not a screen image, 2 a wrong command line or\n"
-    "a file that cannot be read or written.\n";
+    "reader shows it. With a SAUCE record after the cells, its iCE colours and letter\n"
+    "spacing are followed; --info prints its title, author and group. Exit status: 0 done,\n"
+    "1 not a screen image, 2 a wrong command line or a file that cannot be read or written.\n";
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "qdr-screen: %s\n", message.c_str());
@@ -44,7 +51,7 @@ bool ReadImage(const std::string& path, std::vector<char>& bytes, std::string& w
     ::close(fd);
     return false;
   }
-  bytes.resize(ImageBytes + 1);
+  bytes.resize(MostBytes + 1);
   std::size_t got = 0;
   while (got < bytes.size()) {
     const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
@@ -66,6 +73,7 @@ bool ReadImage(const std::string& path, std::vector<char>& bytes, std::string& w
 
 int main(int argc, char** argv) {
   std::string input, output;
+  bool info = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -74,6 +82,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--version") {
       std::printf("qdr-screen %s\n", QDR_VERSION);
       return 0;
+    } else if (arg == "--info") {
+      info = true;
     } else if (arg == "-o") {
       if (i + 1 >= argc) return Fail("-o needs a value");
       output = argv[++i];
@@ -85,7 +95,7 @@ int main(int argc, char** argv) {
       return Fail("one screen image at a time; see qdr-screen --help");
     }
   }
-  if (input.empty() || output.empty()) {
+  if (input.empty() || (output.empty() && !info)) {
     std::fputs(Usage, stderr);
     return 2;
   }
@@ -93,22 +103,52 @@ int main(int argc, char** argv) {
   std::vector<char> bytes;
   std::string why;
   if (!ReadImage(input, bytes, why)) return Fail(input + " " + why);
-  if (bytes.size() != ImageBytes) {
-    Fail(input +
-         (bytes.size() > ImageBytes ? " has more than 4000 bytes"
-                                    : " has " + std::to_string(bytes.size()) + " bytes") +
-         "; a screen image has 4000");
+  if (bytes.size() > MostBytes) {
+    Fail(input + " has more bytes than a screen image with a SAUCE record");
     return 1;
   }
+  sauce::Screen screen;
+  if (!sauce::ReadScreen(std::string_view(bytes.data(), bytes.size()), screen, why)) {
+    Fail(input + " " + why);
+    return 1;
+  }
+  if (info) {
+    if (!screen.record) {
+      std::printf("%s: no SAUCE record\n", input.c_str());
+    } else {
+      using machine::font::Cp437ToUtf8;
+      std::printf("title: %s\nauthor: %s\ngroup: %s\n", Cp437ToUtf8(screen.record->title).c_str(),
+                  Cp437ToUtf8(screen.record->author).c_str(),
+                  Cp437ToUtf8(screen.record->group).c_str());
+      // The file's own structure found the cells; the record's size only checks it.
+      if (screen.record->fileSize != 0 && screen.record->fileSize != sauce::ScreenBytes)
+        std::printf("note: the record gives the art %u bytes; the cells are %zu\n",
+                    screen.record->fileSize, sauce::ScreenBytes);
+    }
+  }
+  if (output.empty()) return 0;
 
   machine::video::Reset();
   machine::video::State& state = machine::video::Current();
-  std::memcpy(state.text.data(), bytes.data(), bytes.size());
-  state.modeControl &= static_cast<uint8_t>(~0x08);  // bright backgrounds, as the reader shows them
-  state.crtc[0x0A] |= 0x20;                          // no cursor in the picture
+  std::memcpy(state.text.data(), screen.cells.data(), screen.cells.size());
+  // Bright backgrounds as the reader shows them, unless a record asks for blinking (the
+  // picture then shows the characters as a blink starts).
+  const bool blinking = screen.record && !screen.record->IceColours();
+  if (!blinking) state.modeControl &= static_cast<uint8_t>(~0x08);
+  state.crtc[0x0A] |= 0x20;  // no cursor in the picture
 
   frontend::Image image;
   frontend::RenderDisplay(state, 0, image);
+  if (screen.record && screen.record->LetterSpacing() == 8) {
+    // Eight dots a character: the ninth column of every cell is not there.
+    frontend::Image narrow;
+    narrow.width = 640;
+    narrow.height = image.height;
+    for (int y = 0; y < image.height; ++y)
+      for (int x = 0; x < image.width; ++x)
+        if (x % 9 != 8) narrow.pixels.push_back(image.At(x, y));
+    image = std::move(narrow);
+  }
   std::string error;
   if (!frontend::WritePng(output, image, &error)) return Fail(error);
   return 0;

@@ -105,7 +105,8 @@ int RunDisplay(const machine::Config& config, const DisplayRequest& request,
     }
   }
   if (name == "headless") return RunHeadless(config, request.headless, program);
-  if (request.headlessOnlyOption) return Fail("--keys and --snapshot belong to --display=headless");
+  if (request.headlessOnlyOption)
+    return Fail("--keys, --snapshot and --key-pause belong to --display=headless");
   if (name == "terminal") {
     if (!TerminalAvailable())
       return Fail("--display=terminal needs a terminal on standard input and output");

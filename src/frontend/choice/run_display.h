@@ -12,7 +12,7 @@ namespace frontend {
 struct DisplayRequest {
   std::string name;  // "sdl", "terminal", "headless", or empty for the best available
   HeadlessOptions headless;
-  bool headlessOnlyOption = false;  // --keys or --snapshot was given
+  bool headlessOnlyOption = false;  // --keys, --snapshot or --key-pause was given
   bool fullscreen = false, smooth = false;
 };
 

@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <string>
 
+#include "frontend/frame_observer.h"
 #include "frontend/host_text.h"
 #include "frontend/snapshot.h"
+#include "machine/clock.h"
 #include "machine/host/clock.h"
 #include "machine/host/keyboard.h"
 #include "machine/video.h"
@@ -27,8 +29,11 @@ int RunHeadless(const machine::Config& config, const HeadlessOptions& options,
   };
 
   machine::Host host;
+  host.present = [] { ObserveFrame(); };
   host.keyWait = [&] {
     snapshot();
+    ObserveFrame(true);
+    if (options.keyWaitMicros) machine::clock::Advance(options.keyWaitMicros);
     if (nextKey >= options.keys.size()) {
       std::fflush(stdout);
       std::fprintf(stderr, "quandrelle: no more keys\n");

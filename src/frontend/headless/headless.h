@@ -14,6 +14,9 @@ namespace frontend {
 struct HeadlessOptions {
   std::vector<uint16_t> keys;  // fed one at a time when the program waits
   std::optional<std::filesystem::path> snapshotDir;
+  // How long each wait lasts before its key comes, as a person's would (a recording's pace;
+  // in virtual time the clock moves on by it, so nothing else about the run changes).
+  uint64_t keyWaitMicros = 0;
 };
 
 constexpr int NoMoreKeysStatus = 120;

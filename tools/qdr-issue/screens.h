@@ -1,0 +1,23 @@
+// The reader's built-in text screens: read from their sources (plain or with a SAUCE record),
+// and written back out with a record naming the issue.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "manifest.h"
+
+namespace issue {
+
+// Each screen's 4000 bytes of cells, in ScreenNames order; false with the problems.
+bool LoadScreens(const Manifest& manifest, std::array<std::string, ScreenCount>& cells,
+                 std::vector<std::string>& problems);
+
+// Writes OUT/NAME.BIN for each screen: its cells, then a SAUCE record with the issue's title,
+// group and date, iCE colours and 9-dot letter spacing. An existing file is not replaced.
+bool ExtractScreens(const Manifest& manifest, const std::filesystem::path& out,
+                    std::vector<std::string>& problems);
+
+}  // namespace issue
