@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csetjmp>
@@ -103,8 +104,9 @@ void OnError(png_structp png, png_const_charp message) {
 void OnWarning(png_structp, png_const_charp) {}
 
 // The encoding itself; nothing in here owns memory, so a libpng error may jump out of it.
-bool Encode(FILE* file, const Image& image, const std::vector<uint32_t>& colours,
-            const std::vector<png_bytep>& rows, int bitDepth, WriteContext& context) {
+// No colours: 24-bit RGB rows.
+bool Encode(FILE* file, int width, int height, const std::vector<uint32_t>& colours,
+            uint8_t* const* rows, int bitDepth, WriteContext& context) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &context, OnError, OnWarning);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
@@ -113,13 +115,12 @@ bool Encode(FILE* file, const Image& image, const std::vector<uint32_t>& colours
     return false;
   }
   png_init_io(png, file);
-  const png_uint_32 width = static_cast<png_uint_32>(image.width),
-                    height = static_cast<png_uint_32>(image.height);
+  const auto w = static_cast<png_uint_32>(width), h = static_cast<png_uint_32>(height);
   if (colours.empty()) {
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   } else {
-    png_set_IHDR(png, info, width, height, bitDepth, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, w, h, bitDepth, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color palette[256];
     for (size_t i = 0; i < colours.size(); ++i) {
@@ -133,10 +134,66 @@ bool Encode(FILE* file, const Image& image, const std::vector<uint32_t>& colours
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_set_compression_level(png, 2);
   png_write_info(png, info);
-  png_write_image(png, const_cast<png_bytepp>(rows.data()));
+  png_write_image(png, const_cast<png_bytepp>(rows));
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return true;
+}
+
+// Opens, encodes and closes; false with `error` naming the file.
+bool WriteRows(const std::filesystem::path& path, int width, int height,
+               const std::vector<uint32_t>& colours, uint8_t* const* rows, int bitDepth,
+               std::string* error) {
+  FILE* file = OpenOutput(path, error);
+  if (file == nullptr) return false;
+  WriteContext context;
+  const bool encoded = Encode(file, width, height, colours, rows, bitDepth, context);
+  const bool closed = std::fclose(file) == 0;
+  if (!encoded || !closed) {
+    if (error) *error = path.string() + ": " + (encoded ? "cannot write" : context.message);
+    return false;
+  }
+  return true;
+}
+
+// The palette of an indexed picture: its colours in the order they first appear (as
+// IndexColours finds them in the same picture in RGBA), indices of one colour sharing a slot.
+class PaletteOrder {
+ public:
+  explicit PaletteOrder(const IndexedImage& image) : image_(image) { slot_.fill(Unmet); }
+  // The index's slot, the next one when its colour is met here for the first time.
+  uint16_t Slot(uint8_t index) {
+    const uint16_t known = slot_[index];
+    return known != Unmet ? known : Meet(index);
+  }
+  // Two pixels' slots in a byte, the first in the high half (at most 16 colours).
+  uint8_t Pair(uint8_t first, uint8_t second) {
+    uint16_t a = slot_[first], b = slot_[second];
+    if ((a | b) & Unmet & ~0xFF) {  // a slot is below 256: one of the two is unmet
+      a = Slot(first);
+      b = Slot(second);
+    }
+    return static_cast<uint8_t>(a << 4 | b);
+  }
+  const std::vector<uint32_t>& Colours() const { return colours_; }
+
+ private:
+  static constexpr uint16_t Unmet = 0xFFFF;
+  uint16_t Meet(uint8_t index) {
+    const uint32_t rgb = image_.colours[index] & 0xFFFFFF;
+    const auto slot = std::find(colours_.begin(), colours_.end(), rgb) - colours_.begin();
+    if (slot == static_cast<ptrdiff_t>(colours_.size())) colours_.push_back(rgb);
+    return slot_[index] = static_cast<uint16_t>(slot);
+  }
+  const IndexedImage& image_;
+  std::array<uint16_t, 256> slot_;
+  std::vector<uint32_t> colours_;
+};
+
+// Four bits a pixel in palette slots, the first pixel in the high half of each byte.
+void PackNibbles(const uint8_t* from, size_t width, PaletteOrder& order, uint8_t* to) {
+  for (size_t x = 0; x + 1 < width; x += 2) to[x / 2] = order.Pair(from[x], from[x + 1]);
+  if (width % 2) to[width / 2] = static_cast<uint8_t>(order.Slot(from[width - 1]) << 4);
 }
 
 }  // namespace
@@ -180,19 +237,60 @@ bool WritePng(const std::filesystem::path& path, const Image& image, std::string
   } else {
     data = std::move(indices);
   }
-  std::vector<png_bytep> rows(image.height);
+  std::vector<uint8_t*> rows(image.height);
   for (size_t y = 0; y < rows.size(); ++y) rows[y] = &data[y * rowBytes];
+  return WriteRows(path, image.width, image.height, colours, rows.data(), bitDepth, error);
+}
 
-  FILE* file = OpenOutput(path, error);
-  if (file == nullptr) return false;
-  WriteContext context;
-  const bool encoded = Encode(file, image, colours, rows, bitDepth, context);
-  const bool closed = std::fclose(file) == 0;
-  if (!encoded || !closed) {
-    if (error) *error = path.string() + ": " + (encoded ? "cannot write" : context.message);
+bool WritePng(const std::filesystem::path& path, const IndexedImage& image, int shownHeight,
+              PngRows& scratch, std::string* error) {
+  const size_t width = static_cast<size_t>(image.width);
+  if (image.width <= 0 || image.height <= 0 || shownHeight <= 0 ||
+      image.pixels.size() != width * image.height) {
+    if (error) *error = path.string() + ": no picture to write";
     return false;
   }
-  return true;
+  // Each shown row with whether it repeats the row shown before it (the stretch, or the same
+  // pixels again): such a row is encoded from the same bytes and adds no colour.
+  const auto forEachRow = [&](auto&& body) {
+    const uint8_t* previous = nullptr;
+    for (int y = 0; y < shownHeight; ++y) {
+      const uint8_t* row =
+          &image.pixels[static_cast<size_t>(AspectSourceRow(y, image.height, shownHeight)) * width];
+      const bool repeat =
+          previous && (row == previous || std::memcmp(row, previous, width) == 0);
+      if (!repeat) previous = row;
+      body(y, row, repeat);
+    }
+  };
+  PaletteOrder order(image);
+  // Past 16 indices the depth depends on how many colours there are: they are counted first.
+  if (image.colourCount > 16) {
+    forEachRow([&](int, const uint8_t* row, bool repeat) {
+      if (repeat) return;
+      for (size_t x = 0; x < width; ++x) order.Slot(row[x]);
+    });
+  }
+  const int bitDepth = image.colourCount <= 16 || order.Colours().size() <= 16 ? 4 : 8;
+  const size_t rowBytes = bitDepth == 4 ? (width + 1) / 2 : width;
+  scratch.bytes.resize(rowBytes * shownHeight);
+  scratch.rows.resize(shownHeight);
+  uint8_t* next = scratch.bytes.data();
+  forEachRow([&](int y, const uint8_t* row, bool repeat) {
+    if (repeat) {
+      scratch.rows[y] = scratch.rows[y - 1];
+      return;
+    }
+    scratch.rows[y] = next;
+    if (bitDepth == 4) {
+      PackNibbles(row, width, order, next);
+    } else {
+      for (size_t x = 0; x < width; ++x) next[x] = static_cast<uint8_t>(order.Slot(row[x]));
+    }
+    next += rowBytes;
+  });
+  return WriteRows(path, image.width, shownHeight, order.Colours(), scratch.rows.data(), bitDepth,
+                   error);
 }
 
 bool ReadPng(const std::filesystem::path& path, Image& image, std::string* error) {

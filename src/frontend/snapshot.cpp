@@ -36,14 +36,15 @@ std::string DisplayText(const machine::video::State& state) {
 }
 
 std::string DisplayAttributes(const machine::video::State& state) {
-  std::string out;
-  char hex[3];
-  for (int row = 0; row < 25; ++row) {
+  constexpr char Hex[] = "0123456789abcdef";
+  std::string out(25 * 161, '\n');
+  char* at = out.data();
+  for (int row = 0; row < 25; ++row, ++at) {
     for (int column = 0; column < 80; ++column) {
-      std::snprintf(hex, sizeof hex, "%02x", state.text[(row * 80 + column) * 2 + 1]);
-      out += hex;
+      const uint8_t attr = state.text[(row * 80 + column) * 2 + 1];
+      *at++ = Hex[attr >> 4];
+      *at++ = Hex[attr & 15];
     }
-    out += "\n";
   }
   return out;
 }
@@ -52,9 +53,18 @@ bool WriteSnapshot(const std::filesystem::path& dir, int number, const machine::
                    uint64_t frame, std::string* error) {
   char stem[16];
   std::snprintf(stem, sizeof stem, "%04d", number);
-  Image image;
-  RenderDisplay(state, frame, image);
-  if (!WritePng(dir / (std::string(stem) + ".png"), DisplayAspect(image), error)) return false;
+  const std::filesystem::path png = dir / (std::string(stem) + ".png");
+  // The frame's indices go to the file as they are; the buffers serve the next snapshot too.
+  thread_local IndexedImage indexed;
+  thread_local PngRows rows;
+  if (RenderIndexed(state, frame, indexed)) {
+    if (!WritePng(png, indexed, AspectHeight(indexed.width, indexed.height), rows, error))
+      return false;
+  } else {
+    Image image;
+    RenderDisplay(state, frame, image);
+    if (!WritePng(png, DisplayAspect(image), error)) return false;
+  }
   if (!WriteFile(dir / (std::string(stem) + ".txt"), DisplayText(state), error)) return false;
   if (state.mode == machine::video::ModeText) {
     return WriteFile(dir / (std::string(stem) + ".attr"), DisplayAttributes(state), error);
