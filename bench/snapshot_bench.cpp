@@ -73,6 +73,7 @@ bool Encode(const StoredPicture& picture, const fs::path& path) {
       png_set_PLTE(png, info, picture.palette.data(), static_cast<int>(picture.palette.size()));
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_compression_level(png, 2);
+    png_set_check_for_invalid_index(png, 0);
     png_write_info(png, info);
     std::vector<png_bytep> rows;
     for (const auto& row : picture.rows) rows.push_back(const_cast<png_bytep>(row.data()));
@@ -95,7 +96,8 @@ std::string SessionKeys() {
   std::string keys;
   char buffer[4096];
   size_t got = 0;
-  while (pipe && (got = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0) keys.append(buffer, got);
+  while (pipe && (got = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0)
+    keys.append(buffer, got);
   while (!keys.empty() && keys.back() == '\n') keys.pop_back();
   return keys;
 }

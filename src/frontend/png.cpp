@@ -103,9 +103,16 @@ void OnError(png_structp png, png_const_charp message) {
 
 void OnWarning(png_structp, png_const_charp) {}
 
+// libpng's output gathered in memory, for a file written in one piece.
+void Append(png_structp png, png_bytep data, size_t length) {
+  static_cast<std::string*>(png_get_io_ptr(png))
+      ->append(reinterpret_cast<const char*>(data), length);
+}
+void Flush(png_structp) {}
+
 // The encoding itself; nothing in here owns memory, so a libpng error may jump out of it.
 // No colours: 24-bit RGB rows.
-bool Encode(FILE* file, int width, int height, const std::vector<uint32_t>& colours,
+bool Encode(std::string& bytes, int width, int height, const std::vector<uint32_t>& colours,
             uint8_t* const* rows, int bitDepth, WriteContext& context) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &context, OnError, OnWarning);
   if (png == nullptr) return false;
@@ -114,7 +121,7 @@ bool Encode(FILE* file, int width, int height, const std::vector<uint32_t>& colo
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, file);
+  png_set_write_fn(png, &bytes, Append, Flush);
   const auto w = static_cast<png_uint_32>(width), h = static_cast<png_uint_32>(height);
   if (colours.empty()) {
     png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
@@ -133,6 +140,8 @@ bool Encode(FILE* file, int width, int height, const std::vector<uint32_t>& colo
   // level takes much less time than the default for files a fifth larger.
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_set_compression_level(png, 2);
+  // Every index lies inside the palette here, so libpng need not look through each row.
+  png_set_check_for_invalid_index(png, 0);
   png_write_info(png, info);
   png_write_image(png, const_cast<png_bytepp>(rows));
   png_write_end(png, info);
@@ -140,61 +149,68 @@ bool Encode(FILE* file, int width, int height, const std::vector<uint32_t>& colo
   return true;
 }
 
-// Opens, encodes and closes; false with `error` naming the file.
-bool WriteRows(const std::filesystem::path& path, int width, int height,
-               const std::vector<uint32_t>& colours, uint8_t* const* rows, int bitDepth,
-               std::string* error) {
-  FILE* file = OpenOutput(path, error);
-  if (file == nullptr) return false;
+// Encodes into `bytes`; false with the reason in `error`.
+bool EncodeRows(int width, int height, const std::vector<uint32_t>& colours, uint8_t* const* rows,
+                int bitDepth, std::string& bytes, std::string* error) {
+  bytes.clear();
   WriteContext context;
-  const bool encoded = Encode(file, width, height, colours, rows, bitDepth, context);
-  const bool closed = std::fclose(file) == 0;
-  if (!encoded || !closed) {
-    if (error) *error = path.string() + ": " + (encoded ? "cannot write" : context.message);
-    return false;
-  }
-  return true;
+  if (Encode(bytes, width, height, colours, rows, bitDepth, context)) return true;
+  if (error) *error = context.message;
+  return false;
 }
 
 // The palette of an indexed picture: its colours in the order they first appear (as
 // IndexColours finds them in the same picture in RGBA), indices of one colour sharing a slot.
 class PaletteOrder {
  public:
-  explicit PaletteOrder(const IndexedImage& image) : image_(image) { slot_.fill(Unmet); }
+  static constexpr uint16_t Unmet = 0xFFFF;
+  // `pairs` (65536 entries, Unmet where never set) is the caller's, kept between pictures.
+  PaletteOrder(const IndexedImage& image, std::vector<uint16_t>& pairs)
+      : image_(image), pairs_(pairs) {
+    slot_.fill(Unmet);
+    for (unsigned a = 0; a < 16; ++a)
+      for (unsigned b = 0; b < 16; ++b) pairs_[a | b << 8] = Unmet;
+  }
   // The index's slot, the next one when its colour is met here for the first time.
   uint16_t Slot(uint8_t index) {
     const uint16_t known = slot_[index];
     return known != Unmet ? known : Meet(index);
   }
-  // Two pixels' slots in a byte, the first in the high half (at most 16 colours).
-  uint8_t Pair(uint8_t first, uint8_t second) {
-    uint16_t a = slot_[first], b = slot_[second];
-    if ((a | b) & Unmet & ~0xFF) {  // a slot is below 256: one of the two is unmet
-      a = Slot(first);
-      b = Slot(second);
+  // A row in slots at four bits a pixel, the first pixel in the high half of each byte (at
+  // most 16 colours). Two pixels at a time through the table of pairs met so far, keyed by
+  // the two indices; a pair not met yet meets its colours in pixel order.
+  void PackNibbles(const uint8_t* from, size_t width, uint8_t* to) {
+    uint16_t* const pairs = pairs_.data();  // in a register: the byte stores may alias members
+    const uint8_t* const end = from + (width & ~size_t{1});
+    for (; from != end; from += 2, ++to) {
+      const uint16_t packed = pairs[from[0] | from[1] << 8];
+      *to = static_cast<uint8_t>(packed != Unmet ? packed : MeetPair(from));
     }
-    return static_cast<uint8_t>(a << 4 | b);
+    if (width % 2) *to = static_cast<uint8_t>(Slot(*from) << 4);
   }
+  // False when a pixel's index lies past the picture's colours.
+  bool Valid() const { return valid_; }
   const std::vector<uint32_t>& Colours() const { return colours_; }
 
  private:
-  static constexpr uint16_t Unmet = 0xFFFF;
+  [[gnu::noinline]] uint16_t MeetPair(const uint8_t* pixels) {
+    const auto packed = static_cast<uint16_t>(Slot(pixels[0]) << 4 | Slot(pixels[1]));
+    if (pixels[0] < 16 && pixels[1] < 16) pairs_[pixels[0] | pixels[1] << 8] = packed;
+    return packed;
+  }
   uint16_t Meet(uint8_t index) {
+    if (index >= image_.colourCount) valid_ = false;
     const uint32_t rgb = image_.colours[index] & 0xFFFFFF;
     const auto slot = std::find(colours_.begin(), colours_.end(), rgb) - colours_.begin();
     if (slot == static_cast<ptrdiff_t>(colours_.size())) colours_.push_back(rgb);
     return slot_[index] = static_cast<uint16_t>(slot);
   }
   const IndexedImage& image_;
+  std::vector<uint16_t>& pairs_;
   std::array<uint16_t, 256> slot_;
   std::vector<uint32_t> colours_;
+  bool valid_ = true;
 };
-
-// Four bits a pixel in palette slots, the first pixel in the high half of each byte.
-void PackNibbles(const uint8_t* from, size_t width, PaletteOrder& order, uint8_t* to) {
-  for (size_t x = 0; x + 1 < width; x += 2) to[x / 2] = order.Pair(from[x], from[x + 1]);
-  if (width % 2) to[width / 2] = static_cast<uint8_t>(order.Slot(from[width - 1]) << 4);
-}
 
 }  // namespace
 
@@ -239,15 +255,20 @@ bool WritePng(const std::filesystem::path& path, const Image& image, std::string
   }
   std::vector<uint8_t*> rows(image.height);
   for (size_t y = 0; y < rows.size(); ++y) rows[y] = &data[y * rowBytes];
-  return WriteRows(path, image.width, image.height, colours, rows.data(), bitDepth, error);
+  std::string bytes;
+  if (!EncodeRows(image.width, image.height, colours, rows.data(), bitDepth, bytes, error)) {
+    if (error) *error = path.string() + ": " + *error;
+    return false;
+  }
+  return WriteOutputFile(path, bytes, error);
 }
 
-bool WritePng(const std::filesystem::path& path, const IndexedImage& image, int shownHeight,
-              PngRows& scratch, std::string* error) {
+bool EncodePng(const IndexedImage& image, int shownHeight, PngRows& scratch, std::string& bytes,
+               std::string* error) {
   const size_t width = static_cast<size_t>(image.width);
   if (image.width <= 0 || image.height <= 0 || shownHeight <= 0 ||
       image.pixels.size() != width * image.height) {
-    if (error) *error = path.string() + ": no picture to write";
+    if (error) *error = "no picture to write";
     return false;
   }
   // Each shown row with whether it repeats the row shown before it (the stretch, or the same
@@ -257,13 +278,13 @@ bool WritePng(const std::filesystem::path& path, const IndexedImage& image, int 
     for (int y = 0; y < shownHeight; ++y) {
       const uint8_t* row =
           &image.pixels[static_cast<size_t>(AspectSourceRow(y, image.height, shownHeight)) * width];
-      const bool repeat =
-          previous && (row == previous || std::memcmp(row, previous, width) == 0);
+      const bool repeat = previous && (row == previous || std::memcmp(row, previous, width) == 0);
       if (!repeat) previous = row;
       body(y, row, repeat);
     }
   };
-  PaletteOrder order(image);
+  if (scratch.pairs.size() != 65536) scratch.pairs.assign(65536, PaletteOrder::Unmet);
+  PaletteOrder order(image, scratch.pairs);
   // Past 16 indices the depth depends on how many colours there are: they are counted first.
   if (image.colourCount > 16) {
     forEachRow([&](int, const uint8_t* row, bool repeat) {
@@ -283,14 +304,30 @@ bool WritePng(const std::filesystem::path& path, const IndexedImage& image, int 
     }
     scratch.rows[y] = next;
     if (bitDepth == 4) {
-      PackNibbles(row, width, order, next);
+      order.PackNibbles(row, width, next);
     } else {
       for (size_t x = 0; x < width; ++x) next[x] = static_cast<uint8_t>(order.Slot(row[x]));
     }
     next += rowBytes;
   });
-  return WriteRows(path, image.width, shownHeight, order.Colours(), scratch.rows.data(), bitDepth,
-                   error);
+  if (!order.Valid()) {
+    if (error) *error = "a pixel has no colour";
+    return false;
+  }
+  return EncodeRows(image.width, shownHeight, order.Colours(), scratch.rows.data(), bitDepth, bytes,
+                    error);
+}
+
+bool WriteOutputFile(const std::filesystem::path& path, std::string_view bytes,
+                     std::string* error) {
+  FILE* file = OpenOutput(path, error);
+  if (file == nullptr) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  if (std::fclose(file) != 0 || !written) {
+    if (error) *error = path.string() + ": cannot write";
+    return false;
+  }
+  return true;
 }
 
 bool ReadPng(const std::filesystem::path& path, Image& image, std::string* error) {

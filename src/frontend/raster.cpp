@@ -66,29 +66,15 @@ constexpr std::array<uint64_t, 256> MakeSpread() {
 }
 constexpr std::array<uint64_t, 256> Spread = MakeSpread();
 
-// The eight dots of a glyph line: `fg` where a bit is set, else `bg`.
-inline void PutDots(uint32_t* dst, uint8_t bits, uint32_t fg, uint32_t bg) {
-  const uint32_t diff = fg ^ bg;
-  const uint32_t* mask = Dots[bits].data();
-  Four low, high;
-  std::memcpy(&low, mask, sizeof low);
-  std::memcpy(&high, mask + 4, sizeof high);
-  low = bg ^ (low & diff);
-  high = bg ^ (high & diff);
-  std::memcpy(dst, &low, sizeof low);
-  std::memcpy(dst + 4, &high, sizeof high);
-}
-inline void PutDots(uint8_t* dst, uint8_t bits, uint8_t fg, uint8_t bg) {
-  const uint64_t mask = Spread[bits] * 0xFF, fill = bg * 0x0101010101010101ull;
-  StoreEight(dst, fill ^ (mask & ((fg ^ bg) * 0x0101010101010101ull)));
-}
-
-// What a text row's cells show, worked out once for all of the row's scan lines.
+// What a text row's cells show, worked out once for all of the row's scan lines: for index
+// bytes also each cell's background and its difference to the foreground in every byte of a
+// word, so that a line of eight dots is fill ^ (dots & diff).
 template <typename Pixel>
 struct CellRow {
   std::array<Pixel, 80> fg, bg;
   std::array<const uint8_t*, 80> glyph;
-  std::array<bool, 80> ninth;  // line-graphics characters repeat dot 8 in dot 9
+  std::array<uint8_t, 80> ninth;  // 1: a line-graphics character repeats dot 8 in dot 9
+  std::array<uint64_t, 80> fill, diff;
 };
 
 template <typename Pixel>
@@ -103,11 +89,34 @@ void LoadCellRow(const State& s, int row, const Sixteen<Pixel>& colour, uint64_t
         (static_cast<size_t>(row) * 80 + column) * 2 % machine::video::TextWindowBytes;
     const uint8_t ch = s.text[offset], attr = s.text[offset + 1];
     const Pixel bg = colour[blinkMode ? (attr >> 4) & 7 : attr >> 4];
+    const Pixel fg = blinkMode && (attr & 0x80) && !blinkVisible ? bg : colour[attr & 0x0F];
     cells.bg[column] = bg;
-    cells.fg[column] = blinkMode && (attr & 0x80) && !blinkVisible ? bg : colour[attr & 0x0F];
+    cells.fg[column] = fg;
     cells.glyph[column] = font + ch * 16;
     cells.ninth[column] = lineGraphics && ch >= 0xC0 && ch <= 0xDF;
+    if constexpr (std::is_same_v<Pixel, uint8_t>) {
+      cells.fill[column] = bg * 0x0101010101010101ull;
+      cells.diff[column] = (fg ^ bg) * 0x0101010101010101ull;
+    }
   }
+}
+
+// The eight dots of a glyph line of cell `column`: its foreground where a bit is set, else
+// its background.
+inline void PutDots(uint32_t* dst, uint8_t bits, const CellRow<uint32_t>& cells, int column) {
+  const uint32_t bg = cells.bg[column], diff = cells.fg[column] ^ bg;
+  const uint32_t* mask = Dots[bits].data();
+  Four low, high;
+  std::memcpy(&low, mask, sizeof low);
+  std::memcpy(&high, mask + 4, sizeof high);
+  low = bg ^ (low & diff);
+  high = bg ^ (high & diff);
+  std::memcpy(dst, &low, sizeof low);
+  std::memcpy(dst + 4, &high, sizeof high);
+}
+inline void PutDots(uint8_t* dst, uint8_t bits, const CellRow<uint8_t>& cells, int column) {
+  const uint64_t dots = Spread[bits] * 0xFF;
+  StoreEight(dst, cells.fill[column] ^ (dots & cells.diff[column]));
 }
 
 template <typename Pixel>
@@ -128,9 +137,8 @@ void RenderText(const State& s, uint64_t frame, const Sixteen<Pixel>& colour, Pi
     Pixel* dst = start;
     for (int column = 0; column < 80; ++column, dst += 9) {
       const uint8_t bits = glyphLine < 16 ? cells.glyph[column][glyphLine] : 0;
-      const Pixel fg = cells.fg[column], bg = cells.bg[column];
-      PutDots(dst, bits, fg, bg);
-      dst[8] = cells.ninth[column] && (bits & 1) ? fg : bg;
+      PutDots(dst, bits, cells, column);
+      dst[8] = bits & cells.ninth[column] ? cells.fg[column] : cells.bg[column];
     }
     if (cursorOn && row == s.cursorRow && glyphLine >= cursorStart && glyphLine <= cursorEnd) {
       std::fill_n(start + s.cursorColumn * 9, 9, cells.fg[s.cursorColumn]);
@@ -209,9 +217,10 @@ Image DisplayAspect(const Image& raster) {
   out.height = shown;
   out.pixels.resize(static_cast<size_t>(out.width) * shown);
   for (int y = 0; y < shown; ++y) {
-    std::copy_n(&raster.pixels[static_cast<size_t>(AspectSourceRow(y, raster.height, shown)) *
-                               raster.width],
-                raster.width, &out.pixels[static_cast<size_t>(y) * out.width]);
+    std::copy_n(
+        &raster
+             .pixels[static_cast<size_t>(AspectSourceRow(y, raster.height, shown)) * raster.width],
+        raster.width, &out.pixels[static_cast<size_t>(y) * out.width]);
   }
   return out;
 }

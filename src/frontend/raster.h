@@ -20,7 +20,7 @@ struct Image {
 // 16 in text mode and mode 10h, 256 in mode 13h.
 struct IndexedImage {
   int width = 0, height = 0;
-  std::vector<uint8_t> pixels;  // row-major
+  std::vector<uint8_t> pixels;          // row-major
   std::array<uint32_t, 256> colours{};  // 0xAARRGGBB
   int colourCount = 0;
 };
