@@ -90,7 +90,8 @@ TEST(Snapshot, NoFileIsWrittenThroughAPlantedLink) {
 TEST(Snapshot, TextAndAttributesOfTheCells) {
   const State s = Menu();
   const std::string text = frontend::DisplayText(s);
-  EXPECT_EQ(text.substr(0, 81), "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZAB\n");
+  EXPECT_EQ(text.substr(0, 81),
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZAB\n");
   const std::string attributes = frontend::DisplayAttributes(s);
   ASSERT_EQ(attributes.size(), 25u * 161);
   EXPECT_EQ(attributes.substr(0, 4), "1717");

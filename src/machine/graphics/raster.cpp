@@ -44,31 +44,62 @@ void FillSpan(int y, int x1, int x2, const ClipRect& clip) {
 }
 
 void PenBegin(uint8_t color, bool useWriteMode) {
-  PenFlush(Pen);  // a figure left unfinished still reaches the screen
+  PenEnd();  // a figure left unfinished still reaches the screen
   Pen.color = color & 15;
   Pen.xorMode = useWriteMode && Lib().writeMode == XORPut;
   Pen.clip = CurrentClip();
-  Pen.firstRow = ScreenHeight;
-  Pen.lastRow = -1;
   Pen.planes = video::Plane(0);
-  Pen.bits = 0;
-  for (int p = 0; p < 4; ++p) Pen.bits |= (Pen.color >> p & 1 ? 0xFFu : 0u) << 8 * p;
 }
 
 void PenEnd() {
-  PenFlush(Pen);
-  if (!Pen.xorMode || Pen.lastRow < 0) return;
-  // Whole rows, so a word at a time (a row is ten words).
-  const int first = Pen.firstRow * RowBytes, end = (Pen.lastRow + 1) * RowBytes;
-  for (int p = 0; p < 4; ++p) {
-    if ((Pen.color >> p & 1) == 0) continue;
-    uint8_t* plane = video::Plane(p);
-    for (int o = first; o < end; o += 8)
-      StoreWord(plane + o, LoadWord(plane + o) ^ LoadWord(&PenMask[o]));
+  if (Pen.lastRow < 0) return;
+  // The touched bytes of each touched row, a word at a time (a row is ten words).
+  uint64_t colour[4];
+  for (int p = 0; p < 4; ++p) colour[p] = (Pen.color >> p & 1) ? ~uint64_t{0} : 0;
+  uint8_t* const planes = Pen.planes;
+  uint8_t* const mask = PenMask.data();
+  const bool flip = Pen.xorMode;
+  const int first = Pen.firstByte & ~7, last = Pen.lastByte;
+  constexpr int Stride = video::PlaneBytes;
+  for (int row = Pen.firstRow * RowBytes; row <= Pen.lastRow * RowBytes; row += RowBytes) {
+    for (int o = row + first; o <= row + last; o += 8) {
+      const uint64_t bits = LoadWord(mask + o);
+      if (bits == 0) continue;
+      StoreWord(mask + o, 0);
+      uint8_t* const at = planes + o;
+      for (int p = 0; p < 4; ++p) {
+        const uint64_t was = LoadWord(at + p * Stride);
+        StoreWord(at + p * Stride,
+                  flip ? was ^ (bits & colour[p]) : (was & ~bits) | (bits & colour[p]));
+      }
+    }
   }
-  std::memset(PenMask.data() + first, 0, end - first);
-  Pen.lastRow = -1;
   Pen.firstRow = ScreenHeight;
+  Pen.firstByte = RowBytes;
+  Pen.lastRow = Pen.lastByte = -1;
+}
+
+// The pixels of a thin line wholly inside the clip into the mask: from (x, row offset), a
+// major step every pixel and a minor one when the error runs out, taken through a mask and
+// not a branch, as on a sloping line it comes at no rhythm a branch predictor could follow.
+template <bool XMajor, bool Solid>
+void ThinLine(int x, int row, int major, int minor, int steps, int error, int majorDelta,
+              int minorDelta, uint16_t pattern) {
+  uint8_t* const mask = PenMask.data();
+  for (int step = 0; step <= steps; ++step) {
+    if (Solid || (pattern & (1u << (step & 15))))
+      mask[row + (x >> 3)] |= static_cast<uint8_t>(0x80 >> (x & 7));
+    error -= minorDelta;
+    const int late = error >> 31;  // all ones once the error has run out
+    error += majorDelta & late;
+    if constexpr (XMajor) {
+      x += major;
+      row += minor & late;
+    } else {
+      row += major;
+      x += minor & late;
+    }
+  }
 }
 
 void PenLine(int x1, int y1, int x2, int y2, uint16_t pattern, int thickness) {
@@ -97,6 +128,19 @@ void PenLine(int x1, int y1, int x2, int y2, uint16_t pattern, int thickness) {
   const int steps = xMajor ? dx : dy;
   int x = x1, y = y1;
   int error = steps - steps / 2 - 1;
+  const int left = std::min(x1, x2) - reach, right = std::max(x1, x2) + reach;
+  const int top = y1 - reach, bottom = y2 + reach;
+  if (reach == 0 && left >= c.left && right <= c.right && top >= c.top && bottom <= c.bottom) {
+    // A thin line inside the clip, the usual case: no pixel needs a test of its own.
+    PenTouch(pen, left, top, right, bottom);
+    Pen = pen;
+    const int row = y * RowBytes, rowStep = sy * RowBytes;
+    const auto line = xMajor ? (pattern == 0xFFFF ? ThinLine<true, true> : ThinLine<true, false>)
+                             : (pattern == 0xFFFF ? ThinLine<false, true> : ThinLine<false, false>);
+    line(x, row, xMajor ? sx : rowStep, xMajor ? rowStep : sx, steps, error, xMajor ? dx : dy,
+         xMajor ? dy : dx, pattern);
+    return;
+  }
   for (int step = 0; step <= steps; ++step) {
     if (pattern & (1u << (step & 15))) {
       PenPlot(pen, x, y);
