@@ -125,7 +125,7 @@ struct PenState {
   uint8_t* planes = nullptr;  // plane 0; plane p lies PlaneBytes * p further on
 };
 extern PenState Pen;
-extern std::array<uint8_t, RowBytes * ScreenHeight> PenMask;
+extern std::array<uint8_t, RowBytes * ScreenHeight + 8> PenMask;  // a word past the last row
 
 void PenBegin(uint8_t color, bool useWriteMode);
 void PenEnd();

@@ -109,13 +109,12 @@ int BitOf(int x) {
 // closed), a pixel is inside when an odd number of crossings lie at or left of it, or
 // left of it only (the last pixel of a span), or when it is a crossing itself (a span of
 // one pixel is two crossings at one x). That needs no sorting. Writes the row's inside
-// pixels within `clip` (words 1..10, bit i the pixel 64 (w - 1) + i) in the fill pattern
-// and colour, over words first..last, and clears the crossings.
-void PaintCrossed(int y, int first, int last, const std::array<uint64_t, RowWords>& clip) {
-  const uint64_t pattern = Repeat(CurrentFillPattern()[y & 7]);
-  const uint8_t color = Lib().fillColor;
-  uint64_t value[4];
-  for (int p = 0; p < 4; ++p) value[p] = (color >> p & 1) ? pattern : 0;
+// pixels within `clip` (words 1..10, bit i the pixel 64 (w - 1) + i) over words
+// first..last, and clears the crossings.
+// `value` holds the row's word of the fill in each plane.
+using PlaneWords = std::array<uint64_t, 4>;
+void PaintCrossed(int y, int first, int last, const std::array<uint64_t, RowWords>& clip,
+                  const PlaneWords& value) {
   uint8_t* const row = machine::video::Plane(0) + y * RowBytes;
   constexpr int Stride = machine::video::PlaneBytes;
   uint64_t before = Toggles[0] >> 63;  // the parity of the crossings left of the word
@@ -162,7 +161,17 @@ void FillEdges() {
   // The words the crossings can fall in, and the pixels the clip leaves.
   const int first = BitOf(minX) >> 6, last = BitOf(maxX) >> 6;
   std::array<uint64_t, RowWords> inClip{};
-  for (int x = clip.left; x <= clip.right; ++x) inClip[BitOf(x) >> 6] |= uint64_t{1} << (x & 63);
+  for (int w = 1; w < RowWords - 1; ++w) {
+    const int left = std::clamp(clip.left - 64 * (w - 1), 0, 64);
+    const int right = std::clamp(clip.right + 1 - 64 * (w - 1), 0, 64);  // past the last
+    if (left < right) inClip[w] = (~uint64_t{0} >> (64 - (right - left))) << left;
+  }
+  // The fill's words in each plane, for each of the pattern's eight rows.
+  std::array<PlaneWords, 8> fill;
+  for (int r = 0; r < 8; ++r) {
+    for (int p = 0; p < 4; ++p)
+      fill[r][p] = (Lib().fillColor >> p & 1) ? Repeat(CurrentFillPattern()[r]) : 0;
+  }
   const int firstRow = std::max(Edges[0].y0, clip.top), lastRow = std::min(maxY - 1, clip.bottom);
   Active.clear();
   size_t next = 0;
@@ -182,7 +191,7 @@ void FillEdges() {
       Active.push_back(Activate(Edges[next], y));
       Cross(Active.back().x);
     }
-    PaintCrossed(y, first, last, inClip);
+    PaintCrossed(y, first, last, inClip, fill[y & 7]);
   }
 }
 

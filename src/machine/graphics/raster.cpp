@@ -15,7 +15,7 @@ namespace video = machine::video;
 }  // namespace
 
 PenState Pen;
-std::array<uint8_t, RowBytes * ScreenHeight> PenMask{};
+std::array<uint8_t, RowBytes * ScreenHeight + 8> PenMask{};
 
 uint8_t ReadScreenPixel(int x, int y) {
   if (x < 0 || y < 0 || x >= ScreenWidth || y >= ScreenHeight) return 0;
@@ -102,6 +102,33 @@ void ThinLine(int x, int row, int major, int minor, int steps, int error, int ma
   }
 }
 
+// A solid thin line along the rows (inside the clip) a run of pixels at a time, each run one
+// store into the mask: pixel by pixel, a run's stores would wait on each other. The run on
+// a row ends where the error runs out: k pixels with k the least such that error - k * dy
+// goes below 0; after the first, every run is dx / dy pixels or one more.
+void ThinRuns(int x, int row, int sx, int rowStep, int steps, int error, int dx, int dy) {
+  int left = steps + 1;
+  int run = dy == 0 ? left : error < 0 ? 1 : error / dy + 1;
+  const int whole = dy == 0 ? 0 : dx / dy;
+  for (;;) {
+    run = std::min(run, left);
+    for (int from = sx > 0 ? x : x - run + 1, pixels = run; pixels > 0;) {
+      const int count = std::min(pixels, 56);  // within one word from its byte
+      const uint64_t bits = (~uint64_t{0} >> (64 - count)) << (from & 7);
+      uint8_t* const at = &PenMask[row + (from >> 3)];
+      StoreWord(at, LoadWord(at) | MirrorBytes(bits));  // to plane bytes, bit 7 the leftmost
+      from += count;
+      pixels -= count;
+    }
+    left -= run;
+    if (left == 0) return;
+    x += sx * run;
+    row += rowStep;
+    error += dx - run * dy;
+    run = whole + (error >= whole * dy);
+  }
+}
+
 void PenLine(int x1, int y1, int x2, int y2, uint16_t pattern, int thickness) {
   const int reach = thickness > 1 ? 1 : 0;
   PenState pen = Pen;
@@ -135,10 +162,15 @@ void PenLine(int x1, int y1, int x2, int y2, uint16_t pattern, int thickness) {
     PenTouch(pen, left, top, right, bottom);
     Pen = pen;
     const int row = y * RowBytes, rowStep = sy * RowBytes;
-    const auto line = xMajor ? (pattern == 0xFFFF ? ThinLine<true, true> : ThinLine<true, false>)
-                             : (pattern == 0xFFFF ? ThinLine<false, true> : ThinLine<false, false>);
-    line(x, row, xMajor ? sx : rowStep, xMajor ? rowStep : sx, steps, error, xMajor ? dx : dy,
-         xMajor ? dy : dx, pattern);
+    if (xMajor && pattern == 0xFFFF) {
+      ThinRuns(x, row, sx, rowStep, steps, error, dx, dy);
+    } else if (xMajor) {
+      ThinLine<true, false>(x, row, sx, rowStep, steps, error, dx, dy, pattern);
+    } else if (pattern == 0xFFFF) {
+      ThinLine<false, true>(x, row, rowStep, sx, steps, error, dy, dx, pattern);
+    } else {
+      ThinLine<false, false>(x, row, rowStep, sx, steps, error, dy, dx, pattern);
+    }
     return;
   }
   for (int step = 0; step <= steps; ++step) {
