@@ -79,49 +79,60 @@ void PenEnd() {
   Pen.lastRow = Pen.lastByte = -1;
 }
 
-// The pixels of a thin line wholly inside the clip into the mask: from (x, row offset), a
-// major step every pixel and a minor one when the error runs out, taken through a mask and
-// not a branch, as on a sloping line it comes at no rhythm a branch predictor could follow.
-template <bool XMajor, bool Solid>
-void ThinLine(int x, int row, int major, int minor, int steps, int error, int majorDelta,
-              int minorDelta, uint16_t pattern) {
+// A steep thin line (inside the clip) into the mask, a pixel a row from (x, row offset): x
+// steps when the error runs out, through a mask and not a branch, as on a sloping line that
+// comes at no rhythm a branch predictor could follow.
+template <bool Solid>
+void SteepLine(int x, int row, int sx, int steps, int error, int dx, int dy, uint16_t pattern) {
   uint8_t* const mask = PenMask.data();
   for (int step = 0; step <= steps; ++step) {
     if (Solid || (pattern & (1u << (step & 15))))
       mask[row + (x >> 3)] |= static_cast<uint8_t>(0x80 >> (x & 7));
-    error -= minorDelta;
+    row += RowBytes;
+    error -= dx;
     const int late = error >> 31;  // all ones once the error has run out
-    error += majorDelta & late;
-    if constexpr (XMajor) {
-      x += major;
-      row += minor & late;
-    } else {
-      row += major;
-      x += minor & late;
-    }
+    error += dy & late;
+    x += sx & late;
   }
 }
 
-// A solid thin line along the rows (inside the clip) a run of pixels at a time, each run one
-// store into the mask: pixel by pixel, a run's stores would wait on each other. The run on
-// a row ends where the error runs out: k pixels with k the least such that error - k * dy
-// goes below 0; after the first, every run is dx / dy pixels or one more.
-void ThinRuns(int x, int row, int sx, int rowStep, int steps, int error, int dx, int dy) {
-  int left = steps + 1;
-  int run = dy == 0 ? left : error < 0 ? 1 : error / dy + 1;
+// The 16-bit line pattern from its bit `first` on, repeated across a word.
+uint64_t PatternFrom(uint16_t pattern, int first) {
+  first &= 15;
+  const uint16_t turned = static_cast<uint16_t>(pattern >> first | pattern << (16 - first));
+  return turned * 0x0001000100010001ull;
+}
+
+// A flat thin line (inside the clip) a run of pixels at a time, each run one store into the
+// mask: pixel by pixel, a run's stores would wait on each other. The run on a row ends where
+// the error runs out: k pixels with k the least such that error - k * dy goes below 0; after
+// the first, every run is dx / dy pixels or one more. Step s of the line takes bit (s & 15)
+// of the pattern: leftwards, the pixels of a run meet the pattern backwards.
+void FlatRuns(int x, int row, int sx, int rowStep, int steps, int error, int dx, int dy,
+              uint16_t pattern) {
+  uint16_t backwards = pattern;
+  if (sx < 0) {
+    backwards = 0;
+    for (int b = 0; b < 16; ++b) backwards |= static_cast<uint16_t>((pattern >> b & 1) << (15 - b));
+  }
+  int done = 0, run = dy == 0 ? steps + 1 : error < 0 ? 1 : error / dy + 1;
   const int whole = dy == 0 ? 0 : dx / dy;
   for (;;) {
-    run = std::min(run, left);
+    run = std::min(run, steps + 1 - done);
     for (int from = sx > 0 ? x : x - run + 1, pixels = run; pixels > 0;) {
-      const int count = std::min(pixels, 56);  // within one word from its byte
-      const uint64_t bits = (~uint64_t{0} >> (64 - count)) << (from & 7);
+      const int count = std::min(pixels, 48);  // within one word from its byte
+      // The step of the run's leftmost pixel here, counting up rightwards or leftwards.
+      const int step = done + (sx > 0 ? from - x : x - from);
+      const uint64_t shown =
+          sx > 0 ? PatternFrom(pattern, step) : PatternFrom(backwards, 15 - step);
+      const uint64_t bits = (shown & ~uint64_t{0} >> (64 - count)) << (from & 7);
       uint8_t* const at = &PenMask[row + (from >> 3)];
       StoreWord(at, LoadWord(at) | MirrorBytes(bits));  // to plane bytes, bit 7 the leftmost
       from += count;
       pixels -= count;
     }
-    left -= run;
-    if (left == 0) return;
+    done += run;
+    if (done > steps) return;
     x += sx * run;
     row += rowStep;
     error += dx - run * dy;
@@ -162,14 +173,12 @@ void PenLine(int x1, int y1, int x2, int y2, uint16_t pattern, int thickness) {
     PenTouch(pen, left, top, right, bottom);
     Pen = pen;
     const int row = y * RowBytes, rowStep = sy * RowBytes;
-    if (xMajor && pattern == 0xFFFF) {
-      ThinRuns(x, row, sx, rowStep, steps, error, dx, dy);
-    } else if (xMajor) {
-      ThinLine<true, false>(x, row, sx, rowStep, steps, error, dx, dy, pattern);
+    if (xMajor) {
+      FlatRuns(x, row, sx, rowStep, steps, error, dx, dy, pattern);
     } else if (pattern == 0xFFFF) {
-      ThinLine<false, true>(x, row, rowStep, sx, steps, error, dy, dx, pattern);
+      SteepLine<true>(x, row, sx, steps, error, dx, dy, pattern);
     } else {
-      ThinLine<false, false>(x, row, rowStep, sx, steps, error, dy, dx, pattern);
+      SteepLine<false>(x, row, sx, steps, error, dx, dy, pattern);
     }
     return;
   }
