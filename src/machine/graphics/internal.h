@@ -128,7 +128,15 @@ extern PenState Pen;
 extern std::array<uint8_t, RowBytes * ScreenHeight + 8> PenMask;  // a word past the last row
 
 void PenBegin(uint8_t color, bool useWriteMode);
-void PenEnd();
+// Writes the figure to the screen; rows doneFirst..doneLast are left out, as a polygon fill
+// has written them along with its interior.
+void PenEnd(int doneFirst = 0, int doneLast = -1);
+
+// A plane word with the pen's pixels `bits` drawn in: in the colour (`colour`, the colour's
+// bit of the plane in every bit), or flipped where the colour has a bit in XOR mode.
+inline uint64_t PenDraw(uint64_t was, uint64_t bits, uint64_t colour, bool flip) {
+  return flip ? was ^ (bits & colour) : (was & ~bits) | (bits & colour);
+}
 
 // Widens the area the mask touches to cover x1..x2 of rows y1..y2 (on the screen).
 inline void PenTouch(PenState& pen, int x1, int y1, int x2, int y2) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "machine/graphics/internal.h"
@@ -111,11 +112,15 @@ int BitOf(int x) {
 // one pixel is two crossings at one x). That needs no sorting. Writes the row's inside
 // pixels within `clip` (words 1..10, bit i the pixel 64 (w - 1) + i) over words
 // first..last, and clears the crossings.
-// `value` holds the row's word of the fill in each plane.
+// `value` holds the row's word of the fill in each plane. The pen's pixels on the row (the
+// polygon's outline, gathered first) go on in the same write, over the interior, and leave
+// the mask: `outline` holds the pen's colour in each plane.
 using PlaneWords = std::array<uint64_t, 4>;
 void PaintCrossed(int y, int first, int last, const std::array<uint64_t, RowWords>& clip,
-                  const PlaneWords& value) {
+                  const PlaneWords& value, const PlaneWords& outline) {
   uint8_t* const row = machine::video::Plane(0) + y * RowBytes;
+  uint8_t* const pen = PenMask.data() + y * RowBytes;
+  const bool flip = Pen.xorMode;
   constexpr int Stride = machine::video::PlaneBytes;
   uint64_t before = Toggles[0] >> 63;  // the parity of the crossings left of the word
   Toggles[0] = Crossed[0] = Toggles[RowWords - 1] = Crossed[RowWords - 1] = 0;
@@ -135,21 +140,27 @@ void PaintCrossed(int y, int first, int last, const std::array<uint64_t, RowWord
       Toggles[w] = Crossed[w] = 0;
     }
     uint8_t* const at = row + 8 * (w - 1);
-    if (inside == ~uint64_t{0}) {
+    uint8_t* const drawn = pen + 8 * (w - 1);
+    const uint64_t lines = LoadWord(drawn);
+    if (lines != 0) StoreWord(drawn, 0);
+    if (inside == ~uint64_t{0} && lines == 0) {
       for (int p = 0; p < 4; ++p) StoreWord(at + p * Stride, value[p]);
-    } else if (inside != 0) {
+    } else if ((inside | lines) != 0) {
       const uint64_t mask = MirrorBytes(inside);  // to plane bytes, bit 7 the leftmost
-      for (int p = 0; p < 4; ++p)
-        StoreWord(at + p * Stride, (LoadWord(at + p * Stride) & ~mask) | (value[p] & mask));
+      for (int p = 0; p < 4; ++p) {
+        const uint64_t filled = (LoadWord(at + p * Stride) & ~mask) | (value[p] & mask);
+        StoreWord(at + p * Stride, PenDraw(filled, lines, outline[p], flip));
+      }
     }
   }
 }
 
 // Rows from the top point to the bottom one; an edge crosses row y when y0 <= y < y1, at
 // x0 + (y - y0)(x1 - x0)/(y1 - y0) truncated toward zero; spans are inclusive, even-odd,
-// between the crossings in order. The edges enter in order of their upper ends.
-void FillEdges() {
-  if (Edges.empty()) return;
+// between the crossings in order. The edges enter in order of their upper ends. The pen's
+// pixels on these rows are written too; returns the rows written.
+std::pair<int, int> FillEdges() {
+  if (Edges.empty()) return {0, -1};
   const ClipRect clip = CurrentClip();
   std::sort(Edges.begin(), Edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
   int maxY = Edges[0].y1, minX = Edges[0].x0, maxX = Edges[0].x0;
@@ -158,19 +169,26 @@ void FillEdges() {
     minX = std::min({minX, e.x0, e.x1});
     maxX = std::max({maxX, e.x0, e.x1});
   }
-  // The words the crossings can fall in, and the pixels the clip leaves.
-  const int first = BitOf(minX) >> 6, last = BitOf(maxX) >> 6;
+  // The words the crossings can fall in or the pen has drawn in, and the pixels the clip
+  // leaves.
+  int first = BitOf(minX) >> 6, last = BitOf(maxX) >> 6;
+  if (Pen.lastByte >= 0) {
+    first = std::min(first, (Pen.firstByte >> 3) + 1);
+    last = std::max(last, (Pen.lastByte >> 3) + 1);
+  }
   std::array<uint64_t, RowWords> inClip{};
   for (int w = 1; w < RowWords - 1; ++w) {
     const int left = std::clamp(clip.left - 64 * (w - 1), 0, 64);
     const int right = std::clamp(clip.right + 1 - 64 * (w - 1), 0, 64);  // past the last
     if (left < right) inClip[w] = (~uint64_t{0} >> (64 - (right - left))) << left;
   }
-  // The fill's words in each plane, for each of the pattern's eight rows.
+  // The fill's words in each plane, for each of the pattern's eight rows; the pen's.
   std::array<PlaneWords, 8> fill;
-  for (int r = 0; r < 8; ++r) {
-    for (int p = 0; p < 4; ++p)
+  PlaneWords outline;
+  for (int p = 0; p < 4; ++p) {
+    for (int r = 0; r < 8; ++r)
       fill[r][p] = (Lib().fillColor >> p & 1) ? Repeat(CurrentFillPattern()[r]) : 0;
+    outline[p] = (Pen.color >> p & 1) ? ~uint64_t{0} : 0;
   }
   const int firstRow = std::max(Edges[0].y0, clip.top), lastRow = std::min(maxY - 1, clip.bottom);
   Active.clear();
@@ -191,8 +209,9 @@ void FillEdges() {
       Active.push_back(Activate(Edges[next], y));
       Cross(Active.back().x);
     }
-    PaintCrossed(y, first, last, inClip, fill[y & 7]);
+    PaintCrossed(y, first, last, inClip, fill[y & 7], outline);
   }
+  return {firstRow, lastRow};
 }
 
 }  // namespace
@@ -240,8 +259,7 @@ void Bar(int x1, int y1, int x2, int y2) {
 void FillPoly(uint16_t numPoints, const PointType* points) {
   if (!Ready() || numPoints == 0 || points == nullptr) return;
   const LibraryState& lib = Lib();
-  CollectEdges(numPoints, points, lib.viewLeft, lib.viewTop);
-  FillEdges();
+  // The outline is gathered first, so that the interior's rows carry it onto the screen.
   const uint16_t pattern = CurrentLinePattern();
   PenBegin(lib.color, true);
   for (int i = 0; i < numPoints; ++i) {
@@ -250,7 +268,9 @@ void FillPoly(uint16_t numPoints, const PointType* points) {
     PenLine(a.x + lib.viewLeft, a.y + lib.viewTop, b.x + lib.viewLeft, b.y + lib.viewTop, pattern,
             lib.lineThickness);
   }
-  PenEnd();
+  CollectEdges(numPoints, points, lib.viewLeft, lib.viewTop);
+  const auto [first, last] = FillEdges();
+  PenEnd(first, last);
 }
 
 }  // namespace graphics

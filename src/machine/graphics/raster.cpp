@@ -51,7 +51,7 @@ void PenBegin(uint8_t color, bool useWriteMode) {
   Pen.planes = video::Plane(0);
 }
 
-void PenEnd() {
+void PenEnd(int doneFirst, int doneLast) {
   if (Pen.lastRow < 0) return;
   // The touched bytes of each touched row, a word at a time (a row is ten words).
   uint64_t colour[4];
@@ -61,18 +61,23 @@ void PenEnd() {
   const bool flip = Pen.xorMode;
   const int first = Pen.firstByte & ~7, last = Pen.lastByte;
   constexpr int Stride = video::PlaneBytes;
-  for (int row = Pen.firstRow * RowBytes; row <= Pen.lastRow * RowBytes; row += RowBytes) {
-    for (int o = row + first; o <= row + last; o += 8) {
-      const uint64_t bits = LoadWord(mask + o);
-      if (bits == 0) continue;
-      StoreWord(mask + o, 0);
-      uint8_t* const at = planes + o;
-      for (int p = 0; p < 4; ++p) {
-        const uint64_t was = LoadWord(at + p * Stride);
-        StoreWord(at + p * Stride,
-                  flip ? was ^ (bits & colour[p]) : (was & ~bits) | (bits & colour[p]));
+  const auto write = [&](int fromRow, int toRow) {
+    for (int y = fromRow; y <= toRow; ++y) {
+      for (int o = y * RowBytes + first; o <= y * RowBytes + last; o += 8) {
+        const uint64_t bits = LoadWord(mask + o);
+        if (bits == 0) continue;
+        StoreWord(mask + o, 0);
+        uint8_t* const at = planes + o;
+        for (int p = 0; p < 4; ++p)
+          StoreWord(at + p * Stride, PenDraw(LoadWord(at + p * Stride), bits, colour[p], flip));
       }
     }
+  };
+  if (doneFirst > doneLast) {
+    write(Pen.firstRow, Pen.lastRow);
+  } else {
+    write(Pen.firstRow, std::min(Pen.lastRow, doneFirst - 1));
+    write(std::max(Pen.firstRow, doneLast + 1), Pen.lastRow);
   }
   Pen.firstRow = ScreenHeight;
   Pen.firstByte = RowBytes;
@@ -103,31 +108,55 @@ uint64_t PatternFrom(uint16_t pattern, int first) {
   return turned * 0x0001000100010001ull;
 }
 
+// A run of `count` pixels from pixel `start` of a word, as plane bytes (bit 7 the leftmost).
+constexpr int LongestRun = 48;
+using RunTable = std::array<std::array<uint64_t, LongestRun + 1>, 8>;
+constexpr RunTable MakeRuns() {
+  RunTable runs{};
+  for (int start = 0; start < 8; ++start) {
+    for (int count = 1; count <= LongestRun; ++count)
+      runs[start][count] = MirrorBytes((~uint64_t{0} >> (64 - count)) << start);
+  }
+  return runs;
+}
+constexpr RunTable Runs = MakeRuns();
+
 // A flat thin line (inside the clip) a run of pixels at a time, each run one store into the
 // mask: pixel by pixel, a run's stores would wait on each other. The run on a row ends where
 // the error runs out: k pixels with k the least such that error - k * dy goes below 0; after
 // the first, every run is dx / dy pixels or one more. Step s of the line takes bit (s & 15)
 // of the pattern: leftwards, the pixels of a run meet the pattern backwards.
+template <bool Solid>
 void FlatRuns(int x, int row, int sx, int rowStep, int steps, int error, int dx, int dy,
               uint16_t pattern) {
   uint16_t backwards = pattern;
-  if (sx < 0) {
+  if (!Solid && sx < 0) {
     backwards = 0;
     for (int b = 0; b < 16; ++b) backwards |= static_cast<uint16_t>((pattern >> b & 1) << (15 - b));
   }
-  int done = 0, run = dy == 0 ? steps + 1 : error < 0 ? 1 : error / dy + 1;
-  const int whole = dy == 0 ? 0 : dx / dy;
+  // dx and dy make one division; the first run, from the error the line starts with
+  // (dx - dx / 2 - 1, that is (dx - 1) / 2), follows from its quotient and remainder:
+  // (dx - 1) / (2 dy) is half the quotient, less one when that halves evenly with no
+  // remainder.
+  const int whole = dy == 0 ? 0 : dx / dy, remainder = dy == 0 ? 0 : dx % dy;
+  int done = 0;
+  int run = dy == 0     ? steps + 1
+            : error < 0 ? 1
+                        : (whole >> 1) - (whole % 2 == 0 && remainder == 0) + 1;
   for (;;) {
     run = std::min(run, steps + 1 - done);
     for (int from = sx > 0 ? x : x - run + 1, pixels = run; pixels > 0;) {
-      const int count = std::min(pixels, 48);  // within one word from its byte
-      // The step of the run's leftmost pixel here, counting up rightwards or leftwards.
-      const int step = done + (sx > 0 ? from - x : x - from);
-      const uint64_t shown =
-          sx > 0 ? PatternFrom(pattern, step) : PatternFrom(backwards, 15 - step);
-      const uint64_t bits = (shown & ~uint64_t{0} >> (64 - count)) << (from & 7);
+      const int count = std::min(pixels, LongestRun);  // within one word from its byte
+      uint64_t bits = Runs[from & 7][count];
+      if constexpr (!Solid) {
+        // The step of the run's leftmost pixel here, counting up rightwards or leftwards.
+        const int step = done + (sx > 0 ? from - x : x - from);
+        const uint64_t shown =
+            sx > 0 ? PatternFrom(pattern, step) : PatternFrom(backwards, 15 - step);
+        bits &= MirrorBytes(shown << (from & 7));
+      }
       uint8_t* const at = &PenMask[row + (from >> 3)];
-      StoreWord(at, LoadWord(at) | MirrorBytes(bits));  // to plane bytes, bit 7 the leftmost
+      StoreWord(at, LoadWord(at) | bits);
       from += count;
       pixels -= count;
     }
@@ -174,7 +203,8 @@ void PenLine(int x1, int y1, int x2, int y2, uint16_t pattern, int thickness) {
     Pen = pen;
     const int row = y * RowBytes, rowStep = sy * RowBytes;
     if (xMajor) {
-      FlatRuns(x, row, sx, rowStep, steps, error, dx, dy, pattern);
+      const auto flat = pattern == 0xFFFF ? FlatRuns<true> : FlatRuns<false>;
+      flat(x, row, sx, rowStep, steps, error, dx, dy, pattern);
     } else if (pattern == 0xFFFF) {
       SteepLine<true>(x, row, sx, steps, error, dx, dy, pattern);
     } else {
