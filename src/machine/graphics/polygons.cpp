@@ -147,8 +147,10 @@ void PaintCrossed(int y, int first, int last, const std::array<uint64_t, RowWord
       for (int p = 0; p < 4; ++p) StoreWord(at + p * Stride, value[p]);
     } else if ((inside | lines) != 0) {
       const uint64_t mask = MirrorBytes(inside);  // to plane bytes, bit 7 the leftmost
+      uint64_t was[4];                            // all read before any is written, as for the pen
+      for (int p = 0; p < 4; ++p) was[p] = LoadWord(at + p * Stride);
       for (int p = 0; p < 4; ++p) {
-        const uint64_t filled = (LoadWord(at + p * Stride) & ~mask) | (value[p] & mask);
+        const uint64_t filled = (was[p] & ~mask) | (value[p] & mask);
         StoreWord(at + p * Stride, PenDraw(filled, lines, outline[p], flip));
       }
     }

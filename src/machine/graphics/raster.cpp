@@ -68,8 +68,12 @@ void PenEnd(int doneFirst, int doneLast) {
         if (bits == 0) continue;
         StoreWord(mask + o, 0);
         uint8_t* const at = planes + o;
+        // Every plane read before any is written: the planes lie 64 KB apart, so a read
+        // after a write to another plane would wait on it as if it were the same address.
+        uint64_t was[4];
+        for (int p = 0; p < 4; ++p) was[p] = LoadWord(at + p * Stride);
         for (int p = 0; p < 4; ++p)
-          StoreWord(at + p * Stride, PenDraw(LoadWord(at + p * Stride), bits, colour[p], flip));
+          StoreWord(at + p * Stride, PenDraw(was[p], bits, colour[p], flip));
       }
     }
   };
