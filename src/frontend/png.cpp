@@ -78,9 +78,10 @@ FILE* OpenOutput(const std::filesystem::path& path, std::string* error) {
     }
     return nullptr;
   }
+  // O_NONBLOCK means nothing to a regular file, and a new one needs no truncating.
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::ftruncate(fd, 0) != 0 ||
-      ::fcntl(fd, F_SETFL, 0) != 0) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      (st.st_size != 0 && ::ftruncate(fd, 0) != 0)) {
     if (error) *error = path.string() + ": not a regular file";
     ::close(fd);
     return nullptr;
