@@ -109,12 +109,12 @@ int BitOf(int x) {
 // on, ends included; as every row is crossed an even number of times (each sub-polygon is
 // closed), a pixel is inside when an odd number of crossings lie at or left of it, or
 // left of it only (the last pixel of a span), or when it is a crossing itself (a span of
-// one pixel is two crossings at one x). That needs no sorting. Writes the row's inside
-// pixels within `clip` (words 1..10, bit i the pixel 64 (w - 1) + i) over words
-// first..last, and clears the crossings.
-// `value` holds the row's word of the fill in each plane. The pen's pixels on the row (the
-// polygon's outline, gathered first) go on in the same write, over the interior, and leave
-// the mask: `outline` holds the pen's colour in each plane.
+// one pixel is two crossings at one x). That needs no sorting.
+// Writes the row's inside pixels within `clip` (words 1..10, bit i the pixel 64 (w - 1) + i)
+// over words first..last in `value`, the fill's word of each plane, and clears the
+// crossings. The pen's pixels on the row (the polygon's outline, gathered first) go on in
+// the same write, over the interior, in `outline`, the pen's colour in each plane, and
+// leave the mask.
 using PlaneWords = std::array<uint64_t, 4>;
 void PaintCrossed(int y, int first, int last, const std::array<uint64_t, RowWords>& clip,
                   const PlaneWords& value, const PlaneWords& outline) {
