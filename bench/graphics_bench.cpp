@@ -1,6 +1,8 @@
 // The graphics library's heavy operations on the 640x350 planes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -78,21 +80,101 @@ void BM_ThousandLines(benchmark::State& state) {
 }
 BENCHMARK(BM_ThousandLines)->Unit(benchmark::kMicrosecond);
 
-void BM_FilledPolygon(benchmark::State& state) {
-  StartGraphics();
-  // A 24-pointed star over most of the screen.
-  std::vector<graphics::PointType> star;
+using Polygon = std::vector<graphics::PointType>;
+
+// Shapes of polygons, each in as many variants as asked: drawn one after another, variants
+// keep a branch predictor from learning one polygon by heart.
+
+// A 24-pointed star over most of the screen, turned a little in each variant.
+Polygon Star(int variant) {
+  Polygon star;
   for (int i = 0; i < 48; ++i) {
-    const double angle = i * 3.14159265358979 / 24, radius = i % 2 ? 80 : 170;
+    const double angle = (i + variant * 0.13) * 3.14159265358979 / 24, radius = i % 2 ? 80 : 170;
     star.push_back({static_cast<int16_t>(320 + radius * 1.8 * std::cos(angle)),
                     static_cast<int16_t>(175 - radius * std::sin(angle))});
   }
-  star.push_back(star.front());
+  star.push_back(star.front());  // closed on its first point
+  return star;
+}
+
+// 99 points anywhere on the screen: the polygons of a scene that stalled (20,000 of them),
+// whose edges cross each other on every row.
+Polygon Scribble(int variant) {
+  Polygon points;
+  uint32_t seed = 99 + static_cast<uint32_t>(variant);
+  const auto next = [&seed](int range) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int16_t>((seed >> 16) % range);
+  };
+  for (int i = 0; i < 99; ++i) points.push_back({next(640), next(350)});
+  points.push_back(points.front());
+  return points;
+}
+
+// 99 points round the centre at radii that wander: a simple polygon (no edge crosses
+// another), as drawn shapes are, with a few dents.
+Polygon Blob(int variant) {
+  Polygon points;
+  for (int i = 0; i < 99; ++i) {
+    const double angle = i * 2 * 3.14159265358979 / 99;
+    const double radius = 150 + 25 * std::sin(i * 1.7 + variant);
+    points.push_back({static_cast<int16_t>(320 + radius * 1.8 * std::cos(angle)),
+                      static_cast<int16_t>(175 - radius * std::sin(angle))});
+  }
+  points.push_back(points.front());
+  return points;
+}
+
+void BM_FilledPolygon(benchmark::State& state) {
+  StartGraphics();
+  const Polygon star = Star(0);
   graphics::SetFillStyle(graphics::SolidFill, 9);
   for (auto _ : state) graphics::FillPoly(static_cast<uint16_t>(star.size()), star.data());
   benchmark::DoNotOptimize(machine::video::Plane(0)[0]);
 }
 BENCHMARK(BM_FilledPolygon)->Unit(benchmark::kMicrosecond);
+
+// Filled polygons (interior and outline, as FillPoly draws them) next to Bar over each
+// one's bounding box in the same fill, each set timed in turn in the same run; per polygon.
+void FilledPolygonAgainstBar(benchmark::State& state, Polygon (*shape)(int)) {
+  StartGraphics();
+  constexpr int Variants = 32;
+  std::vector<Polygon> polygons;
+  std::vector<std::array<int, 4>> boxes;
+  for (int k = 0; k < Variants; ++k) {
+    polygons.push_back(shape(k));
+    std::array<int, 4> box = {639, 349, 0, 0};
+    for (const graphics::PointType& p : polygons.back()) {
+      box = {std::min<int>(box[0], p.x), std::min<int>(box[1], p.y), std::max<int>(box[2], p.x),
+             std::max<int>(box[3], p.y)};
+    }
+    boxes.push_back(box);
+  }
+  bench::Fastest polygon, bar;
+  for (auto _ : state) {
+    polygon.Time([&] {
+      for (int k = 0; k < Variants; ++k) {
+        graphics::SetFillStyle(graphics::SolidFill, 1 + k % 7);
+        graphics::SetColor(9 + k % 7);
+        graphics::FillPoly(static_cast<uint16_t>(polygons[k].size()), polygons[k].data());
+      }
+      benchmark::ClobberMemory();
+    });
+    bar.Time([&] {
+      for (int k = 0; k < Variants; ++k) {
+        graphics::SetFillStyle(graphics::SolidFill, 1 + k % 7);
+        graphics::Bar(boxes[k][0], boxes[k][1], boxes[k][2], boxes[k][3]);
+      }
+      benchmark::ClobberMemory();
+    });
+  }
+  state.counters["polygon_us"] = polygon.Micros() / Variants;
+  state.counters["bar_us"] = bar.Micros() / Variants;
+  state.counters["polygon_per_bar"] = polygon.Micros() / bar.Micros();
+}
+BENCHMARK_CAPTURE(FilledPolygonAgainstBar, Scribble99, Scribble)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FilledPolygonAgainstBar, Star48, Star)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FilledPolygonAgainstBar, Blob99, Blob)->Unit(benchmark::kMillisecond);
 
 void BM_FilledCircleAndText(benchmark::State& state) {
   StartGraphics();

@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -110,6 +113,60 @@ void RenderCorpusProcess(benchmark::State& state, const std::vector<std::string>
   state.counters["process_per_drawing"] = process.Micros() / drawing.Micros();
   state.SetLabel("wall time, fastest");
 }
+
+// A scene of 20,000 filled polygons of 99 points each anywhere on the screen (8 MB), which
+// once stalled for seconds before its first key: `qdr-rip render` of it as a process, and
+// with QDR_BASELINE_BUILD=DIR the same from another build, whose picture must be the same.
+void BM_StallingSceneProcess(benchmark::State& state) {
+  const fs::path dir = fs::temp_directory_path() / "qdr-bench-stall";
+  fs::create_directories(dir);
+  const fs::path scene = dir / "STALL.RIP";
+  {
+    std::ofstream out(scene, std::ios::binary);
+    const char* digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    const auto mega = [&](int v) { return std::string{digits[v / 36], digits[v % 36]}; };
+    uint32_t seed = 22;
+    const auto next = [&seed](int range) {
+      seed = seed * 1103515245u + 12345u;
+      return static_cast<int>((seed >> 16) % range);
+    };
+    for (int i = 0; i < 20000; ++i) {
+      out << "!|S01" << mega(1 + i % 15) << "|c" << mega((i + 3) % 16) << "|p" << mega(99);
+      for (int k = 0; k < 99; ++k) out << mega(next(640)) << mega(next(350));
+      out << "\r\n";
+    }
+  }
+  const char* baseline = std::getenv("QDR_BASELINE_BUILD");
+  bench::Fastest ours, theirs;
+  for (auto _ : state) {
+    int status = 0;
+    ours.Time([&] {
+      status = bench::RunQuietly(QDR_BINARY_DIR "/qdr-rip",
+                                 {"render", scene.string(), "-o", (dir / "ours.png").string()});
+    });
+    if (baseline) {
+      theirs.Time([&] {
+        status |=
+            bench::RunQuietly(std::string(baseline) + "/qdr-rip",
+                              {"render", scene.string(), "-o", (dir / "theirs.png").string()});
+      });
+    }
+    if (status != 0) state.SkipWithError("qdr-rip render failed");
+  }
+  state.counters["scene_s"] = ours.Micros() / 1e6;
+  state.counters["polygon_us"] = ours.Micros() / 20000;
+  if (baseline) {
+    state.counters["baseline_s"] = theirs.Micros() / 1e6;
+    state.counters["baseline_per_scene"] = theirs.Micros() / ours.Micros();
+    std::ifstream a(dir / "ours.png", std::ios::binary), b(dir / "theirs.png", std::ios::binary);
+    if (std::string(std::istreambuf_iterator<char>(a), {}) !=
+        std::string(std::istreambuf_iterator<char>(b), {}))
+      state.SkipWithError("the baseline drew another picture");
+  }
+  fs::remove_all(dir);
+  state.SetLabel("process wall time");
+}
+BENCHMARK(BM_StallingSceneProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 const bool Registered = [] {
   std::vector<std::string> names = CorpusScenes();

@@ -2,7 +2,7 @@
 # A whole scripted session of the reader as a process, in virtual time: the opening scene,
 # every interface through the chooser, every popup with help in it, help from the menu,
 # a no to the quit question, and the quit. Prints its wall time.
-# Usage: bench/session.sh [BUILD_DIR] (default build)
+# Usage: bench/session.sh [BUILD_DIR] (default build); bench/session.sh --keys prints the key list
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build}"
@@ -22,6 +22,7 @@ for interface in 1 2 3 4 5; do
 done
 keys+=(Esc Y Space)
 list=$(IFS=,; echo "${keys[*]}")
+if [[ "$build" == --keys ]]; then echo "$list"; exit 0; fi
 
 start=$(date +%s%N)
 set +e

@@ -1,9 +1,10 @@
-// The picture a VGA monitor shows: text through the font, graphics through the DAC.
 #include "frontend/monitor.h"
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
+#include <type_traits>
 
 #include "machine/font/vga_fonts.h"
 
@@ -14,11 +15,29 @@ using machine::video::State;
 
 constexpr uint32_t Black = 0xFF000000;
 
+// Each mode is drawn once, as a template over what a pixel is: a 0xAARRGGBB word (`colour`
+// then holds the colours) or a colour index byte (`colour` then holds the indices).
+template <typename Pixel>
+using Sixteen = std::array<Pixel, 16>;
+
 // The 16 colour indices through the attribute palette and the DAC.
-std::array<uint32_t, 16> SixteenColours(const State& s) {
-  std::array<uint32_t, 16> colour;
+Sixteen<uint32_t> SixteenColours(const State& s) {
+  Sixteen<uint32_t> colour;
   for (int i = 0; i < 16; ++i) colour[i] = IndexColour(s, static_cast<uint8_t>(i));
   return colour;
+}
+
+template <typename Pixel, size_t Size>
+constexpr std::array<Pixel, Size> Identity() {
+  std::array<Pixel, Size> index{};
+  for (size_t i = 0; i < Size; ++i) index[i] = static_cast<Pixel>(i);
+  return index;
+}
+
+// Eight index bytes in memory order, the first byte the leftmost pixel, on any host.
+void StoreEight(uint8_t* dst, uint64_t v) {
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+  std::memcpy(dst, &v, sizeof v);
 }
 
 // Each glyph byte as eight pixel masks (all ones where the dot is lit), so that a cell line
@@ -35,76 +54,6 @@ constexpr DotMasks Dots = MakeDotMasks();
 // Four pixels at once (the compiler's vector extension: SSE2 or NEON, or plain words).
 using Four = uint32_t __attribute__((vector_size(16)));
 
-// What a text row's cells show, worked out once for all of the row's scan lines.
-struct CellRow {
-  std::array<uint32_t, 80> fg, bg;
-  std::array<const uint8_t*, 80> glyph;
-  std::array<bool, 80> ninth;  // line-graphics characters repeat dot 8 in dot 9
-};
-
-void LoadCellRow(const State& s, int row, const std::array<uint32_t, 16>& colour, uint64_t frame,
-                 CellRow& cells) {
-  const bool blinkMode = (s.modeControl & 0x08) != 0;
-  const bool lineGraphics = (s.modeControl & 0x04) != 0;
-  const bool blinkVisible = (frame & 16) == 0;  // characters blink every 16 frames
-  const uint8_t* font = machine::font::Vga8x16.data();
-  for (int column = 0; column < 80; ++column) {
-    const size_t offset =
-        (static_cast<size_t>(row) * 80 + column) * 2 % machine::video::TextWindowBytes;
-    const uint8_t ch = s.text[offset], attr = s.text[offset + 1];
-    const uint32_t bg = colour[blinkMode ? (attr >> 4) & 7 : attr >> 4];
-    cells.bg[column] = bg;
-    cells.fg[column] = blinkMode && (attr & 0x80) && !blinkVisible ? bg : colour[attr & 0x0F];
-    cells.glyph[column] = font + ch * 16;
-    cells.ninth[column] = lineGraphics && ch >= 0xC0 && ch <= 0xDF;
-  }
-}
-
-// The drawing steps take what each colour index shows: its colour, or the index itself.
-using Sixteen = std::array<uint32_t, 16>;
-using TwoFiftySix = std::array<uint32_t, 256>;
-
-bool CursorShown(const State& s, uint64_t frame) {
-  return (s.crtc[0x0A] & 0x20) == 0 && (frame & 8) == 0 && s.cursorColumn < 80;
-}
-
-void RenderText(const State& s, const Sixteen& colour, uint64_t frame, Image& out) {
-  out.width = 720;
-  out.height = 400;
-  out.pixels.resize(720 * 400);
-  const int linesPerRow = (s.crtc[9] & 0x1F) + 1;
-  const bool cursorOn = CursorShown(s, frame);
-  const int cursorStart = s.crtc[0x0A] & 0x1F, cursorEnd = s.crtc[0x0B] & 0x1F;
-
-  CellRow cells;
-  int loadedRow = -1;
-  for (int line = 0; line < 400; ++line) {
-    const int row = line / linesPerRow, glyphLine = line % linesPerRow;
-    if (row != loadedRow) {
-      LoadCellRow(s, row, colour, frame, cells);
-      loadedRow = row;
-    }
-    uint32_t* dst = &out.pixels[static_cast<size_t>(line) * 720];
-    for (int column = 0; column < 80; ++column, dst += 9) {
-      const uint8_t bits = glyphLine < 16 ? cells.glyph[column][glyphLine] : 0;
-      const uint32_t fg = cells.fg[column], bg = cells.bg[column], diff = fg ^ bg;
-      const uint32_t* mask = Dots[bits].data();
-      Four low, high;
-      std::memcpy(&low, mask, sizeof low);
-      std::memcpy(&high, mask + 4, sizeof high);
-      low = bg ^ (low & diff);
-      high = bg ^ (high & diff);
-      std::memcpy(dst, &low, sizeof low);
-      std::memcpy(dst + 4, &high, sizeof high);
-      dst[8] = cells.ninth[column] && (bits & 1) ? fg : bg;
-    }
-    if (cursorOn && row == s.cursorRow && glyphLine >= cursorStart && glyphLine <= cursorEnd) {
-      std::fill_n(&out.pixels[static_cast<size_t>(line) * 720 + s.cursorColumn * 9], 9,
-                  cells.fg[s.cursorColumn]);
-    }
-  }
-}
-
 // A plane byte spread out to one byte a pixel, leftmost pixel (bit 7) in the lowest byte:
 // the four planes' spreads, shifted by plane, give eight colour indices at once.
 constexpr std::array<uint64_t, 256> MakeSpread() {
@@ -117,39 +66,135 @@ constexpr std::array<uint64_t, 256> MakeSpread() {
 }
 constexpr std::array<uint64_t, 256> Spread = MakeSpread();
 
-void RenderPlanar(const State& s, const Sixteen& colour, Image& out) {
-  out.width = 640;
-  out.height = 350;
-  out.pixels.resize(640 * 350);
-  const int linesPerRow = (s.crtc[9] & 0x1F) + 1;  // the scan-line stretch repeats rows
-  for (int line = 0; line < 350; ++line) {
-    const int row = line / linesPerRow;
-    uint32_t* dst = &out.pixels[static_cast<size_t>(line) * 640];
-    const size_t base = static_cast<size_t>(row) * 80;
-    for (int byte = 0; byte < 80; ++byte) {
-      const size_t at = (base + byte) % machine::video::PlaneBytes;
-      const uint64_t indices = Spread[s.planes[0][at]] | Spread[s.planes[1][at]] << 1 |
-                               Spread[s.planes[2][at]] << 2 | Spread[s.planes[3][at]] << 3;
-      for (int x = 0; x < 8; ++x) *dst++ = colour[(indices >> (8 * x)) & 15];
+// What a text row's cells show, worked out once for all of the row's scan lines: for index
+// bytes also each cell's background and its difference to the foreground in every byte of a
+// word, so that a line of eight dots is fill ^ (dots & diff).
+template <typename Pixel>
+struct CellRow {
+  std::array<Pixel, 80> fg, bg;
+  std::array<const uint8_t*, 80> glyph;
+  std::array<uint8_t, 80> ninth;  // 1: a line-graphics character repeats dot 8 in dot 9
+  std::array<uint64_t, 80> fill, diff;
+};
+
+template <typename Pixel>
+void LoadCellRow(const State& s, int row, const Sixteen<Pixel>& colour, uint64_t frame,
+                 CellRow<Pixel>& cells) {
+  const bool blinkMode = (s.modeControl & 0x08) != 0;
+  const bool lineGraphics = (s.modeControl & 0x04) != 0;
+  const bool blinkVisible = (frame & 16) == 0;  // characters blink every 16 frames
+  const uint8_t* font = machine::font::Vga8x16.data();
+  for (int column = 0; column < 80; ++column) {
+    const size_t offset =
+        (static_cast<size_t>(row) * 80 + column) * 2 % machine::video::TextWindowBytes;
+    const uint8_t ch = s.text[offset], attr = s.text[offset + 1];
+    const Pixel bg = colour[blinkMode ? (attr >> 4) & 7 : attr >> 4];
+    const Pixel fg = blinkMode && (attr & 0x80) && !blinkVisible ? bg : colour[attr & 0x0F];
+    cells.bg[column] = bg;
+    cells.fg[column] = fg;
+    cells.glyph[column] = font + ch * 16;
+    cells.ninth[column] = lineGraphics && ch >= 0xC0 && ch <= 0xDF;
+    if constexpr (std::is_same_v<Pixel, uint8_t>) {
+      cells.fill[column] = bg * 0x0101010101010101ull;
+      cells.diff[column] = (fg ^ bg) * 0x0101010101010101ull;
     }
   }
 }
 
-// Lines past the 64000 bytes of the picture (a maximum scan line of 0) show `beyond`.
-void RenderLinear(const State& s, const TwoFiftySix& colour, uint32_t beyond, Image& out) {
-  out.width = 640;
-  out.height = 400;
-  out.pixels.resize(640 * 400);
-  const int linesPerRow = (s.crtc[9] & 0x1F) + 1;  // 2 by default: 200 rows on 400 lines
+// The eight dots of a glyph line of cell `column`: its foreground where a bit is set, else
+// its background.
+inline void PutDots(uint32_t* dst, uint8_t bits, const CellRow<uint32_t>& cells, int column) {
+  const uint32_t bg = cells.bg[column], diff = cells.fg[column] ^ bg;
+  const uint32_t* mask = Dots[bits].data();
+  Four low, high;
+  std::memcpy(&low, mask, sizeof low);
+  std::memcpy(&high, mask + 4, sizeof high);
+  low = bg ^ (low & diff);
+  high = bg ^ (high & diff);
+  std::memcpy(dst, &low, sizeof low);
+  std::memcpy(dst + 4, &high, sizeof high);
+}
+inline void PutDots(uint8_t* dst, uint8_t bits, const CellRow<uint8_t>& cells, int column) {
+  const uint64_t dots = Spread[bits] * 0xFF;
+  StoreEight(dst, cells.fill[column] ^ (dots & cells.diff[column]));
+}
+
+bool CursorShown(const State& s, uint64_t frame) {
+  return (s.crtc[0x0A] & 0x20) == 0 && (frame & 8) == 0 && s.cursorColumn < 80;
+}
+
+template <typename Pixel>
+void RenderText(const State& s, uint64_t frame, const Sixteen<Pixel>& colour, Pixel* out) {
+  const int linesPerRow = (s.crtc[9] & 0x1F) + 1;
+  const bool cursorOn = CursorShown(s, frame);
+  const int cursorStart = s.crtc[0x0A] & 0x1F, cursorEnd = s.crtc[0x0B] & 0x1F;
+
+  CellRow<Pixel> cells;
+  int loadedRow = -1;
+  for (int line = 0; line < 400; ++line) {
+    const int row = line / linesPerRow, glyphLine = line % linesPerRow;
+    if (row != loadedRow) {
+      LoadCellRow(s, row, colour, frame, cells);
+      loadedRow = row;
+    }
+    Pixel* const start = out + static_cast<size_t>(line) * 720;
+    Pixel* dst = start;
+    for (int column = 0; column < 80; ++column, dst += 9) {
+      const uint8_t bits = glyphLine < 16 ? cells.glyph[column][glyphLine] : 0;
+      PutDots(dst, bits, cells, column);
+      dst[8] = bits & cells.ninth[column] ? cells.fg[column] : cells.bg[column];
+    }
+    if (cursorOn && row == s.cursorRow && glyphLine >= cursorStart && glyphLine <= cursorEnd) {
+      std::fill_n(start + s.cursorColumn * 9, 9, cells.fg[s.cursorColumn]);
+    }
+  }
+}
+
+template <typename Pixel>
+void RenderPlanar(const State& s, const Sixteen<Pixel>& colour, Pixel* out) {
+  const int linesPerRow = (s.crtc[9] & 0x1F) + 1;  // the scan-line stretch repeats rows
+  for (int line = 0; line < 350; ++line) {
+    const int row = line / linesPerRow;
+    Pixel* dst = out + static_cast<size_t>(line) * 640;
+    const size_t base = static_cast<size_t>(row) * 80;
+    for (int byte = 0; byte < 80; ++byte, dst += 8) {
+      const size_t at = (base + byte) % machine::video::PlaneBytes;
+      const uint64_t indices = Spread[s.planes[0][at]] | Spread[s.planes[1][at]] << 1 |
+                               Spread[s.planes[2][at]] << 2 | Spread[s.planes[3][at]] << 3;
+      if constexpr (std::is_same_v<Pixel, uint8_t>) {
+        StoreEight(dst, indices);
+      } else {
+        for (int x = 0; x < 8; ++x) dst[x] = colour[(indices >> (8 * x)) & 15];
+      }
+    }
+  }
+}
+
+// 2 lines a row by default: 200 rows on 400 lines. With fewer, the lower lines lie past the
+// 64000 bytes shown and are black.
+bool LinearReachesPastMemory(const State& s) {
+  const int linesPerRow = (s.crtc[9] & 0x1F) + 1;
+  return 399 / linesPerRow >= 200;
+}
+
+template <typename Pixel>
+void RenderLinear(const State& s, const std::array<Pixel, 256>& colour, Pixel past, Pixel* out) {
+  const int linesPerRow = (s.crtc[9] & 0x1F) + 1;
   for (int line = 0; line < 400; ++line) {
     const int row = line / linesPerRow;
-    uint32_t* dst = &out.pixels[static_cast<size_t>(line) * 640];
+    Pixel* dst = out + static_cast<size_t>(line) * 640;
     for (int x = 0; x < 320; ++x) {
       const size_t at = static_cast<size_t>(row) * 320 + x;
-      const uint32_t c = at < 64000 ? colour[s.linear[at]] : beyond;
+      const Pixel c = at < 64000 ? colour[s.linear[at]] : past;
       dst[2 * x] = dst[2 * x + 1] = c;
     }
   }
+}
+
+// The raster's size in the current mode.
+void SizeFor(const State& s, int& width, int& height) {
+  width = s.mode == machine::video::ModeEga || s.mode == machine::video::ModeVga256 ? 640 : 720;
+  height = s.mode == machine::video::ModeEga ? 350 : 400;
 }
 
 }  // namespace
@@ -164,54 +209,78 @@ uint32_t IndexColour(const State& s, uint8_t index) {
   return DacColour(s, s.attributePalette[index & 0x0F] & 0x3F);
 }
 
+int AspectHeight(int width, int height) {
+  return width == 640 ? 480 : height;
+}
+
 Image DisplayAspect(const Image& raster) {
-  if (raster.width != 640) return raster;
+  const int shown = AspectHeight(raster.width, raster.height);
+  if (shown == raster.height) return raster;
   Image out;
-  out.width = 640;
-  out.height = 480;
-  out.pixels.resize(640 * 480);
-  for (int y = 0; y < 480; ++y) {
-    const int from = y * raster.height / 480;
-    std::copy_n(&raster.pixels[static_cast<size_t>(from) * 640], 640,
-                &out.pixels[static_cast<size_t>(y) * 640]);
+  out.width = raster.width;
+  out.height = shown;
+  out.pixels.resize(static_cast<size_t>(out.width) * shown);
+  for (int y = 0; y < shown; ++y) {
+    std::copy_n(
+        &raster
+             .pixels[static_cast<size_t>(AspectSourceRow(y, raster.height, shown)) * raster.width],
+        raster.width, &out.pixels[static_cast<size_t>(y) * out.width]);
   }
   return out;
 }
 
 void RenderDisplay(const State& state, uint64_t frame, Image& out) {
+  SizeFor(state, out.width, out.height);
+  out.pixels.resize(static_cast<size_t>(out.width) * out.height);
   switch (state.mode) {
     case machine::video::ModeEga:
-      RenderPlanar(state, SixteenColours(state), out);
+      RenderPlanar(state, SixteenColours(state), out.pixels.data());
       break;
     case machine::video::ModeVga256: {
-      TwoFiftySix colour;
+      std::array<uint32_t, 256> colour;
       for (int i = 0; i < 256; ++i) colour[i] = DacColour(state, static_cast<uint8_t>(i));
-      RenderLinear(state, colour, Black, out);
+      RenderLinear(state, colour, Black, out.pixels.data());
       break;
     }
     default:
-      RenderText(state, SixteenColours(state), frame, out);
+      RenderText(state, frame, SixteenColours(state), out.pixels.data());
       break;
   }
 }
 
+bool RenderIndexed(const State& state, uint64_t frame, IndexedImage& out) {
+  if (state.mode == machine::video::ModeVga256 && LinearReachesPastMemory(state)) return false;
+  SizeFor(state, out.width, out.height);
+  out.pixels.resize(static_cast<size_t>(out.width) * out.height);
+  if (state.mode == machine::video::ModeVga256) {
+    out.colourCount = 256;
+    for (int i = 0; i < 256; ++i) out.colours[i] = DacColour(state, static_cast<uint8_t>(i));
+    RenderLinear(state, Identity<uint8_t, 256>(), uint8_t{0}, out.pixels.data());
+    return true;
+  }
+  out.colourCount = 16;
+  const Sixteen<uint32_t> colours = SixteenColours(state);
+  std::copy(colours.begin(), colours.end(), out.colours.begin());
+  if (state.mode == machine::video::ModeEga) {
+    RenderPlanar(state, Identity<uint8_t, 16>(), out.pixels.data());
+  } else {
+    RenderText(state, frame, Identity<uint8_t, 16>(), out.pixels.data());
+  }
+  return true;
+}
+
 void RenderIndices(const State& state, uint64_t frame, Image& out) {
-  static constexpr TwoFiftySix Identity = [] {
-    TwoFiftySix identity{};
-    for (uint32_t i = 0; i < 256; ++i) identity[i] = i;
-    return identity;
-  }();
-  Sixteen sixteen;
-  std::copy_n(Identity.begin(), 16, sixteen.begin());
+  SizeFor(state, out.width, out.height);
+  out.pixels.resize(static_cast<size_t>(out.width) * out.height);
   switch (state.mode) {
     case machine::video::ModeEga:
-      RenderPlanar(state, sixteen, out);
+      RenderPlanar(state, Identity<uint32_t, 16>(), out.pixels.data());
       break;
     case machine::video::ModeVga256:
-      RenderLinear(state, Identity, PastLinearMemory, out);
+      RenderLinear(state, Identity<uint32_t, 256>(), PastLinearMemory, out.pixels.data());
       break;
     default:
-      RenderText(state, sixteen, frame, out);
+      RenderText(state, frame, Identity<uint32_t, 16>(), out.pixels.data());
       break;
   }
 }

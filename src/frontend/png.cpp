@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csetjmp>
@@ -79,9 +80,10 @@ FILE* OpenOutput(const std::filesystem::path& path, std::string* error) {
     }
     return nullptr;
   }
+  // O_NONBLOCK means nothing to a regular file, and a new one needs no truncating.
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::ftruncate(fd, 0) != 0 ||
-      ::fcntl(fd, F_SETFL, 0) != 0) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      (st.st_size != 0 && ::ftruncate(fd, 0) != 0)) {
     if (error) *error = path.string() + ": not a regular file";
     ::close(fd);
     return nullptr;
@@ -106,9 +108,17 @@ void OnError(png_structp png, png_const_charp message) {
 
 void OnWarning(png_structp, png_const_charp) {}
 
+// libpng's output gathered in memory, for a file written in one piece.
+void Append(png_structp png, png_bytep data, size_t length) {
+  static_cast<std::string*>(png_get_io_ptr(png))
+      ->append(reinterpret_cast<const char*>(data), length);
+}
+void Flush(png_structp) {}
+
 // The encoding itself; nothing in here owns memory, so a libpng error may jump out of it.
-bool Encode(FILE* file, const Image& image, const std::vector<uint32_t>& colours,
-            const std::vector<png_bytep>& rows, int bitDepth, WriteContext& context) {
+// No colours: 24-bit RGB rows.
+bool Encode(std::string& bytes, int width, int height, const std::vector<uint32_t>& colours,
+            uint8_t* const* rows, int bitDepth, WriteContext& context) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &context, OnError, OnWarning);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
@@ -116,14 +126,13 @@ bool Encode(FILE* file, const Image& image, const std::vector<uint32_t>& colours
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, file);
-  const png_uint_32 width = static_cast<png_uint_32>(image.width),
-                    height = static_cast<png_uint_32>(image.height);
+  png_set_write_fn(png, &bytes, Append, Flush);
+  const auto w = static_cast<png_uint_32>(width), h = static_cast<png_uint_32>(height);
   if (colours.empty()) {
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   } else {
-    png_set_IHDR(png, info, width, height, bitDepth, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, w, h, bitDepth, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color palette[256];
     for (size_t i = 0; i < colours.size(); ++i) {
@@ -136,12 +145,77 @@ bool Encode(FILE* file, const Image& image, const std::vector<uint32_t>& colours
   // level takes much less time than the default for files a fifth larger.
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_set_compression_level(png, 2);
+  // Every index lies inside the palette here, so libpng need not look through each row.
+  png_set_check_for_invalid_index(png, 0);
   png_write_info(png, info);
-  png_write_image(png, const_cast<png_bytepp>(rows.data()));
+  png_write_image(png, const_cast<png_bytepp>(rows));
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return true;
 }
+
+// Encodes into `bytes`; false with the reason in `error`.
+bool EncodeRows(int width, int height, const std::vector<uint32_t>& colours, uint8_t* const* rows,
+                int bitDepth, std::string& bytes, std::string* error) {
+  bytes.clear();
+  WriteContext context;
+  if (Encode(bytes, width, height, colours, rows, bitDepth, context)) return true;
+  if (error) *error = context.message;
+  return false;
+}
+
+// The palette of an indexed picture: its colours in the order they first appear (as
+// IndexColours finds them in the same picture in RGBA), indices of one colour sharing a slot.
+class PaletteOrder {
+ public:
+  static constexpr uint16_t Unmet = 0xFFFF;
+  // `pairs` (65536 entries, Unmet where never set) is the caller's, kept between pictures.
+  PaletteOrder(const IndexedImage& image, std::vector<uint16_t>& pairs)
+      : image_(image), pairs_(pairs) {
+    slot_.fill(Unmet);
+    for (unsigned a = 0; a < 16; ++a)
+      for (unsigned b = 0; b < 16; ++b) pairs_[a | b << 8] = Unmet;
+  }
+  // The index's slot, the next one when its colour is met here for the first time.
+  uint16_t Slot(uint8_t index) {
+    const uint16_t known = slot_[index];
+    return known != Unmet ? known : Meet(index);
+  }
+  // A row in slots at four bits a pixel, the first pixel in the high half of each byte (at
+  // most 16 colours). Two pixels at a time through the table of pairs met so far, keyed by
+  // the two indices; a pair not met yet meets its colours in pixel order.
+  void PackNibbles(const uint8_t* from, size_t width, uint8_t* to) {
+    uint16_t* const pairs = pairs_.data();  // in a register: the byte stores may alias members
+    const uint8_t* const end = from + (width & ~size_t{1});
+    for (; from != end; from += 2, ++to) {
+      const uint16_t packed = pairs[from[0] | from[1] << 8];
+      *to = static_cast<uint8_t>(packed != Unmet ? packed : MeetPair(from));
+    }
+    if (width % 2) *to = static_cast<uint8_t>(Slot(*from) << 4);
+  }
+  // False when a pixel's index lies past the picture's colours.
+  bool Valid() const { return valid_; }
+  const std::vector<uint32_t>& Colours() const { return colours_; }
+
+ private:
+  [[gnu::noinline]] uint16_t MeetPair(const uint8_t* pixels) {
+    const auto packed = static_cast<uint16_t>(Slot(pixels[0]) << 4 | Slot(pixels[1]));
+    if (pixels[0] < 16 && pixels[1] < 16) pairs_[pixels[0] | pixels[1] << 8] = packed;
+    return packed;
+  }
+  uint16_t Meet(uint8_t index) {
+    if (index >= image_.colourCount) valid_ = false;
+    const uint32_t rgb = image_.colours[index] & 0xFFFFFF;
+    const auto slot = std::find(colours_.begin(), colours_.end(), rgb) - colours_.begin();
+    if (slot == static_cast<ptrdiff_t>(colours_.size())) colours_.push_back(rgb);
+    return slot_[index] = static_cast<uint16_t>(slot);
+  }
+  const IndexedImage& image_;
+  std::vector<uint16_t>& pairs_;
+  std::array<uint16_t, 256> slot_;
+  std::vector<uint32_t> colours_;
+  bool valid_ = true;
+};
 
 }  // namespace
 
@@ -184,16 +258,78 @@ bool WritePng(const std::filesystem::path& path, const Image& image, std::string
   } else {
     data = std::move(indices);
   }
-  std::vector<png_bytep> rows(image.height);
+  std::vector<uint8_t*> rows(image.height);
   for (size_t y = 0; y < rows.size(); ++y) rows[y] = &data[y * rowBytes];
+  std::string bytes;
+  if (!EncodeRows(image.width, image.height, colours, rows.data(), bitDepth, bytes, error)) {
+    if (error) *error = path.string() + ": " + *error;
+    return false;
+  }
+  return WriteOutputFile(path, bytes, error);
+}
 
+bool EncodePng(const IndexedImage& image, int shownHeight, PngRows& scratch, std::string& bytes,
+               std::string* error) {
+  const size_t width = static_cast<size_t>(image.width);
+  if (image.width <= 0 || image.height <= 0 || shownHeight <= 0 ||
+      image.pixels.size() != width * image.height) {
+    if (error) *error = "no picture to write";
+    return false;
+  }
+  // Each shown row with whether it repeats the row shown before it (the stretch, or the same
+  // pixels again): such a row is encoded from the same bytes and adds no colour.
+  const auto forEachRow = [&](auto&& body) {
+    const uint8_t* previous = nullptr;
+    for (int y = 0; y < shownHeight; ++y) {
+      const uint8_t* row =
+          &image.pixels[static_cast<size_t>(AspectSourceRow(y, image.height, shownHeight)) * width];
+      const bool repeat = previous && (row == previous || std::memcmp(row, previous, width) == 0);
+      if (!repeat) previous = row;
+      body(y, row, repeat);
+    }
+  };
+  if (scratch.pairs.size() != 65536) scratch.pairs.assign(65536, PaletteOrder::Unmet);
+  PaletteOrder order(image, scratch.pairs);
+  // Past 16 indices the depth depends on how many colours there are: they are counted first.
+  if (image.colourCount > 16) {
+    forEachRow([&](int, const uint8_t* row, bool repeat) {
+      if (repeat) return;
+      for (size_t x = 0; x < width; ++x) order.Slot(row[x]);
+    });
+  }
+  const int bitDepth = image.colourCount <= 16 || order.Colours().size() <= 16 ? 4 : 8;
+  const size_t rowBytes = bitDepth == 4 ? (width + 1) / 2 : width;
+  scratch.bytes.resize(rowBytes * shownHeight);
+  scratch.rows.resize(shownHeight);
+  uint8_t* next = scratch.bytes.data();
+  forEachRow([&](int y, const uint8_t* row, bool repeat) {
+    if (repeat) {
+      scratch.rows[y] = scratch.rows[y - 1];
+      return;
+    }
+    scratch.rows[y] = next;
+    if (bitDepth == 4) {
+      order.PackNibbles(row, width, next);
+    } else {
+      for (size_t x = 0; x < width; ++x) next[x] = static_cast<uint8_t>(order.Slot(row[x]));
+    }
+    next += rowBytes;
+  });
+  if (!order.Valid()) {
+    if (error) *error = "a pixel has no colour";
+    return false;
+  }
+  return EncodeRows(image.width, shownHeight, order.Colours(), scratch.rows.data(), bitDepth, bytes,
+                    error);
+}
+
+bool WriteOutputFile(const std::filesystem::path& path, std::string_view bytes,
+                     std::string* error) {
   FILE* file = OpenOutput(path, error);
   if (file == nullptr) return false;
-  WriteContext context;
-  const bool encoded = Encode(file, image, colours, rows, bitDepth, context);
-  const bool closed = std::fclose(file) == 0;
-  if (!encoded || !closed) {
-    if (error) *error = path.string() + ": " + (encoded ? "cannot write" : context.message);
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  if (std::fclose(file) != 0 || !written) {
+    if (error) *error = path.string() + ": cannot write";
     return false;
   }
   return true;

@@ -1,22 +1,44 @@
 #include "frontend/snapshot.h"
 
 #include <cstdio>
-#include <fstream>
 
 #include "frontend/monitor.h"
 #include "frontend/png.h"
+#include "frontend/recent_pictures.h"
 #include "machine/font/cp437.h"
 
 namespace frontend {
 namespace {
 
-bool WriteFile(const std::filesystem::path& path, const std::string& text, std::string* error) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-  if (!out) {
-    if (error) *error = path.string() + ": cannot write";
+// One headless run writes its snapshots one after another; the buffers and the pictures
+// kept serve each next one.
+struct SnapshotBuffers {
+  IndexedImage frame;
+  PngRows rows;
+  std::string bytes;
+  RecentPictures recent;
+};
+
+bool WriteFrame(const std::filesystem::path& path, const machine::video::State& state,
+                uint64_t frame, std::string* error) {
+  thread_local SnapshotBuffers buffers;
+  std::string why;
+  if (!RenderIndexed(state, frame, buffers.frame)) {
+    Image image;
+    RenderDisplay(state, frame, image);
+    return WritePng(path, DisplayAspect(image), error);
+  }
+  IndexedImage& indexed = buffers.frame;
+  const uint64_t hash = FrameHash(indexed);
+  if (const std::string* bytes = buffers.recent.Find(indexed, hash))
+    return WriteOutputFile(path, *bytes, error);
+  if (!EncodePng(indexed, AspectHeight(indexed.width, indexed.height), buffers.rows, buffers.bytes,
+                 &why)) {
+    if (error) *error = path.string() + ": " + why;
     return false;
   }
+  if (!WriteOutputFile(path, buffers.bytes, error)) return false;
+  buffers.recent.Keep(indexed, hash, buffers.bytes);
   return true;
 }
 
@@ -36,14 +58,15 @@ std::string DisplayText(const machine::video::State& state) {
 }
 
 std::string DisplayAttributes(const machine::video::State& state) {
-  std::string out;
-  char hex[3];
-  for (int row = 0; row < 25; ++row) {
+  constexpr char Hex[] = "0123456789abcdef";
+  std::string out(25 * 161, '\n');
+  char* at = out.data();
+  for (int row = 0; row < 25; ++row, ++at) {
     for (int column = 0; column < 80; ++column) {
-      std::snprintf(hex, sizeof hex, "%02x", state.text[(row * 80 + column) * 2 + 1]);
-      out += hex;
+      const uint8_t attr = state.text[(row * 80 + column) * 2 + 1];
+      *at++ = Hex[attr >> 4];
+      *at++ = Hex[attr & 15];
     }
-    out += "\n";
   }
   return out;
 }
@@ -52,12 +75,10 @@ bool WriteSnapshot(const std::filesystem::path& dir, int number, const machine::
                    uint64_t frame, std::string* error) {
   char stem[16];
   std::snprintf(stem, sizeof stem, "%04d", number);
-  Image image;
-  RenderDisplay(state, frame, image);
-  if (!WritePng(dir / (std::string(stem) + ".png"), DisplayAspect(image), error)) return false;
-  if (!WriteFile(dir / (std::string(stem) + ".txt"), DisplayText(state), error)) return false;
+  if (!WriteFrame(dir / (std::string(stem) + ".png"), state, frame, error)) return false;
+  if (!WriteOutputFile(dir / (std::string(stem) + ".txt"), DisplayText(state), error)) return false;
   if (state.mode == machine::video::ModeText) {
-    return WriteFile(dir / (std::string(stem) + ".attr"), DisplayAttributes(state), error);
+    return WriteOutputFile(dir / (std::string(stem) + ".attr"), DisplayAttributes(state), error);
   }
   return true;
 }

@@ -11,6 +11,7 @@
 #include "machine/host/ems.h"
 #include "machine/memory.h"
 #include "machine/private/services.h"
+#include "machine/zeroed_pages.h"
 
 namespace machine::ems {
 namespace {
@@ -26,7 +27,7 @@ struct HandleState {
 };
 
 bool Present = false;
-std::vector<uint8_t> Pool;
+ZeroedPages Pool;  // the pages' storage, taken from the system as each page is first written
 std::vector<bool> PageUsed;
 std::map<uint16_t, HandleState> Handles;
 std::array<Mapping, PhysicalPages> Frame{};
@@ -37,7 +38,7 @@ uint8_t* FramePage(int physical) {
 
 void Unload(int physical) {
   if (Frame[physical].page >= 0) {
-    std::memcpy(&Pool[Frame[physical].page * PageBytes], FramePage(physical), PageBytes);
+    std::memcpy(Pool.data() + Frame[physical].page * PageBytes, FramePage(physical), PageBytes);
   }
   Frame[physical].page = -1;
 }
@@ -48,10 +49,10 @@ void Load(int physical, int page) {
   // The page may be up in another physical page too: that copy is the current one.
   for (int other = 0; other < PhysicalPages; ++other) {
     if (Frame[other].page == page) {
-      std::memcpy(&Pool[page * PageBytes], FramePage(other), PageBytes);
+      std::memcpy(Pool.data() + page * PageBytes, FramePage(other), PageBytes);
     }
   }
-  std::memcpy(FramePage(physical), &Pool[page * PageBytes], PageBytes);
+  std::memcpy(FramePage(physical), Pool.data() + page * PageBytes, PageBytes);
   Frame[physical].page = page;
 }
 
@@ -157,7 +158,7 @@ bool IsDeviceName(std::string_view name) {
 void Reset(uint32_t kilobytes) {
   const uint32_t pages = kilobytes / (PageBytes / 1024);
   Present = pages > 0;
-  Pool.assign(static_cast<size_t>(pages) * PageBytes, 0);
+  Pool = ZeroedPages(static_cast<size_t>(pages) * PageBytes);
   PageUsed.assign(pages, false);
   Handles.clear();
   Frame = {};

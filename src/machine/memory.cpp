@@ -7,11 +7,14 @@
 #include <string_view>
 
 #include "machine/private/services.h"
+#include "machine/zeroed_pages.h"
 
 namespace machine::dos {
 namespace {
 
-std::array<uint8_t, MemoryBytes> Memory{};
+// Fresh zero pages for every run: a run touches only the pages it writes.
+ZeroedPages Pages(MemoryBytes);
+uint8_t* Memory = Pages.data();
 std::array<FarPtr, RuntimeVectors.size()> StartupVectors{};
 ProgramLayout Layout;
 uint16_t Psp = 0;
@@ -224,7 +227,8 @@ const ProgramLayout& Program() {
 }
 
 void ResetMemory(uint32_t heapBytes) {
-  Memory.fill(0);
+  Pages = ZeroedPages(MemoryBytes);
+  Memory = Pages.data();
   for (int v = 0; v < 256; ++v) SetVector(static_cast<uint8_t>(v), BiosIret);
   SetVector(0x21, DosEntry);
   SetVector(0x67, {});  // no expanded memory manager until one is installed

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "machine/font/vga_fonts.h"
 #include "machine/video.h"
 
@@ -117,6 +119,78 @@ TEST(Raster, CursorShowsInTheCellsForegroundAndBlinks) {
   EXPECT_EQ(image.At(4, 15), Black);
   frontend::RenderDisplay(s, 8, image);
   EXPECT_EQ(image.At(4, 13), Black);
+}
+
+// Some machine states of each mode, with what is hard to get right in them: blinking,
+// bright backgrounds, the cursor, line-graphics characters, the scan-line stretch, colours
+// shared by two indices.
+std::vector<State> StatesOfEveryMode() {
+  std::vector<State> states;
+  uint32_t seed = 22;
+  const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  State text = TextState();
+  for (size_t i = 0; i < 4000; ++i) text.text[i] = static_cast<uint8_t>(next());
+  text.crtc[0x0A] = 0x0D;
+  text.crtc[0x0B] = 0x0E;
+  text.cursorRow = 3;
+  text.cursorColumn = 7;
+  states.push_back(text);
+  text.modeControl &= ~0x08;  // bright backgrounds
+  text.crtc[9] = 0x48;        // nine lines a row
+  text.attributePalette[9] = text.attributePalette[1];
+  states.push_back(text);
+
+  State ega;
+  ega.mode = machine::video::ModeEga;
+  ega.attributePalette = machine::video::DefaultEgaPalette;
+  ega.dac = machine::video::DefaultDac(0x10);
+  for (auto& plane : ega.planes)
+    for (size_t i = 0; i < 28000; ++i) plane[i] = static_cast<uint8_t>(next() & next());
+  states.push_back(ega);
+  ega.crtc[9] = 0x42;
+  ega.attributePalette[5] = ega.attributePalette[12];
+  states.push_back(ega);
+
+  State vga;
+  vga.mode = machine::video::ModeVga256;
+  vga.dac = machine::video::DefaultDac(0x13);
+  vga.crtc[9] = 0x41;
+  for (size_t i = 0; i < 64000; ++i) vga.linear[i] = static_cast<uint8_t>(next());
+  states.push_back(vga);
+  return states;
+}
+
+TEST(Raster, IndicesShowTheColoursOfTheRaster) {
+  for (const State& s : StatesOfEveryMode()) {
+    for (uint64_t frame : {0, 8, 16, 24}) {  // cursor and blink phases
+      SCOPED_TRACE(testing::Message() << "mode " << int{s.mode} << ", frame " << frame);
+      frontend::Image rgba;
+      frontend::IndexedImage indexed;
+      frontend::RenderDisplay(s, frame, rgba);
+      ASSERT_TRUE(frontend::RenderIndexed(s, frame, indexed));
+      ASSERT_EQ(indexed.width, rgba.width);
+      ASSERT_EQ(indexed.height, rgba.height);
+      EXPECT_EQ(indexed.colourCount, s.mode == machine::video::ModeVga256 ? 256 : 16);
+      size_t wrong = 0;
+      for (size_t i = 0; i < rgba.pixels.size(); ++i) {
+        wrong += indexed.pixels[i] >= indexed.colourCount ||
+                 indexed.colours[indexed.pixels[i]] != rgba.pixels[i];
+      }
+      EXPECT_EQ(wrong, 0u);
+    }
+  }
+}
+
+TEST(Raster, Mode13hPastItsMemoryHasNoIndex) {
+  State vga;
+  vga.mode = machine::video::ModeVga256;
+  vga.dac = machine::video::DefaultDac(0x13);
+  vga.crtc[9] = 0x40;  // one line a row: the lower 200 lines lie past the 64000 bytes
+  frontend::Image rgba;
+  frontend::IndexedImage indexed;
+  frontend::RenderDisplay(vga, 0, rgba);
+  EXPECT_EQ(rgba.At(0, 300), Black);
+  EXPECT_FALSE(frontend::RenderIndexed(vga, 0, indexed));
 }
 
 }  // namespace

@@ -65,6 +65,92 @@ TEST(Png, FewestBitsThatHoldThePictureAndThePixelsComeBack) {
   }
 }
 
+// An indexed picture and the same picture in RGBA, of `colours` colours out of `count`
+// indices, index k showing colour k % colours (so that indices share colours).
+struct Pair {
+  frontend::IndexedImage indexed;
+  frontend::Image rgba;
+};
+Pair Pictures(int width, int height, int count, int colours) {
+  Pair p;
+  p.indexed.width = p.rgba.width = width;
+  p.indexed.height = p.rgba.height = height;
+  p.indexed.colourCount = count;
+  for (int k = 0; k < count; ++k)
+    p.indexed.colours[k] = 0xFF000000u | (static_cast<uint32_t>(k % colours) * 0x10307u & 0xFFFFFF);
+  uint32_t seed = static_cast<uint32_t>(width * 31 + count);
+  for (int i = 0; i < width * height; ++i) {
+    // Runs of a colour and whole repeated rows, as on a screen.
+    if (i % width == 0 && i > 0 && i / width % 3 == 1) {
+      for (int x = 0; x < width; ++x) p.indexed.pixels.push_back(p.indexed.pixels[i - width + x]);
+      i += width - 1;
+      continue;
+    }
+    if (i % 5 == 0) seed = seed * 1103515245u + 12345u;
+    p.indexed.pixels.push_back(static_cast<uint8_t>((seed >> 16) % count));
+  }
+  for (uint8_t index : p.indexed.pixels) p.rgba.pixels.push_back(p.indexed.colours[index]);
+  return p;
+}
+
+// Stretched as a 4:3 monitor shows it, the RGBA picture.
+frontend::Image Stretched(const frontend::Image& image, int shownHeight) {
+  frontend::Image out = image;
+  out.height = shownHeight;
+  out.pixels.clear();
+  for (int y = 0; y < shownHeight; ++y) {
+    const auto row = image.pixels.begin() + static_cast<ptrdiff_t>(frontend::AspectSourceRow(
+                                                y, image.height, shownHeight)) *
+                                                image.width;
+    out.pixels.insert(out.pixels.end(), row, row + image.width);
+  }
+  return out;
+}
+
+TEST(Png, AnIndexedPictureGivesTheFileOfTheSamePictureInRgba) {
+  struct Case {
+    int width, height, count, colours, shownHeight;
+  };
+  const Case cases[] = {
+      {720, 400, 16, 16, 400},    // a text screen
+      {640, 350, 16, 16, 480},    // mode 10h, stretched to 4:3
+      {640, 350, 16, 5, 480},     // indices that share their colours
+      {7, 3, 16, 3, 4},           // an odd width
+      {640, 400, 256, 256, 480},  // mode 13h: 8 bits a pixel
+      {640, 400, 256, 12, 480},   // mode 13h with few colours: 4 bits
+      {64, 8, 256, 17, 8},        // one colour past 4 bits
+  };
+  harness::TempDir dir;
+  frontend::PngRows scratch;  // shared, as a series of snapshots shares it
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << ", " << c.colours << " of "
+                                    << c.count << " colours, shown " << c.shownHeight);
+    const Pair p = Pictures(c.width, c.height, c.count, c.colours);
+    std::string bytes, error;
+    ASSERT_TRUE(frontend::EncodePng(p.indexed, c.shownHeight, scratch, bytes, &error)) << error;
+    ASSERT_TRUE(frontend::WritePng(dir.path() / "rgba.png", Stretched(p.rgba, c.shownHeight)));
+    EXPECT_TRUE(bytes == dir.Read("rgba.png"));
+  }
+}
+
+TEST(Png, AnIndexedPictureNeedsAColourForEveryPixel) {
+  Pair p = Pictures(16, 4, 16, 16);
+  frontend::PngRows scratch;
+  std::string bytes, error;
+  p.indexed.pixels[37] = 16;  // past the 16 colours
+  EXPECT_FALSE(frontend::EncodePng(p.indexed, 4, scratch, bytes, &error));
+  EXPECT_EQ(error, "a pixel has no colour");
+  p.indexed.pixels.pop_back();
+  EXPECT_FALSE(frontend::EncodePng(p.indexed, 4, scratch, bytes, &error));
+  EXPECT_EQ(error, "no picture to write");
+  // The table of pairs kept in `scratch` holds nothing of the failed picture.
+  p = Pictures(16, 4, 16, 16);
+  ASSERT_TRUE(frontend::EncodePng(p.indexed, 4, scratch, bytes, &error));
+  harness::TempDir dir;
+  ASSERT_TRUE(frontend::WritePng(dir.path() / "rgba.png", p.rgba));
+  EXPECT_TRUE(bytes == dir.Read("rgba.png"));
+}
+
 TEST(Png, ReplacesAnOlderFile) {
   harness::TempDir dir;
   dir.Write("out.png", std::string(1 << 20, 'x'));  // longer than the picture
@@ -85,6 +171,8 @@ TEST(Png, RefusesOutputsThatAreNotPlainFiles) {
     SCOPED_TRACE(name);
     std::string error;
     EXPECT_FALSE(frontend::WritePng(dir.path() / name, image, &error));
+    EXPECT_NE(error.find(name), std::string::npos) << error;
+    EXPECT_FALSE(frontend::WriteOutputFile(dir.path() / name, "text", &error));
     EXPECT_NE(error.find(name), std::string::npos) << error;
   }
   EXPECT_EQ(dir.Read("target"), "keep");

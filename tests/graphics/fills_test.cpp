@@ -269,6 +269,75 @@ TEST_F(GraphicsTest, FillPolyCrossingsAreTruncatedTowardZero) {
   EXPECT_EQ(Area(9, 0, 15, 4), (Rows{"0222220", "0220220", "0220220", "0222220", "0000000"}));
 }
 
+// The interior of a closed polygon (absolute coordinates) as its rule defines it, pixel by
+// pixel: each row is crossed by the edges whose upper end lies on it or above and whose
+// lower end lies below it, at their x truncated toward zero; in order, the crossings pair
+// into spans, ends included, drawn in the pattern inside the clip.
+struct Point {
+  int x, y;
+};
+void FillByRule(const std::vector<Point>& points, const uint8_t* pattern, int color, Box clip) {
+  const size_t n = points.size();
+  for (int y = clip.top; y <= clip.bottom; ++y) {
+    std::vector<long long> crossings;
+    for (size_t i = 0; i < n; ++i) {
+      Point a = points[i], b = points[(i + 1) % n];
+      if (a.y > b.y) std::swap(a, b);
+      if (a.y <= y && y < b.y)
+        crossings.push_back(a.x + static_cast<long long>(y - a.y) * (b.x - a.x) / (b.y - a.y));
+    }
+    std::sort(crossings.begin(), crossings.end());
+    for (size_t k = 0; k + 1 < crossings.size(); k += 2) {
+      for (long long x = std::max<long long>(crossings[k], clip.left);
+           x <= std::min<long long>(crossings[k + 1], clip.right); ++x)
+        SetPx(static_cast<int>(x), y, pattern[y % 8] & (0x80 >> (x % 8)) ? color : 0);
+    }
+  }
+}
+
+TEST_F(GraphicsTest, FillPolyFillsWhatItsRuleDefines) {
+  uint32_t seed = 22;
+  const auto next = [&seed](int range) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) % range);
+  };
+  for (int c = 0; c < 300; ++c) {
+    // Polygons small and large, crossing themselves, reaching far off the screen; viewports
+    // that clip and that do not; every pattern; outlines copied, XORed, patterned, thick.
+    const bool clip = c % 3 != 0;
+    const Box view = c % 4 == 0 ? Box{0, 0, 639, 349}
+                                : Box{next(200), next(100), 300 + next(340), 200 + next(150)};
+    SetViewPort(view.left, view.top, view.right, view.bottom, clip);
+    const int style = next(12), fillColor = next(16);
+    SetFillStyle(style, fillColor);
+    SetColor(next(16));
+    SetWriteMode(c % 5 == 0 ? XORPut : CopyPut);
+    SetLineStyle(c % 7 == 0 ? DashedLn : SolidLn, 0, c % 11 == 0 ? ThickWidth : NormWidth);
+    const int spread = c % 6 == 0 ? 60000 : c % 6 == 1 ? 60 : 700;
+    const int cx = next(640) - view.left, cy = next(350) - view.top;
+    std::vector<PointType> relative;
+    const int count = 3 + next(c % 2 ? 12 : 100);
+    while (static_cast<int>(relative.size()) < count) {
+      const PointType p{
+          static_cast<int16_t>(std::clamp(cx + next(spread) - spread / 2, -32768, 32767)),
+          static_cast<int16_t>(std::clamp(cy + next(spread / 2) - spread / 4, -32768, 32767))};
+      if (!relative.empty() && p.x == relative[0].x && p.y == relative[0].y) continue;
+      relative.push_back(p);  // only the closing point may repeat the first
+    }
+    if (c % 2) relative.push_back(relative.front());
+    const std::vector<uint8_t> before = PlaneCopy();
+    FillPoly(static_cast<uint16_t>(relative.size()), relative.data());
+    const std::vector<uint8_t> drawn = PlaneCopy();
+    RestorePlanes(before);
+    std::vector<Point> absolute;
+    for (const PointType& p : relative) absolute.push_back({p.x + view.left, p.y + view.top});
+    FillByRule(absolute, Patterns[style], fillColor, clip ? view : Box{0, 0, 639, 349});
+    relative.push_back(relative.front());  // the outline runs round to the first point
+    DrawPoly(static_cast<uint16_t>(relative.size()), relative.data());
+    ASSERT_TRUE(PlaneCopy() == drawn) << "polygon " << c << " of " << count << " points";
+  }
+}
+
 TEST_F(GraphicsTest, FillPolyTriangleConcaveAndEvenOdd) {
   SetColor(15);
   SetFillStyle(SolidFill, 2);

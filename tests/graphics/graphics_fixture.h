@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,10 @@ inline std::vector<uint8_t> PlaneCopy() {
   std::vector<uint8_t> copy;
   for (int p = 0; p < 4; ++p) copy.insert(copy.end(), video::Plane(p), video::Plane(p) + 28000);
   return copy;
+}
+
+inline void RestorePlanes(const std::vector<uint8_t>& copy) {
+  for (int p = 0; p < 4; ++p) std::copy_n(&copy[p * 28000], 28000, video::Plane(p));
 }
 
 class GraphicsTest : public ::testing::Test {

@@ -1,3 +1,8 @@
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
 #include "graphics/graphics_fixture.h"
 
 namespace graphics_test {
@@ -164,6 +169,63 @@ TEST_F(GraphicsTest, ClippingToTheViewport) {
   Line(-30000, 10, 30000, 10);
   Line(1000000, 20, 1000000, 30);
   EXPECT_EQ(CountPixels(15), 640);
+}
+
+// A line as its rule steps it, pixel by pixel: from its upper end (a flat one from its
+// first point), one pixel a step along the longer axis, the other axis stepping when the
+// error, which starts at steps - steps / 2 - 1, runs below zero; bit (step & 15) of the
+// pattern decides each pixel, and the clip leaves only what lies in it.
+void StepLine(int x1, int y1, int x2, int y2, uint16_t pattern, int color, Box clip) {
+  if (y1 > y2) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+  }
+  const int dx = std::abs(x2 - x1), dy = y2 - y1, sx = x1 < x2 ? 1 : -1;
+  const bool flat = dx >= dy;
+  const int steps = flat ? dx : dy;
+  int error = steps - steps / 2 - 1, x = x1, y = y1;
+  for (int step = 0; step <= steps; ++step) {
+    const bool inside = x >= clip.left && x <= clip.right && y >= clip.top && y <= clip.bottom;
+    if ((pattern >> (step & 15) & 1) && inside) SetPx(x, y, color);
+    (flat ? x : y) += flat ? sx : 1;
+    error -= flat ? dy : dx;
+    if (error < 0) {
+      (flat ? y : x) += flat ? 1 : sx;
+      error += flat ? dx : dy;
+    }
+  }
+}
+
+TEST_F(GraphicsTest, ThinLinesAreStepsOfTheirRuleAtEverySlope) {
+  uint32_t seed = 7;
+  const auto next = [&seed](int range) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) % range);
+  };
+  const uint16_t patterns[] = {0xFFFF, 0xFFFF, 0x3333, 0xF0F0, 0x8001};
+  for (int c = 0; c < 600; ++c) {
+    // Mostly on the screen; some clipped by a viewport, some flat and long (runs of more
+    // than a word), some steep, some single points.
+    const bool clipped = c % 5 == 4;
+    const Box clip =
+        clipped ? Box{next(200), next(100), 300 + next(340), 200 + next(150)} : Box{0, 0, 639, 349};
+    SetViewPort(clip.left, clip.top, clip.right, clip.bottom, true);
+    const int x1 = next(640), y1 = next(350);
+    int x2 = next(640), y2 = next(350);
+    if (c % 4 == 1) y2 = std::clamp(y1 + next(7) - 3, 0, 349);
+    if (c % 4 == 2) x2 = std::clamp(x1 + next(7) - 3, 0, 639);
+    if (c % 50 == 3) x2 = x1, y2 = y1;
+    const uint16_t pattern = patterns[c % 5];
+    const int color = 1 + next(15);
+    SetColor(color);
+    SetLineStyle(pattern == 0xFFFF ? SolidLn : UserBitLn, pattern, NormWidth);
+    const std::vector<uint8_t> before = PlaneCopy();
+    Line(x1 - clip.left, y1 - clip.top, x2 - clip.left, y2 - clip.top);
+    const std::vector<uint8_t> drawn = PlaneCopy();
+    RestorePlanes(before);
+    StepLine(x1, y1, x2, y2, pattern, color, clip);
+    ASSERT_TRUE(PlaneCopy() == drawn) << c << ": " << x1 << "," << y1 << " - " << x2 << "," << y2;
+  }
 }
 
 }  // namespace

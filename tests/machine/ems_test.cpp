@@ -70,4 +70,30 @@ TEST(Ems, AbsentManagerAnswersNothing) {
       config);
 }
 
+// Every run starts on fresh memory: what a run left in conventional memory (above what the
+// start-up writes) and in expanded memory is gone, and a page never written reads zero.
+TEST(Ems, EachRunStartsOnZeroedMemory) {
+  machine::Config config;
+  config.emsKilobytes = 1024;
+  constexpr uint32_t Above = 0x90000;  // high in conventional memory, past the program
+  for (int run = 0; run < 2; ++run) {
+    harness::OnMachine(
+        [run] {
+          uint16_t h = 0;
+          ASSERT_EQ(ems::AllocatePages(64, &h), ems::Ok);
+          for (uint16_t page : {0, 40, 63}) {
+            ASSERT_EQ(ems::MapPage(0, page, h), ems::Ok);
+            for (uint32_t i = 0; i < ems::PageBytes; i += 997) EXPECT_EQ(Frame(0)[i], 0) << run;
+            std::memset(Frame(0), 0xA5, ems::PageBytes);
+          }
+          ASSERT_EQ(ems::MapPage(0, ems::Unmapped, h), ems::Ok);
+          for (uint32_t i = 0; i < 0x8000; i += 331) {
+            EXPECT_EQ(*dos::MemoryAt(Above + i), 0) << run;
+            *dos::MemoryAt(Above + i) = 0x5A;
+          }
+        },
+        config);
+  }
+}
+
 }  // namespace

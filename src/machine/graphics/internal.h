@@ -3,6 +3,7 @@
 // origin before they call in.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -110,64 +111,47 @@ inline void PaintSpan(int y, int x1, int x2, uint8_t pattern, uint8_t color) {
 }
 
 // ---- the pen: where outline pixels go.
-// In copy mode the pixels of one plane byte are gathered and written to all four planes
-// together, when the pen moves to another byte or at PenEnd: a figure is on the screen once
-// PenEnd returns. In XOR mode the whole figure is first collected in a mask so that pixels
-// drawn twice (shared corners, thick joints) are flipped only once.
+// A figure's pixels are first gathered in a mask, so that each plane word under them is
+// written once at PenEnd, however many lines cross it: in copy mode with the pen's colour,
+// in XOR mode flipped, pixels drawn twice (shared corners, thick joints) flipped only once.
+// A figure is on the screen once PenEnd returns.
 
 struct PenState {
   uint8_t color = 15;
   bool xorMode = false;
   ClipRect clip{0, 0, ScreenWidth - 1, ScreenHeight - 1};
-  int firstRow = ScreenHeight, lastRow = -1;  // rows the XOR mask touches
-  uint8_t* planes = nullptr;                  // plane 0; plane p lies PlaneBytes * p further on
-  uint32_t bits = 0;        // byte p: the colour's bit in plane p, as 0x00 or 0xFF
-  int pendingOffset = 0;    // copy mode: the byte whose pixels are gathered,
-  uint8_t pendingMask = 0;  // and those pixels
+  // What the mask touches: rows, and bytes within them.
+  int firstRow = ScreenHeight, lastRow = -1, firstByte = RowBytes, lastByte = -1;
+  uint8_t* planes = nullptr;  // plane 0; plane p lies PlaneBytes * p further on
 };
 extern PenState Pen;
-extern std::array<uint8_t, RowBytes * ScreenHeight> PenMask;
+extern std::array<uint8_t, RowBytes * ScreenHeight + 8> PenMask;  // a word past the last row
 
 void PenBegin(uint8_t color, bool useWriteMode);
-void PenEnd();
+// Writes the figure to the screen; rows doneFirst..doneLast are left out, as a polygon fill
+// has written them along with its interior.
+void PenEnd(int doneFirst = 0, int doneLast = -1);
 
-// Writes the gathered pixels of copy mode.
-inline void PenFlush(PenState& pen) {
-  const uint8_t mask = pen.pendingMask;
-  if (mask == 0) return;
-  // The four planes' bytes as one word, byte p from plane p: every byte is read before any
-  // is written (each write needs the whole word). The planes lie 64 KB apart, so a read after
-  // a write to another plane would wait on it as if it were the same address.
-  uint8_t* at = pen.planes + pen.pendingOffset;
-  constexpr int Stride = machine::video::PlaneBytes;
-  const uint32_t before = uint32_t{at[0]} | uint32_t{at[Stride]} << 8 |
-                          uint32_t{at[2 * Stride]} << 16 | uint32_t{at[3 * Stride]} << 24;
-  const uint32_t masks = mask * 0x01010101u;
-  const uint32_t after = (before & ~masks) | (pen.bits & masks);
-  at[0] = static_cast<uint8_t>(after);
-  at[Stride] = static_cast<uint8_t>(after >> 8);
-  at[2 * Stride] = static_cast<uint8_t>(after >> 16);
-  at[3 * Stride] = static_cast<uint8_t>(after >> 24);
-  pen.pendingMask = 0;
+// A plane word with the pen's pixels `bits` drawn in: in the colour (`colour`, the colour's
+// bit of the plane in every bit), or flipped where the colour has a bit in XOR mode.
+inline uint64_t PenDraw(uint64_t was, uint64_t bits, uint64_t colour, bool flip) {
+  return flip ? was ^ (bits & colour) : (was & ~bits) | (bits & colour);
+}
+
+// Widens the area the mask touches to cover x1..x2 of rows y1..y2 (on the screen).
+inline void PenTouch(PenState& pen, int x1, int y1, int x2, int y2) {
+  pen.firstRow = std::min(pen.firstRow, y1);
+  pen.lastRow = std::max(pen.lastRow, y2);
+  pen.firstByte = std::min(pen.firstByte, x1 >> 3);
+  pen.lastByte = std::max(pen.lastByte, x2 >> 3);
 }
 
 // A pixel through `pen`: the global one, or a local copy that a long run of pixels (a line)
-// works on so that the plane stores do not send its fields back to memory at every pixel.
+// works on so that the mask stores do not send its fields back to memory at every pixel.
 inline void PenPlot(PenState& pen, int x, int y) {
   if (x < pen.clip.left || x > pen.clip.right || y < pen.clip.top || y > pen.clip.bottom) return;
-  const int offset = y * RowBytes + (x >> 3);
-  const uint8_t bit = 0x80 >> (x & 7);
-  if (!pen.xorMode) {
-    if (offset != pen.pendingOffset) {
-      PenFlush(pen);
-      pen.pendingOffset = offset;
-    }
-    pen.pendingMask |= bit;
-    return;
-  }
-  PenMask[offset] |= bit;
-  if (y < pen.firstRow) pen.firstRow = y;
-  if (y > pen.lastRow) pen.lastRow = y;
+  PenMask[y * RowBytes + (x >> 3)] |= static_cast<uint8_t>(0x80 >> (x & 7));
+  PenTouch(pen, x, y, x, y);
 }
 
 inline void PenPlot(int x, int y) {

@@ -3,7 +3,10 @@
 #include "machine/graphics/polygons.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "machine/graphics/internal.h"
@@ -17,7 +20,6 @@ struct Edge {
   int x0, y0, x1, y1;  // (x0, y0) the upper end
 };
 std::vector<Edge> Edges;
-std::vector<int> IntCrossings;
 
 void AddEdge(int xa, int ya, int xb, int yb) {
   if (ya == yb) return;  // horizontal edges cross no row
@@ -53,28 +55,165 @@ void CollectEdges(uint16_t numPoints, const PointType* points, int dx, int dy) {
   }
 }
 
-// Rows from the top point to the bottom one; an edge crosses row y when y0 <= y < y1, at
-// x0 + (y - y0)(x1 - x0)/(y1 - y0) truncated toward zero; spans are inclusive, even-odd.
-void FillEdges() {
-  if (Edges.empty()) return;
-  const ClipRect clip = CurrentClip();
-  int minY = Edges[0].y0, maxY = Edges[0].y1;
-  for (const Edge& e : Edges) {
-    minY = std::min(minY, e.y0);
-    maxY = std::max(maxY, e.y1);
-  }
-  for (int y = std::max(minY, clip.top); y <= std::min(maxY, clip.bottom); ++y) {
-    IntCrossings.clear();
-    for (const Edge& e : Edges) {
-      if (e.y0 <= y && y < e.y1) {
-        const long long num = static_cast<long long>(y - e.y0) * (e.x1 - e.x0);
-        IntCrossings.push_back(e.x0 + static_cast<int>(num / (e.y1 - e.y0)));
+// An edge on the rows it crosses, from its upper end: on row y0 + t it crosses at
+// x0 + sign * floor(t * |x1 - x0| / (y1 - y0)), which is the truncated quotient, stepped
+// one row at a time by the quotient's whole part and its remainder.
+struct ActiveEdge {
+  int x;        // on the current row
+  int lastRow;  // y1 - 1
+  int whole, sign;
+  int remainder, fraction, height;  // remainder += fraction each row; a carry at `height`
+};
+std::vector<ActiveEdge> Active;  // the edges that cross the current row
+
+ActiveEdge Activate(const Edge& e, int row) {
+  const int height = e.y1 - e.y0, run = std::abs(e.x1 - e.x0), sign = e.x1 < e.x0 ? -1 : 1;
+  const long long done = static_cast<long long>(row - e.y0) * run;
+  return {e.x0 + sign * static_cast<int>(done / height),
+          e.y1 - 1,
+          sign * (run / height),
+          sign,
+          static_cast<int>(done % height),
+          run % height,
+          height};
+}
+
+// Without a branch: whether the remainder carries follows no rhythm a predictor could learn.
+void Step(ActiveEdge& e) {
+  e.x += e.whole;
+  e.remainder += e.fraction;
+  const int carry = -static_cast<int>(e.remainder >= e.height);
+  e.remainder -= e.height & carry;
+  e.x += e.sign & carry;
+}
+
+// A row's crossings as bits, bit i of word w for x = 64 (w - 1) + i: word 0 holds the
+// crossings left of the screen (at its last bit), words 1 to 10 the screen's pixels, word 11
+// the crossings right of it. Toggled for the parity of how many lie at or left of x, and set
+// for where they are.
+constexpr int RowWords = RowBytes / 8 + 2;
+std::array<uint64_t, RowWords> Toggles{}, Crossed{};
+
+int BitOf(int x) {
+  return std::clamp(x, -1, ScreenWidth) + 64;
+}
+
+[[gnu::always_inline]] inline void Cross(int x) {
+  const int at = BitOf(x);
+  const uint64_t bit = uint64_t{1} << (at & 63);
+  Toggles[at >> 6] ^= bit;
+  Crossed[at >> 6] |= bit;
+}
+
+// Spans run between the first and second crossing in order, the third and fourth, and so
+// on, ends included; as every row is crossed an even number of times (each sub-polygon is
+// closed), a pixel is inside when an odd number of crossings lie at or left of it, or
+// left of it only (the last pixel of a span), or when it is a crossing itself (a span of
+// one pixel is two crossings at one x). That needs no sorting.
+// Writes the row's inside pixels within `clip` (words 1..10, bit i the pixel 64 (w - 1) + i)
+// over words first..last in `value`, the fill's word of each plane, and clears the
+// crossings. The pen's pixels on the row (the polygon's outline, gathered first) go on in
+// the same write, over the interior, in `outline`, the pen's colour in each plane, and
+// leave the mask.
+using PlaneWords = std::array<uint64_t, 4>;
+void PaintCrossed(int y, int first, int last, const std::array<uint64_t, RowWords>& clip,
+                  const PlaneWords& value, const PlaneWords& outline) {
+  uint8_t* const row = machine::video::Plane(0) + y * RowBytes;
+  uint8_t* const pen = PenMask.data() + y * RowBytes;
+  const bool flip = Pen.xorMode;
+  constexpr int Stride = machine::video::PlaneBytes;
+  uint64_t before = Toggles[0] >> 63;  // the parity of the crossings left of the word
+  Toggles[0] = Crossed[0] = Toggles[RowWords - 1] = Crossed[RowWords - 1] = 0;
+  for (int w = std::max(first, 1); w <= std::min(last, RowWords - 2); ++w) {
+    uint64_t inside = -before & clip[w];  // a word no edge crosses lies on one side
+    if (const uint64_t crossed = Crossed[w]) {
+      uint64_t atOrLeft = Toggles[w];  // the parities, a prefix sum by xor
+      atOrLeft ^= atOrLeft << 1;
+      atOrLeft ^= atOrLeft << 2;
+      atOrLeft ^= atOrLeft << 4;
+      atOrLeft ^= atOrLeft << 8;
+      atOrLeft ^= atOrLeft << 16;
+      atOrLeft ^= atOrLeft << 32;
+      atOrLeft ^= -before;
+      inside = (atOrLeft | atOrLeft << 1 | before | crossed) & clip[w];
+      before = atOrLeft >> 63;
+      Toggles[w] = Crossed[w] = 0;
+    }
+    uint8_t* const at = row + 8 * (w - 1);
+    uint8_t* const drawn = pen + 8 * (w - 1);
+    const uint64_t lines = LoadWord(drawn);
+    if (lines != 0) StoreWord(drawn, 0);
+    if (inside == ~uint64_t{0} && lines == 0) {
+      for (int p = 0; p < 4; ++p) StoreWord(at + p * Stride, value[p]);
+    } else if ((inside | lines) != 0) {
+      const uint64_t mask = MirrorBytes(inside);  // to plane bytes, bit 7 the leftmost
+      uint64_t was[4];                            // all read before any is written, as for the pen
+      for (int p = 0; p < 4; ++p) was[p] = LoadWord(at + p * Stride);
+      for (int p = 0; p < 4; ++p) {
+        const uint64_t filled = (was[p] & ~mask) | (value[p] & mask);
+        StoreWord(at + p * Stride, PenDraw(filled, lines, outline[p], flip));
       }
     }
-    std::sort(IntCrossings.begin(), IntCrossings.end());
-    for (size_t k = 0; k + 1 < IntCrossings.size(); k += 2)
-      FillSpan(y, IntCrossings[k], IntCrossings[k + 1], clip);
   }
+}
+
+// Rows from the top point to the bottom one; an edge crosses row y when y0 <= y < y1, at
+// x0 + (y - y0)(x1 - x0)/(y1 - y0) truncated toward zero; spans are inclusive, even-odd,
+// between the crossings in order. The edges enter in order of their upper ends. The pen's
+// pixels on these rows are written too; returns the rows written.
+std::pair<int, int> FillEdges() {
+  if (Edges.empty()) return {0, -1};
+  const ClipRect clip = CurrentClip();
+  std::sort(Edges.begin(), Edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
+  int maxY = Edges[0].y1, minX = Edges[0].x0, maxX = Edges[0].x0;
+  for (const Edge& e : Edges) {
+    maxY = std::max(maxY, e.y1);
+    minX = std::min({minX, e.x0, e.x1});
+    maxX = std::max({maxX, e.x0, e.x1});
+  }
+  // The words the crossings can fall in or the pen has drawn in, and the pixels the clip
+  // leaves.
+  int first = BitOf(minX) >> 6, last = BitOf(maxX) >> 6;
+  if (Pen.lastByte >= 0) {
+    first = std::min(first, (Pen.firstByte >> 3) + 1);
+    last = std::max(last, (Pen.lastByte >> 3) + 1);
+  }
+  std::array<uint64_t, RowWords> inClip{};
+  for (int w = 1; w < RowWords - 1; ++w) {
+    const int left = std::clamp(clip.left - 64 * (w - 1), 0, 64);
+    const int right = std::clamp(clip.right + 1 - 64 * (w - 1), 0, 64);  // past the last
+    if (left < right) inClip[w] = (~uint64_t{0} >> (64 - (right - left))) << left;
+  }
+  // The fill's words in each plane, for each of the pattern's eight rows; the pen's.
+  std::array<PlaneWords, 8> fill;
+  PlaneWords outline;
+  for (int p = 0; p < 4; ++p) {
+    for (int r = 0; r < 8; ++r)
+      fill[r][p] = (Lib().fillColor >> p & 1) ? Repeat(CurrentFillPattern()[r]) : 0;
+    outline[p] = (Pen.color >> p & 1) ? ~uint64_t{0} : 0;
+  }
+  const int firstRow = std::max(Edges[0].y0, clip.top), lastRow = std::min(maxY - 1, clip.bottom);
+  Active.clear();
+  size_t next = 0;
+  for (int y = firstRow; y <= lastRow; ++y) {
+    bool ended = false;
+    for (ActiveEdge& e : Active) {
+      if (e.lastRow < y) {
+        ended = true;
+        continue;
+      }
+      Step(e);
+      Cross(e.x);
+    }
+    if (ended) std::erase_if(Active, [y](const ActiveEdge& e) { return e.lastRow < y; });
+    for (; next < Edges.size() && Edges[next].y0 <= y; ++next) {
+      if (Edges[next].y1 <= y) continue;
+      Active.push_back(Activate(Edges[next], y));
+      Cross(Active.back().x);
+    }
+    PaintCrossed(y, first, last, inClip, fill[y & 7], outline);
+  }
+  return {firstRow, lastRow};
 }
 
 }  // namespace
@@ -122,8 +261,7 @@ void Bar(int x1, int y1, int x2, int y2) {
 void FillPoly(uint16_t numPoints, const PointType* points) {
   if (!Ready() || numPoints == 0 || points == nullptr) return;
   const LibraryState& lib = Lib();
-  CollectEdges(numPoints, points, lib.viewLeft, lib.viewTop);
-  FillEdges();
+  // The outline is gathered first, so that the interior's rows carry it onto the screen.
   const uint16_t pattern = CurrentLinePattern();
   PenBegin(lib.color, true);
   for (int i = 0; i < numPoints; ++i) {
@@ -132,7 +270,9 @@ void FillPoly(uint16_t numPoints, const PointType* points) {
     PenLine(a.x + lib.viewLeft, a.y + lib.viewTop, b.x + lib.viewLeft, b.y + lib.viewTop, pattern,
             lib.lineThickness);
   }
-  PenEnd();
+  CollectEdges(numPoints, points, lib.viewLeft, lib.viewTop);
+  const auto [first, last] = FillEdges();
+  PenEnd(first, last);
 }
 
 }  // namespace graphics

@@ -15,7 +15,7 @@ namespace video = machine::video;
 }  // namespace
 
 PenState Pen;
-std::array<uint8_t, RowBytes * ScreenHeight> PenMask{};
+std::array<uint8_t, RowBytes * ScreenHeight + 8> PenMask{};
 
 uint8_t ReadScreenPixel(int x, int y) {
   if (x < 0 || y < 0 || x >= ScreenWidth || y >= ScreenHeight) return 0;
@@ -44,31 +44,133 @@ void FillSpan(int y, int x1, int x2, const ClipRect& clip) {
 }
 
 void PenBegin(uint8_t color, bool useWriteMode) {
-  PenFlush(Pen);  // a figure left unfinished still reaches the screen
+  PenEnd();  // a figure left unfinished still reaches the screen
   Pen.color = color & 15;
   Pen.xorMode = useWriteMode && Lib().writeMode == XORPut;
   Pen.clip = CurrentClip();
-  Pen.firstRow = ScreenHeight;
-  Pen.lastRow = -1;
   Pen.planes = video::Plane(0);
-  Pen.bits = 0;
-  for (int p = 0; p < 4; ++p) Pen.bits |= (Pen.color >> p & 1 ? 0xFFu : 0u) << 8 * p;
 }
 
-void PenEnd() {
-  PenFlush(Pen);
-  if (!Pen.xorMode || Pen.lastRow < 0) return;
-  // Whole rows, so a word at a time (a row is ten words).
-  const int first = Pen.firstRow * RowBytes, end = (Pen.lastRow + 1) * RowBytes;
-  for (int p = 0; p < 4; ++p) {
-    if ((Pen.color >> p & 1) == 0) continue;
-    uint8_t* plane = video::Plane(p);
-    for (int o = first; o < end; o += 8)
-      StoreWord(plane + o, LoadWord(plane + o) ^ LoadWord(&PenMask[o]));
+void PenEnd(int doneFirst, int doneLast) {
+  if (Pen.lastRow < 0) return;
+  // The touched bytes of each touched row, a word at a time (a row is ten words).
+  uint64_t colour[4];
+  for (int p = 0; p < 4; ++p) colour[p] = (Pen.color >> p & 1) ? ~uint64_t{0} : 0;
+  uint8_t* const planes = Pen.planes;
+  uint8_t* const mask = PenMask.data();
+  const bool flip = Pen.xorMode;
+  const int first = Pen.firstByte & ~7, last = Pen.lastByte;
+  constexpr int Stride = video::PlaneBytes;
+  const auto write = [&](int fromRow, int toRow) {
+    for (int y = fromRow; y <= toRow; ++y) {
+      for (int o = y * RowBytes + first; o <= y * RowBytes + last; o += 8) {
+        const uint64_t bits = LoadWord(mask + o);
+        if (bits == 0) continue;
+        StoreWord(mask + o, 0);
+        uint8_t* const at = planes + o;
+        // Every plane read before any is written: the planes lie 64 KB apart, so a read
+        // after a write to another plane would wait on it as if it were the same address.
+        uint64_t was[4];
+        for (int p = 0; p < 4; ++p) was[p] = LoadWord(at + p * Stride);
+        for (int p = 0; p < 4; ++p)
+          StoreWord(at + p * Stride, PenDraw(was[p], bits, colour[p], flip));
+      }
+    }
+  };
+  if (doneFirst > doneLast) {
+    write(Pen.firstRow, Pen.lastRow);
+  } else {
+    write(Pen.firstRow, std::min(Pen.lastRow, doneFirst - 1));
+    write(std::max(Pen.firstRow, doneLast + 1), Pen.lastRow);
   }
-  std::memset(PenMask.data() + first, 0, end - first);
-  Pen.lastRow = -1;
   Pen.firstRow = ScreenHeight;
+  Pen.firstByte = RowBytes;
+  Pen.lastRow = Pen.lastByte = -1;
+}
+
+// A steep thin line (inside the clip) into the mask, a pixel a row from (x, row offset): x
+// steps when the error runs out, through a mask and not a branch, as on a sloping line that
+// comes at no rhythm a branch predictor could follow.
+template <bool Solid>
+void SteepLine(int x, int row, int sx, int steps, int error, int dx, int dy, uint16_t pattern) {
+  uint8_t* const mask = PenMask.data();
+  for (int step = 0; step <= steps; ++step) {
+    if (Solid || (pattern & (1u << (step & 15))))
+      mask[row + (x >> 3)] |= static_cast<uint8_t>(0x80 >> (x & 7));
+    row += RowBytes;
+    error -= dx;
+    const int late = error >> 31;  // all ones once the error has run out
+    error += dy & late;
+    x += sx & late;
+  }
+}
+
+// The 16-bit line pattern from its bit `first` on, repeated across a word.
+uint64_t PatternFrom(uint16_t pattern, int first) {
+  first &= 15;
+  const uint16_t turned = static_cast<uint16_t>(pattern >> first | pattern << (16 - first));
+  return turned * 0x0001000100010001ull;
+}
+
+// A run of `count` pixels from pixel `start` of a word, as plane bytes (bit 7 the leftmost).
+constexpr int LongestRun = 48;
+using RunTable = std::array<std::array<uint64_t, LongestRun + 1>, 8>;
+constexpr RunTable MakeRuns() {
+  RunTable runs{};
+  for (int start = 0; start < 8; ++start) {
+    for (int count = 1; count <= LongestRun; ++count)
+      runs[start][count] = MirrorBytes((~uint64_t{0} >> (64 - count)) << start);
+  }
+  return runs;
+}
+constexpr RunTable Runs = MakeRuns();
+
+// A flat thin line (inside the clip) a run of pixels at a time, each run one store into the
+// mask: pixel by pixel, a run's stores would wait on each other. The run on a row ends where
+// the error runs out: k pixels with k the least such that error - k * dy goes below 0; after
+// the first, every run is dx / dy pixels or one more. Step s of the line takes bit (s & 15)
+// of the pattern: leftwards, the pixels of a run meet the pattern backwards.
+template <bool Solid>
+void FlatRuns(int x, int row, int sx, int rowStep, int steps, int error, int dx, int dy,
+              uint16_t pattern) {
+  uint16_t backwards = pattern;
+  if (!Solid && sx < 0) {
+    backwards = 0;
+    for (int b = 0; b < 16; ++b) backwards |= static_cast<uint16_t>((pattern >> b & 1) << (15 - b));
+  }
+  // dx and dy make one division; the first run, from the error the line starts with
+  // (dx - dx / 2 - 1, that is (dx - 1) / 2), follows from its quotient and remainder:
+  // (dx - 1) / (2 dy) is half the quotient, less one when that halves evenly with no
+  // remainder.
+  const int whole = dy == 0 ? 0 : dx / dy, remainder = dy == 0 ? 0 : dx % dy;
+  int done = 0;
+  int run = dy == 0     ? steps + 1
+            : error < 0 ? 1
+                        : (whole >> 1) - (whole % 2 == 0 && remainder == 0) + 1;
+  for (;;) {
+    run = std::min(run, steps + 1 - done);
+    for (int from = sx > 0 ? x : x - run + 1, pixels = run; pixels > 0;) {
+      const int count = std::min(pixels, LongestRun);  // within one word from its byte
+      uint64_t bits = Runs[from & 7][count];
+      if constexpr (!Solid) {
+        // The step of the run's leftmost pixel here, counting up rightwards or leftwards.
+        const int step = done + (sx > 0 ? from - x : x - from);
+        const uint64_t shown =
+            sx > 0 ? PatternFrom(pattern, step) : PatternFrom(backwards, 15 - step);
+        bits &= MirrorBytes(shown << (from & 7));
+      }
+      uint8_t* const at = &PenMask[row + (from >> 3)];
+      StoreWord(at, LoadWord(at) | bits);
+      from += count;
+      pixels -= count;
+    }
+    done += run;
+    if (done > steps) return;
+    x += sx * run;
+    row += rowStep;
+    error += dx - run * dy;
+    run = whole + (error >= whole * dy);
+  }
 }
 
 void PenLine(int x1, int y1, int x2, int y2, uint16_t pattern, int thickness) {
@@ -97,6 +199,23 @@ void PenLine(int x1, int y1, int x2, int y2, uint16_t pattern, int thickness) {
   const int steps = xMajor ? dx : dy;
   int x = x1, y = y1;
   int error = steps - steps / 2 - 1;
+  const int left = std::min(x1, x2) - reach, right = std::max(x1, x2) + reach;
+  const int top = y1 - reach, bottom = y2 + reach;
+  if (reach == 0 && left >= c.left && right <= c.right && top >= c.top && bottom <= c.bottom) {
+    // A thin line inside the clip, the usual case: no pixel needs a test of its own.
+    PenTouch(pen, left, top, right, bottom);
+    Pen = pen;
+    const int row = y * RowBytes, rowStep = sy * RowBytes;
+    if (xMajor) {
+      const auto flat = pattern == 0xFFFF ? FlatRuns<true> : FlatRuns<false>;
+      flat(x, row, sx, rowStep, steps, error, dx, dy, pattern);
+    } else if (pattern == 0xFFFF) {
+      SteepLine<true>(x, row, sx, steps, error, dx, dy, pattern);
+    } else {
+      SteepLine<false>(x, row, sx, steps, error, dx, dy, pattern);
+    }
+    return;
+  }
   for (int step = 0; step <= steps; ++step) {
     if (pattern & (1u << (step & 15))) {
       PenPlot(pen, x, y);
