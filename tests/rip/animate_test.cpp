@@ -18,7 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr double RefreshMs = machine::clock::FrameMicros / 1000.0;
-const fs::path Corpus = QDR_SOURCE_DIR "/../shared/rip-corpus";
 
 harness::ProcessResult Rip(const std::vector<std::string>& args, const harness::TempDir& dir) {
   return harness::RunProgram("qdr-rip", args, dir.path().string());
@@ -33,7 +32,7 @@ TEST(Animate, EndsOnTheRenderedPictureAfterTheBytesHaveArrived) {
   const Case cases[] = {
       {QDR_SOURCE_DIR "/issue/scenes/qdr4.rip", false, nullptr},
       {QDR_SOURCE_DIR "/issue/scenes/qdr5.rip", false, "2400"},
-      {Corpus / "PLANE.RIP", true, "14400"},
+      {QDR_SOURCE_DIR "/issue/scenes/qdr6.rip", true, "14400"},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(fs::exists(c.scene)) << c.scene;
