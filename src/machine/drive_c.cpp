@@ -103,8 +103,8 @@ bool SameBytes(const fs::path& a, const fs::path& b) {
   const int fa = OpenNoFollow(a, &sa);
   const int fb = fa < 0 ? -1 : OpenNoFollow(b, &sb);
   std::vector<char> ba, bb;
-  const bool same = fb >= 0 && sa.st_size == sb.st_size && ReadAll(fa, ba) && ReadAll(fb, bb) &&
-                    ba == bb;
+  const bool same =
+      fb >= 0 && sa.st_size == sb.st_size && ReadAll(fa, ba) && ReadAll(fb, bb) && ba == bb;
   if (fa >= 0) ::close(fa);
   if (fb >= 0) ::close(fb);
   return same;
@@ -253,7 +253,8 @@ void Vacate(const Entry& entry) {
 }
 
 bool ReturnCopy(const fs::path& copy, const Entry& target) {
-  if (!target.under || !HiddenEntries.count(target.key) || !SameBytes(copy, *target.under)) return false;
+  if (!target.under || !HiddenEntries.count(target.key) || !SameBytes(copy, *target.under))
+    return false;
   if (::unlink(copy.c_str()) != 0) return false;
   HiddenEntries.erase(target.key);
   return true;

@@ -109,7 +109,7 @@ TEST(Session, MissingFilesEndBeforeAnyKey) {
   harness::TempDir dir;
   harness::Session session(In(dir.path()));
   EXPECT_FALSE(session.RunUntilKeyWait());
-  EXPECT_EQ(session.ExitCode(), 0);
+  EXPECT_EQ(session.ExitCode(), 1);
   EXPECT_EQ(session.Row(3).substr(0, 25), "files seem to be missing.");
   EXPECT_EQ(session.Attr(2, 1), 0x07);
 }

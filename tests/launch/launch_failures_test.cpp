@@ -427,7 +427,7 @@ TEST(LaunchRefused, NoHeapForTheScreenCopy) {
   };
   harness::Session session(Options(issue, launch));
   EXPECT_FALSE(session.RunUntilKeyWait());
-  EXPECT_EQ(session.ExitCode(), 0);
+  EXPECT_EQ(session.ExitCode(), 1);
   EXPECT_EQ(session.Row(1).substr(0, 42), "Fatal error: Cannot allocate enough memory");
   EXPECT_EQ(launch.result, 99) << "the launch never returned";
   ExpectNameBackAndNoLeftovers(issue);

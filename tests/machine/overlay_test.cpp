@@ -87,9 +87,12 @@ TEST(Overlay, ReadsSeeTheWritableFolderFirstWithoutRegardToCase) {
   harness::OnMachine(
       [] {
         const std::pair<const char*, const char*> reads[] = {
-            {"qdr1.DAT", "issue viewer"},    {"Qdr7.Dat", "covering articles"},
-            {"SUB\\A.TXT", "upper a"},       {"sub/B.TXT", "upper b"},
-            {"\\Sub\\..\\QDR1.DAT", "issue viewer"}, {"NONE.TXT", "error 2"},
+            {"qdr1.DAT", "issue viewer"},
+            {"Qdr7.Dat", "covering articles"},
+            {"SUB\\A.TXT", "upper a"},
+            {"sub/B.TXT", "upper b"},
+            {"\\Sub\\..\\QDR1.DAT", "issue viewer"},
+            {"NONE.TXT", "error 2"},
             {"NONE\\A.TXT", "error 3"},
         };
         for (const auto& [name, bytes] : reads) EXPECT_EQ(ReadDos(name), bytes) << name;

@@ -16,9 +16,9 @@ TEST(ShortHeap, TheReaderStopsWhenHelpCannotSaveTheScreen) {
   ASSERT_FALSE(issue.empty()) << "the default build lays out the sample issue";
   const auto run = harness::RunProgram("quandrelle", {"--display=headless", "--heap-kb", "1", "-C",
                                                       issue.string(), "--keys", "Space,Enter,F1"});
-  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_EQ(run.out, FatalMessage);
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err, "");  // every data file is there: nothing to add
 }
 
 struct TextCase {
@@ -40,7 +40,7 @@ TEST_P(ShortHeapOnText, StopsOnlyWhenTheSaveDoesNotFit) {
     for (uint16_t key : c.keys) waiting = session.Press(key);
     EXPECT_EQ(!waiting, c.stops) << c.what << " in interface " << interface;
     if (c.stops) {
-      EXPECT_EQ(session.ExitCode(), 0);
+      EXPECT_EQ(session.ExitCode(), 1);
       EXPECT_EQ(session.Stdout(), FatalMessage);
       EXPECT_EQ(session.Row(1).substr(0, 42), "Fatal error: Cannot allocate enough memory");
     } else {

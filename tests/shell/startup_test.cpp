@@ -20,7 +20,7 @@ void WriteAllDataFiles(const harness::TempDir& dir) {
 
 class MissingFile : public ::testing::TestWithParam<int> {};
 
-TEST_P(MissingFile, StopsWithTheMessageAndExitCode0) {
+TEST_P(MissingFile, StopsWithTheMessageAndExitCode1) {
   for (bool asDirectory : {false, true}) {
     harness::TempDir dir;
     WriteAllDataFiles(dir);
@@ -30,7 +30,7 @@ TEST_P(MissingFile, StopsWithTheMessageAndExitCode0) {
     machine::Config config;
     config.directory = dir.path();
     const auto run = harness::OnMachine(shell::ProgramMain, config);
-    EXPECT_EQ(run.exitCode, 0) << name;
+    EXPECT_EQ(run.exitCode, 1) << name;
     EXPECT_EQ(run.stdoutText, MissingMessage) << name;
     EXPECT_EQ(run.keyWaits, 0);
     EXPECT_EQ(machine::video::Mode(), 3);  // the mode it found
@@ -46,17 +46,17 @@ TEST(MissingFiles, SeveralMissingGiveOneMessage) {
   machine::Config config;
   config.directory = dir.path();
   const auto run = harness::OnMachine(shell::ProgramMain, config);
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.stdoutText, MissingMessage);
 }
 
-TEST(FatalNoMemory, ClearsTheScreenAndEndsWith0) {
+TEST(FatalNoMemory, ClearsTheScreenAndEndsWith1) {
   const auto run = harness::OnMachine([] {
     textscreen::InitTextScreen();
     textscreen::ScreenWrite("junk", 5, 5, 0x4E);
     ui::FatalNoMemory();
   });
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.stdoutText, "Fatal error: Cannot allocate enough memory\r\n\r\n");
   EXPECT_EQ(machine::video::TextMemory()[(4 * 80 + 4) * 2], ' ');
 }
