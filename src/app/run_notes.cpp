@@ -57,8 +57,8 @@ std::string SavedElsewhereNote(const machine::Config& config, const SaveFolder& 
                                const std::set<std::string>& before) {
   if (folder.path.empty() || folder.chosenByUser) return {};
   const std::set<std::string> now = FilesIn(folder.path);
-  const bool saved = std::any_of(now.begin(), now.end(),
-                                 [&before](const std::string& name) { return !before.count(name); });
+  const bool saved = std::any_of(
+      now.begin(), now.end(), [&before](const std::string& name) { return !before.count(name); });
   if (!saved) return {};
   return "the issue folder " + Shown(config.directory) + " is read-only: saved articles are in " +
          Shown(folder.path);

@@ -28,8 +28,8 @@ std::optional<fs::path> DataHome() {
   std::string home;
   if (const char* env = std::getenv("HOME"); env && env[0] == '/') {
     home = env;
-  } else if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir &&
-                                                            user->pw_dir[0] == '/') {
+  } else if (const passwd* user = ::getpwuid(::getuid());
+             user && user->pw_dir && user->pw_dir[0] == '/') {
     home = user->pw_dir;
   }
   if (home.empty()) return std::nullopt;
