@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "harness/case_names.h"
 #include "machine/video.h"
 #include "shell/menu_tables.h"
 #include "textscreen/screens.h"
@@ -103,7 +104,7 @@ TEST_P(EachInterface, ChosenThenQuitThroughTheExitScreen) {
   EXPECT_EQ(session.Stdout(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Session, EachInterface, ::testing::Range(1, 6));
+INSTANTIATE_TEST_SUITE_P(Session, EachInterface, ::testing::Range(1, 6), harness::InterfaceName);
 
 TEST(Session, MissingFilesEndBeforeAnyKey) {
   harness::TempDir dir;

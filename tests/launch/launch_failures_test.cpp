@@ -209,7 +209,8 @@ TEST_P(PlantedLink, IsReplacedAndItsTargetUntouched) {
   ExpectNameBackAndNoLeftovers(issue);
 }
 
-INSTANTIATE_TEST_SUITE_P(InsideAndOutside, PlantedLink, testing::Bool());
+INSTANTIATE_TEST_SUITE_P(InsideAndOutside, PlantedLink, testing::Bool(),
+                         [](const auto& info) { return info.param ? "Outside" : "Inside"; });
 
 // A fault in the copy back leaves the program half restored: it ends with 1 at once,
 // without its exit procedures, so the swap file stays and the viewer keeps its run name.

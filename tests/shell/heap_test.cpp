@@ -2,6 +2,7 @@
 // program, the graphics screen beeps and goes on.
 #include <gtest/gtest.h>
 
+#include "harness/case_names.h"
 #include "harness/process.h"
 #include "menu_session.h"
 
@@ -58,7 +59,11 @@ INSTANTIATE_TEST_SUITE_P(Saves, ShortHeapOnText,
                                            TextCase{"help", 3000, {KeyF1}, true},
                                            TextCase{
                                                "help from a popup", 3800, {KeyEnter, KeyF1}, true},
-                                           TextCase{"help", 4200, {KeyF1}, false}));
+                                           TextCase{"help", 4200, {KeyF1}, false}),
+                         [](const auto& info) {
+                           return harness::Identifier(info.param.what) + "_" +
+                                  std::to_string(info.param.heapLeft);
+                         });
 
 class ShortHeapOnScene : public ::testing::TestWithParam<int> {};
 
@@ -114,6 +119,7 @@ TEST_P(ShortHeapOnScene, TheBeepIs100HzFor100Ms) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(RipInterfaces, ShortHeapOnScene, ::testing::Values(4, 5));
+INSTANTIATE_TEST_SUITE_P(RipInterfaces, ShortHeapOnScene, ::testing::Values(4, 5),
+                         harness::InterfaceName);
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "harness/case_names.h"
 #include "harness/on_machine.h"
 #include "harness/session.h"
 #include "machine/heap.h"
@@ -38,7 +39,9 @@ TEST_P(MissingFile, StopsWithTheMessageAndExitCode1) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EachOfTheSeven, MissingFile, ::testing::Range(0, 7));
+INSTANTIATE_TEST_SUITE_P(EachOfTheSeven, MissingFile, ::testing::Range(0, 7), [](const auto& info) {
+  return harness::Identifier(shell::DataFileNames[info.param]);
+});
 
 TEST(MissingFiles, SeveralMissingGiveOneMessage) {
   harness::TempDir dir;
