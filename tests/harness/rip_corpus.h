@@ -23,9 +23,9 @@ inline bool RipCorpusPresent() {
 }  // namespace harness
 
 // Skips a test without the corpus; a location given to the build that holds none fails it.
-#define QDR_NEED_RIP_CORPUS()                                                              \
-  if (!harness::RipCorpusPresent()) {                                                      \
-    if (QDR_RIP_CORPUS_GIVEN)                                                              \
+#define QDR_NEED_RIP_CORPUS()                                                               \
+  if (!harness::RipCorpusPresent()) {                                                       \
+    if (QDR_RIP_CORPUS_GIVEN)                                                               \
       FAIL() << "QDR_RIP_CORPUS is " << harness::RipCorpus << ", which holds no RIP scene"; \
-    GTEST_SKIP() << "no RIP corpus (configure with -DQDR_RIP_CORPUS=DIR)";                 \
+    GTEST_SKIP() << "no RIP corpus (configure with -DQDR_RIP_CORPUS=DIR)";                  \
   }

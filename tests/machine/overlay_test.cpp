@@ -2,40 +2,19 @@
 // land, what a rename copies up and what stays hidden, and that the issue folder is never
 // written.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
-#include <map>
 #include <string>
 
 #include "harness/on_machine.h"
 #include "harness/session.h"
+#include "harness/tree.h"
 #include "machine/dos.h"
 
 namespace {
 
 namespace dos = machine::dos;
 namespace fs = std::filesystem;
-
-// Every entry below a folder: its kind, bytes or link target, mode and time.
-std::map<std::string, std::string> Tree(const fs::path& root) {
-  std::map<std::string, std::string> tree;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    struct stat st;
-    ::lstat(entry.path().c_str(), &st);
-    std::string what = std::to_string(st.st_mode) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
-                       std::to_string(st.st_mtim.tv_nsec) + " ";
-    if (entry.is_symlink()) {
-      what += "-> " + fs::read_symlink(entry.path()).string();
-    } else if (entry.is_regular_file()) {
-      std::ifstream in(entry.path(), std::ios::binary);
-      what += std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    tree[fs::relative(entry.path(), root).string()] = what;
-  }
-  return tree;
-}
 
 // An issue folder with a writable folder over it.
 struct Layers {
@@ -105,7 +84,7 @@ TEST(Overlay, CreatesLandInTheWritableFolderAndCoverTheIssueFolder) {
   Layers l;
   l.lower.Write("OLD.TXT", "issue's own");
   fs::create_directories(l.lower.path() / "DEEP/ER");
-  const auto before = Tree(l.lower.path());
+  const auto before = harness::Tree(l.lower.path());
   harness::OnMachine(
       [] {
         dos::Handle h = 0;
@@ -118,7 +97,7 @@ TEST(Overlay, CreatesLandInTheWritableFolderAndCoverTheIssueFolder) {
         EXPECT_EQ(ReadDos("DEEP\\ER\\IN.TXT"), "deep");
       },
       l.Config());
-  EXPECT_EQ(Tree(l.lower.path()), before);
+  EXPECT_EQ(harness::Tree(l.lower.path()), before);
   EXPECT_EQ(l.upper.Read("new.txt"), "made");
   EXPECT_EQ(l.upper.Read("DEEP/ER/in.txt"), "deep");  // folders spelled as the issue has them
   EXPECT_EQ(l.upper.Read("OLD.TXT"), "");
@@ -127,7 +106,7 @@ TEST(Overlay, CreatesLandInTheWritableFolderAndCoverTheIssueFolder) {
 TEST(Overlay, ARenameCopiesUpAndTheCopyReturnsWhenRenamedBackUnchanged) {
   Layers l;
   l.lower.Write("QDR1.DAT", "viewer program");
-  const auto before = Tree(l.lower.path());
+  const auto before = harness::Tree(l.lower.path());
   harness::OnMachine(
       [] {
         ASSERT_EQ(dos::Rename("qdr1.DAT", "temp.exe"), dos::Ok);
@@ -138,7 +117,7 @@ TEST(Overlay, ARenameCopiesUpAndTheCopyReturnsWhenRenamedBackUnchanged) {
         EXPECT_EQ(Attributes("TEMP.EXE"), 0x100 | dos::FileNotFound);
       },
       l.Config());
-  EXPECT_EQ(Tree(l.lower.path()), before);
+  EXPECT_EQ(harness::Tree(l.lower.path()), before);
   EXPECT_TRUE(fs::is_empty(l.upper.path())) << "the copy went back";
 
   harness::OnMachine(
@@ -149,7 +128,7 @@ TEST(Overlay, ARenameCopiesUpAndTheCopyReturnsWhenRenamedBackUnchanged) {
         EXPECT_EQ(ReadDos("QDR1.DAT"), "changedprogram");
       },
       l.Config());
-  EXPECT_EQ(Tree(l.lower.path()), before);
+  EXPECT_EQ(harness::Tree(l.lower.path()), before);
   EXPECT_EQ(l.upper.Read("QDR1.DAT"), "changedprogram");  // a changed copy stays, covering
 }
 
@@ -159,7 +138,7 @@ TEST(Overlay, DeletedAndRenamedAwayEntriesStayHiddenForTheRun) {
   l.lower.Write("MOVED.TXT", "moving");
   l.lower.Write("BOTH.TXT", "under");
   l.upper.Write("BOTH.TXT", "over");
-  const auto before = Tree(l.lower.path());
+  const auto before = harness::Tree(l.lower.path());
   harness::OnMachine(
       [] {
         EXPECT_EQ(dos::Delete("gone.txt"), dos::Ok);
@@ -178,7 +157,7 @@ TEST(Overlay, DeletedAndRenamedAwayEntriesStayHiddenForTheRun) {
         EXPECT_EQ(ReadDos("GONE.TXT"), "moving");
       },
       l.Config());
-  EXPECT_EQ(Tree(l.lower.path()), before);
+  EXPECT_EQ(harness::Tree(l.lower.path()), before);
   // The markers are the machine's: the next run sees the issue folder whole again.
   harness::OnMachine([] { EXPECT_EQ(ReadDos("MOVED.TXT"), "moving"); }, l.Config());
 }
@@ -188,7 +167,7 @@ TEST(Overlay, WritingOrChangingAnIssueFileWorksOnACopy) {
   l.lower.Write("DATA.TXT", "0123456789");
   l.lower.Write("RO.TXT", "read-only");
   fs::permissions(l.lower.path() / "RO.TXT", fs::perms::owner_read);
-  const auto before = Tree(l.lower.path());
+  const auto before = harness::Tree(l.lower.path());
   harness::OnMachine(
       [] {
         EXPECT_EQ(ReadDos("DATA.TXT"), "0123456789");  // reading copies nothing
@@ -202,7 +181,7 @@ TEST(Overlay, WritingOrChangingAnIssueFileWorksOnACopy) {
         EXPECT_EQ(dos::Delete("RO.TXT"), dos::Ok);
       },
       l.Config());
-  EXPECT_EQ(Tree(l.lower.path()), before);
+  EXPECT_EQ(harness::Tree(l.lower.path()), before);
   EXPECT_EQ(l.upper.Read("DATA.TXT"), "ab23456789");
   EXPECT_FALSE(fs::exists(l.upper.path() / "RO.TXT"));
 }
@@ -217,7 +196,7 @@ TEST(Overlay, LinksInEitherFolderAreNeverFollowed) {
   fs::create_symlink(elsewhere.path() / "target.txt", l.upper.path() / "UP.LNK");
   fs::create_symlink(l.lower.path() / "SUB", l.lower.path() / "DIR.LNK");
   fs::create_symlink(elsewhere.path(), l.upper.path() / "UPDIR");
-  const auto before = Tree(l.lower.path());
+  const auto before = harness::Tree(l.lower.path());
   harness::OnMachine(
       [] {
         for (const char* name : {"LOW.LNK", "up.lnk"}) {
@@ -242,7 +221,7 @@ TEST(Overlay, LinksInEitherFolderAreNeverFollowed) {
         }
       },
       l.Config());
-  EXPECT_EQ(Tree(l.lower.path()), before);
+  EXPECT_EQ(harness::Tree(l.lower.path()), before);
   EXPECT_EQ(elsewhere.Read("target.txt"), "outside");
   for (const char* name : {"LOW.LNK", "UP.LNK"}) {
     EXPECT_FALSE(fs::is_symlink(l.upper.path() / name)) << name;
