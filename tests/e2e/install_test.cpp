@@ -85,6 +85,11 @@ TEST(Install, TheInstalledIssueReadsAndSavesForAUserWhoCannotWriteThere) {
   harness::TempDir prefix, home;
   Install(prefix.path());
   const fs::path issue = prefix.path() / "share/quandrelle/issue";
+  // Both folders reachable by the other user, whatever the umask made them.
+  for (const fs::path& folder : {prefix.path(), home.path()}) {
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+  }
   const bool root = ::geteuid() == 0;
   std::string as;
   if (root) {
