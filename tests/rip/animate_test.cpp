@@ -10,7 +10,6 @@
 #include "frontend/png.h"
 #include "harness/gif_frames.h"
 #include "harness/process.h"
-#include "harness/rip_corpus.h"
 #include "harness/session.h"
 #include "machine/clock.h"
 
@@ -33,13 +32,9 @@ TEST(Animate, EndsOnTheRenderedPictureAfterTheBytesHaveArrived) {
   const Case cases[] = {
       {QDR_SOURCE_DIR "/issue/scenes/qdr4.rip", false, nullptr},
       {QDR_SOURCE_DIR "/issue/scenes/qdr5.rip", false, "2400"},
-      {harness::RipCorpus / "PLANE.RIP", true, "14400"},  // a real scene, drawn as --full does
+      {QDR_SOURCE_DIR "/issue/scenes/qdr6.rip", true, "14400"},
   };
   for (const Case& c : cases) {
-    if (c.full && !harness::RipCorpusPresent()) {  // the other cases need no corpus
-      if (QDR_RIP_CORPUS_GIVEN) ADD_FAILURE() << "no RIP scene in " << harness::RipCorpus;
-      continue;
-    }
     ASSERT_TRUE(fs::exists(c.scene)) << c.scene;
     harness::TempDir dir;
     std::vector<std::string> animate = {"render", c.scene.string(), "--animate", "a.gif"};
