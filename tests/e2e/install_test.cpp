@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -78,39 +79,59 @@ std::string EverythingOnce() {
   return list;
 }
 
-// A user who cannot write in the installed issue (as root here: the user nobody; otherwise the
-// issue is made read-only): every article, a save, both pictures. The issue folder stays as
-// installed, the saved file lands under XDG_DATA_HOME, and the launcher says where.
-TEST(Install, TheInstalledIssueReadsAndSavesForAUserWhoCannotWriteThere) {
+constexpr const char* SaveOnce = "Space,Enter,Enter,Enter,Enter,y,Enter,Esc,Esc,Esc,Y,Space";
+
+// The installed reader run by a user who cannot write in the installed issue: as root here,
+// the user nobody; otherwise the issue is made read-only.
+class OtherUser : public testing::Test {
+ protected:
+  void SetUp() override {
+    Install(prefix.path());
+    // Both folders reachable by the other user, whatever the umask made them.
+    for (const fs::path& folder : {prefix.path(), home.path()}) {
+      fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+    }
+    if (root) {
+      ASSERT_EQ(::chown(home.path().c_str(), 65534, 65534), 0);
+    } else {
+      fs::permissions(issue,
+                      fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                      fs::perm_options::remove);
+    }
+  }
+  void TearDown() override {
+    if (!root) fs::permissions(issue, fs::perms::owner_write, fs::perm_options::add);
+  }
+
+  // The reader with only these variables set (and PATH); standard error in `err`.
+  int Run(const std::string& environment, const std::string& arguments) {
+    const std::string as = root ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    const std::string command = as + "env -i PATH=/usr/bin:/bin " + environment + " '" +
+                                (prefix.path() / "bin/quandrelle").string() + "' -C '" +
+                                issue.string() + "' --display=headless " + arguments + " > '" +
+                                (prefix.path() / "out").string() + "' 2> '" +
+                                (prefix.path() / "err").string() + "'";
+    const int status = std::system(command.c_str());
+    err = prefix.Read("err");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
   harness::TempDir prefix, home;
-  Install(prefix.path());
   const fs::path issue = prefix.path() / "share/quandrelle/issue";
-  // Both folders reachable by the other user, whatever the umask made them.
-  for (const fs::path& folder : {prefix.path(), home.path()}) {
-    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                fs::perms::others_read | fs::perms::others_exec);
-  }
   const bool root = ::geteuid() == 0;
-  std::string as;
-  if (root) {
-    ASSERT_EQ(::chown(home.path().c_str(), 65534, 65534), 0);
-    as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
-  } else {
-    fs::permissions(issue,
-                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                    fs::perm_options::remove);
-  }
+  std::string err;
+};
+
+// Every article, a save, both pictures: the issue folder stays as installed, the saved file
+// lands under XDG_DATA_HOME, and the launcher says where.
+TEST_F(OtherUser, TheInstalledIssueReadsAndSaves) {
   const auto before = harness::Tree(issue);
   const fs::path data = home.path() / "data";
-  const std::string run = as + "env -i PATH=/usr/bin:/bin HOME=/nonexistent XDG_DATA_HOME='" +
-                          data.string() + "' '" + (prefix.path() / "bin/quandrelle").string() +
-                          "' -C '" + issue.string() + "' --display=headless --snapshot '" +
-                          (home.path() / "snap").string() + "' --keys " + EverythingOnce() +
-                          " > '" + (prefix.path() / "out").string() + "' 2> '" +
-                          (prefix.path() / "err").string() + "'";
-  const int status = std::system(run.c_str());
-  const std::string err = prefix.Read("err");
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << " " << err;
+  const int status =
+      Run("HOME=/nonexistent XDG_DATA_HOME='" + data.string() + "'",
+          "--snapshot '" + (home.path() / "snap").string() + "' --keys " + EverythingOnce());
+  EXPECT_EQ(status, 0) << err;
 
   EXPECT_EQ(harness::Tree(issue), before) << "the installed issue was written";
   int pictures = 0;
@@ -143,8 +164,56 @@ TEST(Install, TheInstalledIssueReadsAndSavesForAUserWhoCannotWriteThere) {
   EXPECT_EQ(home.Read("data/quandrelle/" + name + "/INTRO.TXT"), writable.Read("INTRO.TXT"));
   EXPECT_EQ(err, "quandrelle: the issue folder " + issue.string() +
                      " is read-only: saved articles are in " + folders[0].string() + "\n");
+}
 
-  if (!root) fs::permissions(issue, fs::perms::owner_write, fs::perm_options::add);
+// Where the articles go when the issue folder cannot take them, or why nowhere.
+TEST_F(OtherUser, TheSaveFolderIsChosenOrTheRunRefusedWithAHint) {
+  home.Write("file", "not a folder");
+  const std::string mine = (home.path() / "mine").string();
+  const std::string noFolder = "quandrelle: the issue folder " + issue.string() +
+                               " is read-only and /nonexistent/.local/share/quandrelle/issue-";
+  const std::string hint = "; give --save-dir DIR\n";
+  struct Case {
+    const char* what;
+    std::string environment, arguments;
+    int status;
+    std::string errStart, errEnd;  // standard error, one line or nothing
+    bool saved;                    // in DIR of --save-dir
+  };
+  const Case cases[] = {
+      {"no home folder", "HOME=/nonexistent", "", 2, noFolder, hint, false},
+      {"a relative XDG_DATA_HOME is not used", "HOME=/nonexistent XDG_DATA_HOME=data", "", 2,
+       noFolder, hint, false},
+      {"--save-dir, named by the user: nothing more to say", "HOME=/nonexistent",
+       "--save-dir '" + mine + "' --keys " + SaveOnce, 0, "", "", true},
+      {"--save-dir on a file", "HOME=/nonexistent",
+       "--save-dir '" + (home.path() / "file").string() + "'", 2,
+       "quandrelle: cannot save in " + (home.path() / "file").string(), ": it is not a folder\n",
+       false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(c.environment, c.arguments), c.status) << c.what << ": " << err;
+    EXPECT_TRUE(err.starts_with(c.errStart) && err.ends_with(c.errEnd)) << c.what << ": " << err;
+    EXPECT_LE(std::count(err.begin(), err.end(), '\n'), 1) << c.what << ": " << err;
+    EXPECT_EQ(fs::remove(home.path() / "mine/INTRO.TXT"), c.saved) << c.what;
+  }
+  EXPECT_FALSE(fs::exists(home.path() / "data")) << "nothing made where the reader could not go";
+}
+
+// On an issue folder the user can write in, --save-dir still takes the saved articles.
+TEST(SaveDir, TakesTheArticlesOverAWritableIssueFolder) {
+  const auto sample = harness::SampleIssueDir();
+  ASSERT_FALSE(sample.empty()) << "the sample issue was not built";
+  harness::TempDir issue, mine;
+  for (const auto& entry : fs::directory_iterator(sample)) fs::copy(entry, issue.path());
+  const auto before = harness::Tree(issue.path());
+  const auto run = harness::RunProgram(
+      "quandrelle", {"-C", issue.path().string(), "--save-dir", (mine.path() / "new").string(),
+                     "--display=headless", "--keys", SaveOnce});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(harness::Tree(issue.path()), before);
+  EXPECT_FALSE(mine.Read("new/INTRO.TXT").empty());
 }
 
 }  // namespace
