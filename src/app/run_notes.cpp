@@ -32,8 +32,11 @@ std::string SampleIssue() {
 
 std::vector<std::string> MissingDataFiles(const machine::Config& config) {
   std::vector<std::string> missing;
-  // Asked on the machine, so that the answer is the reader's own, layers and all.
-  machine::Run(config, {}, [&missing] {
+  // Asked on the machine, so that the answer is the reader's own, layers and all; a machine
+  // without expanded memory is all it takes.
+  machine::Config asked = config;
+  asked.emsKilobytes = 0;
+  machine::Run(asked, {}, [&missing] {
     for (const char* name : shell::DataFileNames) {
       if (!textscreen::FilePresent(name)) missing.emplace_back(name);
     }
