@@ -27,7 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path Corpus = QDR_SOURCE_DIR "/../shared/rip-corpus";
+const fs::path Corpus = QDR_RIP_CORPUS_DIR;
 
 std::vector<std::string> CorpusScenes() {
   std::vector<std::string> names;

@@ -78,7 +78,8 @@ void BM_FadeOutInVirtualTime(benchmark::State& state) {
 }
 BENCHMARK(BM_FadeOutInVirtualTime)->Unit(benchmark::kMicrosecond);
 
-// Starts the launcher in an empty directory: start-up, file check, message, exit.
+// Starts the launcher in an empty directory: start-up, file check, message, the launcher's
+// note of the missing files, exit.
 void BM_HeadlessRunToMissingFileStop(benchmark::State& state) {
   const std::string binary = std::string(QDR_BINARY_DIR) + "/quandrelle";
   // A directory of this run's own (a fixed name could be anyone's), removed at the end.
@@ -92,12 +93,14 @@ void BM_HeadlessRunToMissingFileStop(benchmark::State& state) {
     const pid_t pid = ::fork();
     if (pid == 0) {
       ::freopen("/dev/null", "w", stdout);
+      ::freopen("/dev/null", "w", stderr);
       ::execl(binary.c_str(), binary.c_str(), "--display=headless", "-C", dir.c_str(), nullptr);
       ::_exit(127);
     }
     int status = 0;
     ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("the run failed");
+    // The missing-files stop ends with 1.
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 1) state.SkipWithError("the run failed");
   }
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);

@@ -408,6 +408,7 @@ HELP_LINES = [
     (21, "PGup/PGdown - Jump through article"),
     (22, "Home/End    - Jump to Top/Bottom of article"),
     (23, "Enter       - Write article to file"),
+    (24, "F3          - Colour drift on/off"),
 ]
 
 

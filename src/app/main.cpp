@@ -1,8 +1,11 @@
 // quandrelle: the reader on a modelled PC, shown in a window, in a terminal or run headless.
 #include <cstdio>
+#include <set>
 #include <string>
 
 #include "app/options.h"
+#include "app/run_notes.h"
+#include "app/save_folder.h"
 #include "frontend/choice/run_display.h"
 #include "frontend/frame_observer.h"
 #include "frontend/gif_recorder.h"
@@ -78,17 +81,28 @@ int main(int argc, char** argv) {
     std::printf("quandrelle %s\n", QDR_VERSION);
     return 0;
   }
-  const machine::Config& config = o.config;
+  machine::Config& config = o.config;
   std::error_code ec;
   if (!std::filesystem::is_directory(config.directory, ec)) {
     return Fail(config.directory.string() + (std::filesystem::exists(config.directory, ec)
                                                  ? " is not a directory"
                                                  : ": no such directory"));
   }
+  app::SaveFolder saveFolder;
+  if (!app::ChooseSaveFolder(config.directory, o.saveDir, saveFolder, error)) return Fail(error);
+  config.saveDirectory = saveFolder.path;
   if (o.headless.snapshotDir && !app::PrepareSnapshotDir(*o.headless.snapshotDir, error))
     return Fail(error);
 
+  const std::set<std::string> before =
+      saveFolder.path.empty() ? std::set<std::string>() : app::FilesIn(saveFolder.path);
   const int status = RunAndRecord(o);
+  // The reader's own messages are the period's; these say what a user needs next.
+  const std::string notes[] = {status == 1 ? app::MissingFilesNote(config) : std::string(),
+                               app::SavedElsewhereNote(config, saveFolder, before)};
+  for (const std::string& note : notes) {
+    if (!note.empty()) std::fprintf(stderr, "quandrelle: %s\n", note.c_str());
+  }
   if (o.display == "headless" && (std::fflush(stdout) != 0 || std::ferror(stdout))) {
     std::fprintf(stderr, "quandrelle: cannot write the standard output\n");
     return status ? status : 1;

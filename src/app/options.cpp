@@ -11,9 +11,9 @@
 namespace app {
 
 const char Usage[] =
-    "usage: quandrelle [--display=sdl|terminal|headless] [-C DIR] [--heap-kb N]\n"
-    "                  [--ems-kb N] [--real-time] [--keys LIST] [--snapshot DIR]\n"
-    "                  [--fullscreen] [--smooth] [--key-pause MS]\n"
+    "usage: quandrelle [--display=sdl|terminal|headless] [-C DIR] [--save-dir DIR]\n"
+    "                  [--heap-kb N] [--ems-kb N] [--real-time] [--keys LIST]\n"
+    "                  [--snapshot DIR] [--fullscreen] [--smooth] [--key-pause MS]\n"
     "                  [--record FILE.gif [--record-size WxH] [--record-from N]]\n"
     "\n"
     "Runs the Quandrelle Magazine Issue #4 reader on a modelled VGA PC. The reader takes\n"
@@ -23,6 +23,9 @@ const char Usage[] =
     "  --display=terminal   the text terminal this runs in (the default without a display)\n"
     "  --display=headless   no display: keys come from --keys, pictures go to --snapshot\n"
     "  -C DIR               run in DIR instead of the current directory\n"
+    "  --save-dir DIR       save articles in DIR, laid over the issue folder, which is then\n"
+    "                       never written (by default only for an issue folder the user\n"
+    "                       cannot write: in $XDG_DATA_HOME/quandrelle/)\n"
     "  --heap-kb N          conventional memory left for the reader's heap (default 400)\n"
     "  --ems-kb N           expanded memory (default 1024; 0: none, the swap file is used)\n"
     "  --real-time          headless runs at the real clock instead of virtual time\n"
@@ -47,8 +50,8 @@ struct Option {
 
 bool SplitOptions(int argc, char** argv, std::vector<Option>& options, std::string& error) {
   static constexpr std::string_view WithValue[] = {
-      "--display", "-C",       "--directory",   "--heap-kb",   "--keys",       "--snapshot",
-      "--ems-kb",  "--record", "--record-size", "--key-pause", "--record-from"};
+      "--display", "-C",       "--directory",   "--heap-kb",   "--keys",        "--snapshot",
+      "--ems-kb",  "--record", "--record-size", "--key-pause", "--record-from", "--save-dir"};
   for (int i = 1; i < argc; ++i) {
     std::string name = argv[i], value;
     const size_t equals = name.find('=');
@@ -111,6 +114,12 @@ bool ParseOptions(int argc, char** argv, LaunchOptions& o, std::string& error) {
       o.display = value;
     } else if (name == "-C" || name == "--directory") {
       o.config.directory = value;
+    } else if (name == "--save-dir") {
+      if (value.empty()) {
+        error = "--save-dir needs a folder";
+        return false;
+      }
+      o.saveDir = value;
     } else if (name == "--heap-kb") {
       unsigned long n = 0;
       if (!Number(value, 3, n) || n < 1 || n > 640) {

@@ -18,8 +18,9 @@ struct LaunchOptions {
   frontend::HeadlessOptions headless;
   std::string display;  // empty: the window when a display is there
   bool fullscreen = false, smooth = false;
-  bool headlessOnlyOption = false;              // --keys, --snapshot or --key-pause given
-  std::optional<std::filesystem::path> record;  // --record FILE.gif
+  bool headlessOnlyOption = false;               // --keys, --snapshot or --key-pause given
+  std::optional<std::filesystem::path> saveDir;  // --save-dir
+  std::optional<std::filesystem::path> record;   // --record FILE.gif
   frontend::AnimationOptions recording;
   int recordFrom = 1;  // --record-from: the key wait the recording starts at; 1: the start
   std::optional<uint64_t> keyPauseMicros;  // --key-pause; with --record 1 s by default

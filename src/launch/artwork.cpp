@@ -44,13 +44,20 @@ void LaunchArtworkViewer(int item) {
 
   RenameOrStop(ViewerFile, ViewerRunName);
   {
-    // A window closed while the picture is up must not leave the issue without its viewer.
-    machine::HostStopGuard restoreName([] { machine::dos::Rename(ViewerRunName, ViewerFile); });
+    // A window closed while the picture is up must not leave the issue without its viewer,
+    // nor the swapped-out reader in the folder.
+    machine::HostStopGuard restore([] {
+      ReleaseSwapSpace();
+      machine::dos::Rename(ViewerRunName, ViewerFile);
+    });
     const std::string command =
         std::string(ViewerRunName) + " " + picture + " " + std::string(ViewerToken);
     RunSwapped(command, true, "SWAP.QDR");
   }
   RenameOrStop(ViewerRunName, ViewerFile);
+  // The viewer's mode set turned character blinking on; every screen of the reader is
+  // drawn with it off.
+  textscreen::SetBlinking(false);
 
   if (ui::TextModeActive) {
     textscreen::HideCursor();

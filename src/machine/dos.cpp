@@ -15,6 +15,7 @@
 #include "machine/ascii.h"
 #include "machine/drives.h"
 #include "machine/ems.h"
+#include "machine/private/drive_c.h"
 #include "machine/private/services.h"
 
 namespace machine::dos {
@@ -25,92 +26,9 @@ namespace fs = std::filesystem;
 constexpr Handle FirstHandle = 5;  // 0..4 are the standard handles
 constexpr int MaxOpenFiles = 15;
 
-fs::path Root;
 uint8_t Major = 5;
 std::map<Handle, int> Files;                     // handle -> host descriptor
 std::map<std::string, uint8_t> ExtraAttributes;  // hidden/system bits the host cannot keep
-
-bool ValidComponent(std::string_view part) {
-  if (part.empty()) return false;
-  for (unsigned char c : part) {
-    if (c < 0x20 || std::string_view("\"*+,:;<=>?[]|").find(c) != std::string_view::npos)
-      return false;
-  }
-  return true;
-}
-
-// Finds an entry of a host directory whose name matches without regard to case.
-std::optional<fs::path> FindEntry(const fs::path& dir, std::string_view name) {
-  std::error_code ec;
-  if (fs::exists(dir / std::string(name), ec)) return dir / std::string(name);
-  for (const auto& entry : fs::directory_iterator(dir, ec)) {
-    if (AsciiCaseEqual(entry.path().filename().string(), name)) return entry.path();
-  }
-  return std::nullopt;
-}
-
-struct Resolved {
-  uint16_t error = Ok;
-  fs::path path;
-  bool exists = false;
-  bool link = false;  // the entry is a symbolic link
-};
-
-// A DOS name (drive, path, file) as a host path inside the session's directory.
-Resolved Resolve(std::string_view name) {
-  Resolved r;
-  if (name.size() >= 2 && name[1] == ':') {
-    if (!DriveHoldsDirectory(static_cast<char>(name[0]))) return {InvalidDrive, {}, false};
-    name.remove_prefix(2);
-  }
-  if (name.empty()) return {FileNotFound, {}, false};
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (size_t i = 0; i <= name.size(); ++i) {
-    if (i == name.size() || name[i] == '\\' || name[i] == '/') {
-      parts.emplace_back(name.substr(start, i - start));
-      start = i + 1;
-    }
-  }
-  // A leading separator starts at the root, which is the session's directory too.
-  if (!parts.empty() && parts.front().empty()) parts.erase(parts.begin());
-  fs::path dir = Root;
-  std::vector<fs::path> stack;
-  for (size_t i = 0; i + 1 < parts.size(); ++i) {
-    const std::string& part = parts[i];
-    if (part == ".") continue;
-    if (part == "..") {
-      if (stack.empty()) return {PathNotFound, {}, false};
-      dir = stack.back();
-      stack.pop_back();
-      continue;
-    }
-    if (!ValidComponent(part)) return {PathNotFound, {}, false};
-    auto found = FindEntry(dir, part);
-    std::error_code ec;
-    if (!found || fs::is_symlink(*found, ec) || !fs::is_directory(*found, ec)) {
-      return {PathNotFound, {}, false};
-    }
-    stack.push_back(dir);
-    dir = *found;
-  }
-  const std::string& last = parts.empty() ? std::string() : parts.back();
-  if (last == "." || last == "..") return {AccessDenied, {}, false};
-  if (!ValidComponent(last)) return {FileNotFound, {}, false};
-  auto found = FindEntry(dir, last);
-  r.path = found ? *found : dir / last;
-  r.exists = found.has_value();
-  std::error_code ec;
-  if (r.exists && fs::is_symlink(r.path, ec)) {
-    r.link = true;
-    // A link could lead out of the directory; only links that stay inside are followed.
-    const fs::path target = fs::weakly_canonical(r.path, ec);
-    const fs::path root = fs::weakly_canonical(Root, ec);
-    const auto rel = target.lexically_relative(root);
-    if (rel.empty() || *rel.begin() == "..") return {AccessDenied, r.path, true, true};
-  }
-  return r;
-}
 
 std::string Key(const fs::path& path) {
   std::error_code ec;
@@ -145,6 +63,24 @@ void KeepExtraAttributes(const fs::path& path, uint8_t attributes) {
   }
 }
 
+void MoveExtraAttributes(const fs::path& from, const fs::path& to) {
+  auto extra = ExtraAttributes.find(Key(from));
+  if (extra == ExtraAttributes.end()) return;
+  const uint8_t kept = extra->second;
+  ExtraAttributes.erase(extra);
+  ExtraAttributes[Key(to)] = kept;
+}
+
+// An issue-folder file about to change: it is copied up, and the copy is the entry from now on.
+uint16_t CopyUpToChange(Entry& entry) {
+  if (!entry.lower) return Ok;
+  const fs::path original = entry.path;
+  if (uint16_t e = PlaceInWritableFolder(entry)) return e;
+  if (uint16_t e = CopyUp(original, entry.path)) return e;
+  MoveExtraAttributes(original, entry.path);
+  return Ok;
+}
+
 // Opens only a regular file, never blocking: a FIFO, device or socket under a data file's
 // name is a device this DOS does not have. The descriptor is made blocking again after.
 uint16_t OpenRegular(const fs::path& path, int flags, int* fd) {
@@ -176,7 +112,7 @@ uint16_t NewHandle(int fd, Handle* handle) {
 }
 
 uint16_t CreateFile(std::string_view name, uint8_t attributes, Handle* handle, bool replace) {
-  Resolved r = Resolve(name);
+  Entry r = FindEntry(name);
   // For a create that never replaces, any entry under the name exists, a link included.
   if (!replace && r.exists) return FileExists;
   if (faults::Strike(faults::Fault::RefusedCreate)) return AccessDenied;
@@ -195,9 +131,11 @@ uint16_t CreateFile(std::string_view name, uint8_t attributes, Handle* handle, b
       if (::lstat(r.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return AccessDenied;
     }
     // The old entry goes and a new file takes its place: a link is never written through.
-    if (::unlink(r.path.c_str()) != 0) return FromHostError(errno);
+    // An issue-folder entry stays, covered by the new file.
+    if (!r.lower && ::unlink(r.path.c_str()) != 0) return FromHostError(errno);
     ExtraAttributes.erase(Key(r.path));
   }
+  if (uint16_t e = PlaceInWritableFolder(r)) return e;
   // Hidden and system files are the program's own business: only the user may read them.
   const mode_t mode = (attributes & (Hidden | System)) ? 0600 : 0644;
   const int fd = ::open(r.path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
@@ -245,25 +183,29 @@ uint16_t FromHostError(int errnoValue) {
 }
 
 uint16_t GetAttributes(std::string_view name, uint8_t* attributes) {
-  Resolved r = Resolve(name);
+  const Entry r = FindEntry(name);
   if (r.error) return r.error;
   if (!r.exists) return FileNotFound;
   return Attributes(r.path, attributes);
 }
 
 uint16_t SetAttributes(std::string_view name, uint8_t attributes) {
-  Resolved r = Resolve(name);
+  Entry r = FindEntry(name);
   if (r.error) return r.error;
   if (!r.exists) return FileNotFound;
+  if (r.link) return AccessDenied;  // attributes are never set through a link
   uint8_t old = 0;
   if (uint16_t e = Attributes(r.path, &old)) return e;
   if (old & Directory) return AccessDenied;
-  std::error_code ec;
-  fs::permissions(r.path, fs::perms::owner_write,
-                  ((attributes & ReadOnly) ? fs::perm_options::remove : fs::perm_options::add) |
-                      fs::perm_options::nofollow,
-                  ec);
-  if (ec) return FromHostError(ec.value());
+  if ((old ^ attributes) & ReadOnly) {
+    if (uint16_t e = CopyUpToChange(r)) return e;
+    std::error_code ec;
+    fs::permissions(r.path, fs::perms::owner_write,
+                    ((attributes & ReadOnly) ? fs::perm_options::remove : fs::perm_options::add) |
+                        fs::perm_options::nofollow,
+                    ec);
+    if (ec) return FromHostError(ec.value());
+  }
   KeepExtraAttributes(r.path, attributes);
   return Ok;
 }
@@ -274,13 +216,16 @@ uint16_t Open(std::string_view name, OpenMode mode, Handle* handle) {
     if (fd < 0) return FromHostError(errno);
     return NewHandle(fd, handle);
   }
-  Resolved r = Resolve(name);
+  Entry r = FindEntry(name);
   if (r.error) return r.error;
   if (!r.exists) return FileNotFound;
   uint8_t attributes = 0;
   if (uint16_t e = Attributes(r.path, &attributes)) return e;
   if (attributes & Directory) return AccessDenied;
   if ((attributes & ReadOnly) && mode != ReadAccess) return AccessDenied;
+  if (mode != ReadAccess) {
+    if (uint16_t e = CopyUpToChange(r)) return e;
+  }
   const int flags = mode == ReadAccess ? O_RDONLY : mode == WriteAccess ? O_WRONLY : O_RDWR;
   int fd = -1;
   if (uint16_t e = OpenRegular(r.path, flags, &fd)) return e;
@@ -349,33 +294,46 @@ uint16_t Seek(Handle handle, int64_t offset, SeekOrigin origin, uint32_t* positi
 }
 
 uint16_t Rename(std::string_view from, std::string_view to) {
-  Resolved source = Resolve(from);
+  const Entry source = FindEntry(from);
   if (source.error) return source.error;
   if (!source.exists) return FileNotFound;
-  Resolved target = Resolve(to);
+  Entry target = FindEntry(to);
   if (target.error) return target.error == FileNotFound ? uint16_t{PathNotFound} : target.error;
   if (target.exists) return AccessDenied;
-  // DOS keeps its directory entries in capitals: a file renamed to "qdr1.DAT" is QDR1.DAT.
-  target.path.replace_filename(AsciiUpper(target.path.filename().string()));
-  if (::rename(source.path.c_str(), target.path.c_str()) != 0) return FromHostError(errno);
-  auto extra = ExtraAttributes.find(Key(source.path));
-  if (extra != ExtraAttributes.end()) {
-    const uint8_t kept = extra->second;
-    ExtraAttributes.erase(extra);
-    ExtraAttributes[Key(target.path)] = kept;
+  // The issue folder's own folders stay where they are: only files are copied up.
+  if (Layered() && (source.lower || source.under) && std::filesystem::is_directory(source.path)) {
+    return AccessDenied;
   }
+  // A file renamed back to the name it was copied up from is the issue's file again.
+  if (!source.lower && ReturnCopy(source.path, target)) {
+    MoveExtraAttributes(source.path, *target.under);
+    Vacate(source);
+    return Ok;
+  }
+  // DOS keeps its directory entries in capitals: a file renamed to "qdr1.DAT" is QDR1.DAT.
+  target.relative.replace_filename(AsciiUpper(target.relative.filename().string()));
+  if (uint16_t e = PlaceInWritableFolder(target)) return e;
+  if (source.lower) {
+    if (uint16_t e = CopyUp(source.path, target.path)) return e;
+  } else if (::rename(source.path.c_str(), target.path.c_str()) != 0) {
+    return FromHostError(errno);
+  }
+  Vacate(source);
+  MoveExtraAttributes(source.path, target.path);
   return Ok;
 }
 
 uint16_t Delete(std::string_view name) {
-  Resolved r = Resolve(name);
+  const Entry r = FindEntry(name);
   if (r.error) return r.error;
   if (!r.exists) return FileNotFound;
   uint8_t attributes = 0;
   if (uint16_t e = Attributes(r.path, &attributes)) return e;
   if (attributes & (Directory | ReadOnly)) return AccessDenied;
   const std::string key = Key(r.path);
-  if (::unlink(r.path.c_str()) != 0) return FromHostError(errno);
+  // An issue-folder file is only hidden: that folder is never written.
+  if (!r.lower && ::unlink(r.path.c_str()) != 0) return FromHostError(errno);
+  Vacate(r);
   ExtraAttributes.erase(key);
   return Ok;
 }
@@ -387,7 +345,7 @@ uint16_t FreeSpace(uint8_t drive, uint64_t* bytes) {
     return InvalidDrive;
   }
   struct statvfs st;
-  if (::statvfs(Root.c_str(), &st) != 0) return FromHostError(errno);
+  if (::statvfs(WritableRoot().c_str(), &st) != 0) return FromHostError(errno);
   *bytes = std::min(static_cast<uint64_t>(st.f_bavail) * st.f_frsize, FreeSpaceLimit());
   return Ok;
 }
@@ -425,12 +383,12 @@ bool CountryCaseMap(uint8_t (**routine)(uint8_t)) {
   return true;
 }
 
-void Reset(const std::filesystem::path& directory, uint8_t major) {
+void Reset(const std::filesystem::path& directory, const std::filesystem::path& writable,
+           uint8_t major) {
   for (auto& [handle, fd] : Files) ::close(fd);
   Files.clear();
   ExtraAttributes.clear();
-  std::error_code ec;
-  Root = fs::absolute(directory, ec);
+  ResetDriveC(directory, writable);
   Major = major;
   BreakCheckingOn = false;
 }

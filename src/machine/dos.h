@@ -1,6 +1,7 @@
 // The DOS services the program uses, on a host directory that stands for the current
-// directory of drive C. Names are matched without regard to case; paths use \ or /;
-// nothing outside the directory is reachable. Every call returns a DOS error number, 0 = ok.
+// directory of drive C (or a writable folder laid over it, machine/host/run.h). Names are
+// matched without regard to case; paths use \ or /; nothing outside the directory is
+// reachable. Every call returns a DOS error number, 0 = ok.
 #pragma once
 
 #include <cstdint>

@@ -64,7 +64,7 @@ int Run(const Config& config, const Host& host, const std::function<void()>& pro
   dos::ResetDrives();
   dos::ResetExec();
   faults::Reset();
-  dos::Reset(config.directory, config.dosMajor);
+  dos::Reset(config.directory, config.saveDirectory, config.dosMajor);
 
   int code = 0;
   try {

@@ -48,8 +48,8 @@ void LoadArticle(ArticleLocator locator, ArticleText& article) {
   article.saveName.clear();
 
   RecordReader file;
-  // The run-time library opens for reading and writing, although only reads are made.
-  Check(dos::Open("qdr7.DAT", dos::ReadWriteAccess, &file.handle));
+  // Only read: an issue on a read-only disk or installed by another user is no error.
+  Check(dos::Open("qdr7.DAT", dos::ReadAccess, &file.handle));
   uint32_t size = 0;
   Check(dos::Seek(file.handle, 0, dos::FromEnd, &size));
   // DOS takes the offset as an unsigned 32-bit position.

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "machine/dos.h"
-#include "machine/machine.h"
 #include "reader/save_name.h"
 #include "textscreen/files.h"
 #include "textscreen/strings.h"
@@ -20,6 +19,8 @@ namespace {
 constexpr uint8_t BoxAttribute = 0x7F;
 constexpr uint8_t BoxLeft = 26, BoxTop = 12, BoxBottom = 14, TextRow = 13, TextColumn = 28;
 constexpr std::string_view CannotSaveText = "Article cannot be saved under that name!";
+constexpr std::string_view DiskFullText = "Disk full: article not saved!";
+constexpr std::string_view AccessDeniedText = "Access denied: article not saved!";
 
 // A message in a box that leaves one blank column after the text, until any key.
 void ShowSaveMessage(const std::string& text, textscreen::KeyCode& key) {
@@ -33,10 +34,6 @@ void ShowSaveMessage(const std::string& text, textscreen::KeyCode& key) {
   key = textscreen::ReadKeyCode();
   if (key == textscreen::KeyEsc) key = textscreen::KeyEnter;  // Esc closes the box, not the viewer
   textscreen::RestoreScreenRect(BoxLeft, BoxTop, right, BoxBottom, true, saved);
-}
-
-void Check(uint16_t error, machine::SourceSite where = machine::SourceSite::current()) {
-  if (error) machine::RunError(error, where);
 }
 
 // Every slot from 1 to lineCount, trailing codes 0..32 dropped, each line ended by CR LF.
@@ -76,8 +73,9 @@ bool AskSaveArticle() {
 
 void SaveArticle(const ArticleText& article, textscreen::KeyCode& key) {
   const std::string& name = article.saveName;
-  // A name from the data file is used only as a plain name of this directory.
-  if (!SaveNameIsPlain(name)) {
+  // A name from the data file is used only as a plain name of this directory, and never as
+  // one of the issue's own.
+  if (!SaveNameIsPlain(name) || SaveNameIsReserved(name)) {
     ShowSaveMessage(std::string(CannotSaveText), key);
     return;
   }
@@ -94,12 +92,24 @@ void SaveArticle(const ArticleText& article, textscreen::KeyCode& key) {
     ShowSaveMessage(existsText, key);
     return;
   }
-  Check(created);
+  // A failure is told in a box and the viewer goes on: no part of a file stays behind to
+  // block the next save under the name.
+  if (created) {
+    ShowSaveMessage(std::string(created == dos::DiskWriteError ? DiskFullText : AccessDeniedText),
+                    key);
+    return;
+  }
   const std::string text = FileText(article);
   uint32_t done = 0;
-  Check(dos::Write(handle, text.data(), static_cast<uint32_t>(text.size()), &done));
-  if (done < text.size()) machine::RunError(dos::DiskWriteError);  // the disk is full
-  Check(dos::Close(handle));
+  const uint16_t written =
+      dos::Write(handle, text.data(), static_cast<uint32_t>(text.size()), &done);
+  const uint16_t closed = dos::Close(handle);
+  if (written || closed || done < text.size()) {  // a short write: the disk is full
+    dos::Delete(name);
+    ShowSaveMessage(std::string(written == dos::AccessDenied ? AccessDeniedText : DiskFullText),
+                    key);
+    return;
+  }
   ShowSaveMessage("Saved to file " + shown, key);
 }
 

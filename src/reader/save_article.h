@@ -11,8 +11,8 @@ bool AskSaveArticle();
 
 // Writes the article to a new file saveName in the current directory and reports it in a
 // box, or reports that the file exists or that the name cannot be used, writing nothing.
-// The key that closes the box is left in `key`, Esc replaced by Enter so that the viewer
-// stays open. A failing create or write ends through the run-time error stop.
+// A refused create or a full disk is reported in a box too, and leaves no file. The key
+// that closes the box is left in `key`, Esc replaced by Enter so that the viewer stays open.
 void SaveArticle(const ArticleText& article, textscreen::KeyCode& key);
 
 }  // namespace reader

@@ -49,4 +49,14 @@ bool SaveNameIsPlain(std::string_view name) {
   return !DeviceName(base);
 }
 
+bool SaveNameIsReserved(std::string_view name) {
+  static constexpr std::array<std::string_view, 9> Reserved = {"QDR1.DAT", "QDR2.DAT", "QDR3.DAT",
+                                                               "QDR4.DAT", "QDR5.DAT", "QDR6.DAT",
+                                                               "QDR7.DAT", "TEMP.EXE", "SWAP.QDR"};
+  for (std::string_view reserved : Reserved) {
+    if (machine::AsciiCaseEqual(name, reserved)) return true;
+  }
+  return false;
+}
+
 }  // namespace reader

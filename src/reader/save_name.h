@@ -11,4 +11,9 @@ namespace reader {
 // the empty name) is refused.
 bool SaveNameIsPlain(std::string_view name);
 
+// One of the data files (QDR1.DAT .. QDR7.DAT) or a name the artwork launch gives
+// its files (TEMP.EXE, SWAP.QDR), in any case: an article saved under it would stop the
+// launch or be deleted by it.
+bool SaveNameIsReserved(std::string_view name);
+
 }  // namespace reader

@@ -54,7 +54,7 @@ void ProgramMain() {
     textscreen::ConsoleLine("Dude, get yourself a complete version. Some of the");
     textscreen::ConsoleLine("files seem to be missing.");
     textscreen::ConsoleLine();
-    machine::Halt(0);
+    machine::Halt(1);  // a run that could not start is no success
   }
 
   ShowOpeningScene();

@@ -10,7 +10,7 @@ void FatalNoMemory() {
   textscreen::ClearScreen();
   textscreen::ConsoleLine("Fatal error: Cannot allocate enough memory");
   textscreen::ConsoleLine();
-  machine::Halt(0);
+  machine::Halt(1);  // the reader gave up: no success
 }
 
 }  // namespace ui

@@ -3,7 +3,7 @@
 
 namespace ui {
 
-// Clears the screen, reports that a screen buffer could not be allocated, ends with 0.
+// Clears the screen, reports that a screen buffer could not be allocated, ends with 1.
 [[noreturn]] void FatalNoMemory();
 
 }  // namespace ui

@@ -192,8 +192,11 @@ TEST_F(CommandLine, DumpNamesEachCommandAndCountsThem) {
 TEST_F(CommandLine, AWriteErrorOnStandardOutputIsReported) {
   const std::string run = "cd '" + dir.path().string() + "' && '" QDR_BINARY_DIR "/";
   const int reader =
-      std::system((run + "quandrelle' --display=headless > /dev/full 2>/dev/null").c_str());
+      std::system((run + "quandrelle' --display=headless > /dev/full 2>err.txt").c_str());
   EXPECT_EQ(WEXITSTATUS(reader), 1);  // the missing-files message cannot be written
+  EXPECT_NE(dir.Read("err.txt").find("quandrelle: cannot write the standard output\n"),
+            std::string::npos)
+      << dir.Read("err.txt");
   const int dump = std::system((run + "qdr-rip' dump a+b.rip > /dev/full 2>/dev/null").c_str());
   EXPECT_EQ(WEXITSTATUS(dump), 1);
 }
@@ -206,8 +209,11 @@ TEST_F(CommandLine, ASecondRunIntoTheSnapshotDirectoryLeavesOnlyItsOwnFiles) {
   const harness::ProcessResult r =
       RunProgram("quandrelle", {"--display=headless", "--snapshot", "snap", "--keys", "Enter,Esc"},
                  dir.path().string());
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "quandrelle: the run ended with 2 of the --keys unused\n");
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_TRUE(
+      r.err.starts_with("quandrelle: the run ended with 2 of the --keys unused\n"
+                        "quandrelle: no QDR1.DAT, "))
+      << r.err;
   std::vector<std::string> left;
   for (const auto& entry : fs::directory_iterator(dir.path() / "snap"))
     left.push_back(entry.path().filename().string());
@@ -224,8 +230,9 @@ TEST_F(CommandLine, AFifoAsADataFileIsAMissingFile) {
   ASSERT_EQ(::mkfifo((dir.path() / "issue/QDR4.DAT").c_str(), 0644), 0);
   const harness::ProcessResult r =
       RunProgram("quandrelle", {"--display=headless", "-C", "issue"}, dir.path().string());
-  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_NE(r.out.find("Some of the"), std::string::npos) << r.out;
+  EXPECT_TRUE(r.err.starts_with("quandrelle: no QDR4.DAT in ")) << r.err;
 }
 
 // A graphics snapshot of the reader (640x480) compares with the rendering of its scene.

@@ -27,9 +27,18 @@ TEST(Headless, MissingFilesInAFreshDirectory) {
   harness::TempDir dir;
   const auto run =
       RunProgram("quandrelle", {"--display=headless", "--snapshot", "snap"}, dir.path());
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, MissingMessage);
-  EXPECT_EQ(run.err, "");
+  // One line more for the user: where the reader looked, what it missed, what to do.
+  const auto canonical = [](const std::filesystem::path& p) {
+    return std::filesystem::weakly_canonical(p).string();
+  };
+  EXPECT_EQ(run.err,
+            "quandrelle: no QDR1.DAT, QDR2.DAT, QDR3.DAT, QDR4.DAT, QDR5.DAT, QDR6.DAT, "
+            "QDR7.DAT in " +
+                canonical(dir.path()) +
+                "; give -C DIR with the folder of an issue (the sample issue: -C " +
+                canonical(std::filesystem::path(QDR_BINARY_DIR) / "issue") + ")\n");
   // One snapshot, at the end: the message on the text screen, nothing else.
   const std::string text = dir.Read("snap/0001.txt");
   EXPECT_NE(text.find("Dude, get yourself a complete version."), std::string::npos);

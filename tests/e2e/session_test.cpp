@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "harness/case_names.h"
 #include "machine/video.h"
 #include "shell/menu_tables.h"
 #include "textscreen/screens.h"
@@ -103,13 +104,13 @@ TEST_P(EachInterface, ChosenThenQuitThroughTheExitScreen) {
   EXPECT_EQ(session.Stdout(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Session, EachInterface, ::testing::Range(1, 6));
+INSTANTIATE_TEST_SUITE_P(Session, EachInterface, ::testing::Range(1, 6), harness::InterfaceName);
 
 TEST(Session, MissingFilesEndBeforeAnyKey) {
   harness::TempDir dir;
   harness::Session session(In(dir.path()));
   EXPECT_FALSE(session.RunUntilKeyWait());
-  EXPECT_EQ(session.ExitCode(), 0);
+  EXPECT_EQ(session.ExitCode(), 1);
   EXPECT_EQ(session.Row(3).substr(0, 25), "files seem to be missing.");
   EXPECT_EQ(session.Attr(2, 1), 0x07);
 }

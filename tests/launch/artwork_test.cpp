@@ -120,7 +120,11 @@ TEST_P(ArtworkLaunch, ShowsThePictureAndBringsTheTextMenuBack) {
 
 INSTANTIATE_TEST_SUITE_P(ItemsAndSwapSpace, ArtworkLaunch,
                          testing::Values(Case{1, true, "QDR2.DAT"}, Case{2, true, "QDR3.DAT"},
-                                         Case{1, false, "QDR2.DAT"}, Case{2, false, "QDR3.DAT"}));
+                                         Case{1, false, "QDR2.DAT"}, Case{2, false, "QDR3.DAT"}),
+                         [](const auto& info) {
+                           return "Item" + std::to_string(info.param.item) +
+                                  (info.param.expandedMemory ? "ExpandedMemory" : "SwapFile");
+                         });
 
 TEST(ArtworkLaunchRip, DrawsTheSceneAgain) {
   IssueCopy issue;

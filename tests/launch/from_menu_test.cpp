@@ -52,6 +52,7 @@ TEST_P(ArtworkFromTheMenu, ShowsThePictureAndTheMenuComesBack) {
     ASSERT_TRUE(session.Press(KeyDown));
   }
   const Picture before = Look();
+  const bool blinkingBefore = video::BlinkEnabled();
   ASSERT_EQ(LitItems(c.interface, shell::ArtworkCategory), std::vector<int>{c.item});
 
   ASSERT_TRUE(session.Press(KeyEnter));
@@ -74,6 +75,8 @@ TEST_P(ArtworkFromTheMenu, ShowsThePictureAndTheMenuComesBack) {
   EXPECT_TRUE(othersNormal);
   if (!IsRip(c.interface)) {
     EXPECT_EQ(Look(), before) << "menu, popup and highlight cell for cell";
+    EXPECT_FALSE(blinkingBefore);
+    EXPECT_FALSE(video::BlinkEnabled()) << "bright backgrounds again, not blinking cells";
   } else {
     EXPECT_EQ(video::Mode(), video::ModeEga);
     for (int n = 1; n <= shell::CategoryCount; ++n) {
@@ -178,6 +181,11 @@ TEST(ArtworkHeadless, TheLauncherShowsThePictureInModeThirteen) {
   EXPECT_EQ(image.At(320, 241) >> 2 & 0x3F, rgb[2] >> 2u);
   EXPECT_NE(issue.dir.Read(Numbered(pictures[0] + 1) + ".txt").find("Harbor Dusk (VGA)"),
             std::string::npos);
+  // The menu looks as it did before the picture: its bright backgrounds do not blink.
+  frontend::Image menuBefore, menuAfter;
+  ASSERT_TRUE(frontend::ReadPng(issue / (Numbered(pictures[0] - 1) + ".png"), menuBefore));
+  ASSERT_TRUE(frontend::ReadPng(issue / (Numbered(pictures[0] + 1) + ".png"), menuAfter));
+  EXPECT_TRUE(menuBefore.pixels == menuAfter.pixels);
   EXPECT_TRUE(issue.Has("QDR1.DAT"));
   EXPECT_FALSE(issue.Has("TEMP.EXE"));
 }
@@ -185,14 +193,19 @@ TEST(ArtworkHeadless, TheLauncherShowsThePictureInModeThirteen) {
 }  // namespace
 
 // The host ends the run while the picture is up (the key list used up here; a closed window
-// or a hang-up alike): the viewer's file gets its name back, so the issue still starts.
+// or a hang-up alike): the viewer's file gets its name back, so the issue still starts, and
+// the swapped-out reader does not stay behind in the folder.
 TEST(ArtworkHeadless, EndingTheRunDuringThePictureKeepsTheIssueWhole) {
-  IssueCopy issue;
-  QDR_NEED_ISSUE(issue);
-  const auto run =
-      harness::RunProgram("quandrelle", {"-C", issue.dir.path().string(), "--display=headless",
-                                         "--keys", "Space,Enter,Down,Down,Down,Down,Enter,Enter"});
-  EXPECT_EQ(run.status, 120) << run.err;
-  EXPECT_TRUE(issue.Has("QDR1.DAT"));
-  EXPECT_FALSE(issue.Has("TEMP.EXE"));
+  for (const char* ems : {"1024", "0"}) {
+    IssueCopy issue;
+    QDR_NEED_ISSUE(issue);
+    const auto run = harness::RunProgram(
+        "quandrelle", {"-C", issue.dir.path().string(), "--display=headless", "--ems-kb", ems,
+                       "--keys", "Space,Enter,Down,Down,Down,Down,Enter,Enter"});
+    EXPECT_EQ(run.status, 120) << run.err;
+    EXPECT_TRUE(issue.Has("QDR1.DAT")) << ems;
+    EXPECT_FALSE(issue.Has("TEMP.EXE")) << ems;
+    EXPECT_FALSE(issue.Has("SWAP.QDR")) << ems;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(issue.dir.path()), {}), 7) << ems;
+  }
 }

@@ -209,7 +209,8 @@ TEST_P(PlantedLink, IsReplacedAndItsTargetUntouched) {
   ExpectNameBackAndNoLeftovers(issue);
 }
 
-INSTANTIATE_TEST_SUITE_P(InsideAndOutside, PlantedLink, testing::Bool());
+INSTANTIATE_TEST_SUITE_P(InsideAndOutside, PlantedLink, testing::Bool(),
+                         [](const auto& info) { return info.param ? "Outside" : "Inside"; });
 
 // A fault in the copy back leaves the program half restored: it ends with 1 at once,
 // without its exit procedures, so the swap file stays and the viewer keeps its run name.
@@ -427,7 +428,7 @@ TEST(LaunchRefused, NoHeapForTheScreenCopy) {
   };
   harness::Session session(Options(issue, launch));
   EXPECT_FALSE(session.RunUntilKeyWait());
-  EXPECT_EQ(session.ExitCode(), 0);
+  EXPECT_EQ(session.ExitCode(), 1);
   EXPECT_EQ(session.Row(1).substr(0, 42), "Fatal error: Cannot allocate enough memory");
   EXPECT_EQ(launch.result, 99) << "the launch never returned";
   ExpectNameBackAndNoLeftovers(issue);

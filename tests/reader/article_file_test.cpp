@@ -187,21 +187,24 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-TEST(Loader, AReadOnlyArticleFileIsAccessDenied) {
-  // The run-time library opens it for reading and writing.
+TEST(Loader, AReadOnlyArticleFileReads) {
+  // Opened for reading only: an issue on a read-only disk, or installed by another user.
   harness::TempDir dir;
-  dir.Write("QDR7.DAT", Record("A", {"a"}));
+  dir.Write("QDR7.DAT", Record("A.TXT", {"one", "two"}));
   std::filesystem::permissions(dir.path() / "QDR7.DAT", std::filesystem::perms::owner_read);
   machine::Config config;
   config.directory = dir.path();
+  reader::ArticleText article;
   const auto run = harness::OnMachine(
-      [] {
+      [&article] {
         textscreen::InitTextScreen();
-        reader::ArticleText article;
         reader::LoadArticle(0, article);
       },
       config);
-  EXPECT_EQ(run.exitCode, 5);
+  EXPECT_EQ(run.exitCode, 0) << run.stdoutText;
+  EXPECT_EQ(article.saveName, "A.TXT");
+  EXPECT_EQ(article.lineCount, 2);
+  EXPECT_EQ(article.lines[2], "two");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "harness/case_names.h"
 #include "machine/dos.h"
 #include "machine/font/cp437.h"
 #include "machine/host/faults.h"
@@ -137,13 +138,18 @@ TEST_P(UnusableNames, AreRefusedInABoxAndNothingIsWritten) {
   EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "SUB"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Save, UnusableNames,
-                         ::testing::Values("", "..", ".", "..\\X.TXT", "SUB\\X.TXT", "SUB/X.TXT",
-                                           "C:X.TXT", "\\X.TXT", "*.TXT", "A?.TXT", "CON",
-                                           "con.txt", "NUL.DAT", "LPT1.DOC", "COM3", "AUX.", "PRN",
-                                           "clock$.dat", "EMMXXXX0.TXT", std::string("A\x01.TXT"),
-                                           std::string("A\0.TXT", 6), "A B.TXT", "TOOLONGNAME.TXT",
-                                           "A.TEXT", "A.B.C", ".TXT", std::string(300, 'n')));
+INSTANTIATE_TEST_SUITE_P(
+    Save, UnusableNames,
+    ::testing::Values("", "..", ".", "..\\X.TXT", "SUB\\X.TXT", "SUB/X.TXT", "C:X.TXT", "\\X.TXT",
+                      "*.TXT", "A?.TXT", "CON", "con.txt", "NUL.DAT", "LPT1.DOC", "COM3", "AUX.",
+                      "PRN", "clock$.dat", "EMMXXXX0.TXT", std::string("A\x01.TXT"),
+                      std::string("A\0.TXT", 6), "A B.TXT", "TOOLONGNAME.TXT", "A.TEXT", "A.B.C",
+                      ".TXT", std::string(300, 'n'),
+                      // the issue's own files and the launch's
+                      "QDR1.DAT", "qdr7.dat", "Qdr4.Dat", "TEMP.EXE", "swap.qdr"),
+    [](const auto& info) {
+      return std::to_string(info.index) + "_" + harness::Identifier(info.param);
+    });
 
 TEST(SaveNames, PlainNamesAreUsed) {
   for (const char* name :
@@ -177,42 +183,53 @@ TEST(Save, PlantedLinksAreNeitherFollowedNorReplaced) {
 struct Fault {
   const char* what;
   std::function<void()> set;
-  int code;
-  std::string left;  // what the save leaves under the name; "-" for no file
+  std::string box;
 };
 
-class FailingWrites : public ::testing::TestWithParam<Fault> {};
+class FailingSaves : public ::testing::TestWithParam<Fault> {};
 
-TEST_P(FailingWrites, EndThroughTheRunTimeErrorStop) {
+// The box says why, closes on Enter or Esc like the other save boxes, and the viewer goes
+// on; no part of a file is left to block the next save as "already exists".
+TEST_P(FailingSaves, ShowABoxLeaveNoFileAndTheViewerGoesOn) {
   const Fault& f = GetParam();
-  OneArticle a(Record("OUT.TXT", {"0123456789", "abcdef"}));
+  const std::string record = Record("OUT.TXT", readertest::NumberedLines(30));
+  OneArticle a(record);
   a.dir.Write("OTHER.TXT", "untouched");
-  Session s(SessionIn(a.dir.path(), ViewerProgram({0}, 1, f.set)));
+  Session s(SessionIn(a.dir.path(), ViewerProgram({0})));
   ASSERT_TRUE(s.RunUntilKeyWait());
   ASSERT_TRUE(s.Press(Enter));
-  ASSERT_TRUE(s.Press(Enter));
-  EXPECT_FALSE(s.Press(KeyY));
-  EXPECT_EQ(s.ExitCode(), f.code);
-  // After what the header wrote to the console.
-  EXPECT_NE(s.Stdout().find("Runtime error " + std::to_string(f.code) + " at "), std::string::npos);
-  if (f.left == "-") {
+  const std::string row13 = s.Row(13);
+  for (uint16_t close : {Enter, Esc}) {
+    f.set();
+    Save(s);
+    EXPECT_EQ(Cells(s, 13, 28, static_cast<int>(f.box.size()) + 2), f.box + " \xDB");
+    SaveShot(s, "save-" + std::string(f.what));
+    EXPECT_EQ(s.Char(12, 28 + static_cast<int>(f.box.size()) + 1), 223);  // sized to the text
+    EXPECT_EQ(s.Attr(13, 28), 0x7F);
     EXPECT_FALSE(std::filesystem::exists(a.dir.path() / "OUT.TXT"));
-  } else {
-    EXPECT_EQ(a.dir.Read("OUT.TXT"), f.left);  // the part written stays, as DOS leaves it
+    ASSERT_TRUE(s.Press(close));
+    EXPECT_EQ(s.Row(13), row13);
   }
+  ASSERT_TRUE(s.Press(textscreen::KeyDown));  // still the viewer
+  EXPECT_EQ(Cells(s, 9, 1, 7), "line 3 ");
+  Save(s);
+  EXPECT_EQ(Cells(s, 13, 28, 21), "Saved to file OUT.TXT");
+  EXPECT_EQ(a.dir.Read("OUT.TXT").substr(0, 16), "line 1\r\nline 2\r\n");
   EXPECT_EQ(a.dir.Read("OTHER.TXT"), "untouched");
-  EXPECT_EQ(a.dir.Read("QDR7.DAT"), Record("OUT.TXT", {"0123456789", "abcdef"}));
+  EXPECT_EQ(a.dir.Read("QDR7.DAT"), record);
+  EXPECT_EQ(s.Stdout().find("Runtime error"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Save, FailingWrites,
-    // A full disk: the write stores half of the file's 20 bytes. A read-only directory:
-    // DOS refuses the create.
-    ::testing::Values(
-        Fault{"full disk", [] { faults::Arm(faults::Fault::ShortWrite); }, 101, "0123456789"},
-        Fault{"read-only directory", [] { faults::Arm(faults::Fault::RefusedCreate); }, 5, "-"}),
+    Save, FailingSaves,
+    // A full disk: the write stores half of the file. A read-only folder: DOS refuses the
+    // create.
+    ::testing::Values(Fault{"disk-full", [] { faults::Arm(faults::Fault::ShortWrite); },
+                            "Disk full: article not saved!"},
+                      Fault{"access-denied", [] { faults::Arm(faults::Fault::RefusedCreate); },
+                            "Access denied: article not saved!"}),
     [](const auto& info) {
-      return info.param.what[0] == 'f' ? std::string("FullDisk") : std::string("ReadOnlyDirectory");
+      return std::string(info.param.what) == "disk-full" ? "DiskFull" : "AccessDenied";
     });
 
 // The issue's own sources, as a saved file must hold them.

@@ -32,14 +32,14 @@ harness::MachineRun WithFreeHeap(uint32_t free, std::vector<uint16_t> keys) {
 
 TEST(ShortHeap, NoRoomForTheScreenCopyIsTheOutOfMemoryStop) {
   const auto run = WithFreeHeap(3992, {textscreen::KeyEsc});
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.stdoutText, "Fatal error: Cannot allocate enough memory\r\n\r\n");
 }
 
 TEST(ShortHeap, NoRoomForTheSaveQuestionIsTheOutOfMemoryStop) {
   // Room for the screen (4000 bytes) but not for the question's 310.
   const auto run = WithFreeHeap(4000 + 304, {textscreen::KeyEnter, textscreen::KeyEsc});
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, 1);
   // The viewer was open: it had made the text colour full white.
   const auto& dac = machine::video::Current().dac;
   EXPECT_EQ(std::vector<int>(dac.begin() + 6, dac.begin() + 9), std::vector<int>({63, 63, 63}));

@@ -6,17 +6,18 @@
 #include <sstream>
 
 #include "frontend/png.h"
+#include "harness/rip_corpus.h"
 #include "qdr-rip/compare.h"
 #include "qdr-rip/render.h"
 #include "scene_run.h"
 
 namespace {
 
-const std::filesystem::path Corpus = QDR_SOURCE_DIR "/../shared/rip-corpus";
+const std::filesystem::path& Corpus = harness::RipCorpus;
 
 TEST(RipCorpus, EverySceneRendersToItsEnd) {
+  QDR_NEED_RIP_CORPUS();
   std::error_code ec;
-  if (!std::filesystem::is_directory(Corpus, ec)) GTEST_SKIP() << "no corpus at " << Corpus;
   int scenes = 0;
   for (const auto& entry : std::filesystem::directory_iterator(Corpus, ec)) {
     if (entry.path().extension() != ".RIP") continue;
@@ -73,8 +74,8 @@ double Agreement(const std::string& scene, bool full) {
 }
 
 void ExpectFloors(bool full) {
+  QDR_NEED_RIP_CORPUS();
   std::error_code ec;
-  if (!std::filesystem::is_directory(Corpus, ec)) GTEST_SKIP() << "no corpus at " << Corpus;
   int scenes = 0;
   for (const auto& entry : std::filesystem::directory_iterator(Corpus, ec))
     scenes += entry.path().extension() == ".RIP";

@@ -2,6 +2,7 @@
 // program, the graphics screen beeps and goes on.
 #include <gtest/gtest.h>
 
+#include "harness/case_names.h"
 #include "harness/process.h"
 #include "menu_session.h"
 
@@ -16,9 +17,9 @@ TEST(ShortHeap, TheReaderStopsWhenHelpCannotSaveTheScreen) {
   ASSERT_FALSE(issue.empty()) << "the default build lays out the sample issue";
   const auto run = harness::RunProgram("quandrelle", {"--display=headless", "--heap-kb", "1", "-C",
                                                       issue.string(), "--keys", "Space,Enter,F1"});
-  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_EQ(run.out, FatalMessage);
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err, "");  // every data file is there: nothing to add
 }
 
 struct TextCase {
@@ -40,7 +41,7 @@ TEST_P(ShortHeapOnText, StopsOnlyWhenTheSaveDoesNotFit) {
     for (uint16_t key : c.keys) waiting = session.Press(key);
     EXPECT_EQ(!waiting, c.stops) << c.what << " in interface " << interface;
     if (c.stops) {
-      EXPECT_EQ(session.ExitCode(), 0);
+      EXPECT_EQ(session.ExitCode(), 1);
       EXPECT_EQ(session.Stdout(), FatalMessage);
       EXPECT_EQ(session.Row(1).substr(0, 42), "Fatal error: Cannot allocate enough memory");
     } else {
@@ -58,7 +59,11 @@ INSTANTIATE_TEST_SUITE_P(Saves, ShortHeapOnText,
                                            TextCase{"help", 3000, {KeyF1}, true},
                                            TextCase{
                                                "help from a popup", 3800, {KeyEnter, KeyF1}, true},
-                                           TextCase{"help", 4200, {KeyF1}, false}));
+                                           TextCase{"help", 4200, {KeyF1}, false}),
+                         [](const auto& info) {
+                           return harness::Identifier(info.param.what) + "_" +
+                                  std::to_string(info.param.heapLeft);
+                         });
 
 class ShortHeapOnScene : public ::testing::TestWithParam<int> {};
 
@@ -114,6 +119,7 @@ TEST_P(ShortHeapOnScene, TheBeepIs100HzFor100Ms) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(RipInterfaces, ShortHeapOnScene, ::testing::Values(4, 5));
+INSTANTIATE_TEST_SUITE_P(RipInterfaces, ShortHeapOnScene, ::testing::Values(4, 5),
+                         harness::InterfaceName);
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The main menu and the item popups in each of the five interfaces, driven by keys.
 #include <gtest/gtest.h>
 
+#include "harness/case_names.h"
 #include "menu_session.h"
 
 namespace {
@@ -173,6 +174,6 @@ TEST_P(Menus, EnterOnAnItemKeepsThePopupGoing) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EachInterface, Menus, ::testing::Range(1, 6));
+INSTANTIATE_TEST_SUITE_P(EachInterface, Menus, ::testing::Range(1, 6), harness::InterfaceName);
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The quit question on the text screen and over a scene, and the way out after a yes.
 #include <gtest/gtest.h>
 
+#include "harness/case_names.h"
 #include "menu_session.h"
 
 namespace {
@@ -141,7 +142,7 @@ TEST_P(Leaving, TheExitFadesWithoutAFlashOfUnfadedColours) {
   EXPECT_EQ(run.frames[to - 1].dacSum, full);
 }
 
-INSTANTIATE_TEST_SUITE_P(EachInterface, Quit, ::testing::Range(1, 6));
-INSTANTIATE_TEST_SUITE_P(EachInterface, Leaving, ::testing::Range(1, 6));
+INSTANTIATE_TEST_SUITE_P(EachInterface, Quit, ::testing::Range(1, 6), harness::InterfaceName);
+INSTANTIATE_TEST_SUITE_P(EachInterface, Leaving, ::testing::Range(1, 6), harness::InterfaceName);
 
 }  // namespace

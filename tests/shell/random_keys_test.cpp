@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <random>
 
+#include "harness/case_names.h"
 #include "machine/exec.h"
 #include "machine/host/keyboard.h"
 #include "machine/host/run.h"
@@ -108,6 +109,6 @@ TEST_P(RandomKeys, AHundredKeysKeepTheRulesAndLoseNoHeap) {
   EXPECT_LT(quits, 20);
 }
 
-INSTANTIATE_TEST_SUITE_P(EachInterface, RandomKeys, ::testing::Range(1, 6));
+INSTANTIATE_TEST_SUITE_P(EachInterface, RandomKeys, ::testing::Range(1, 6), harness::InterfaceName);
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "harness/case_names.h"
 #include "harness/on_machine.h"
 #include "harness/session.h"
 #include "machine/heap.h"
@@ -20,7 +21,7 @@ void WriteAllDataFiles(const harness::TempDir& dir) {
 
 class MissingFile : public ::testing::TestWithParam<int> {};
 
-TEST_P(MissingFile, StopsWithTheMessageAndExitCode0) {
+TEST_P(MissingFile, StopsWithTheMessageAndExitCode1) {
   for (bool asDirectory : {false, true}) {
     harness::TempDir dir;
     WriteAllDataFiles(dir);
@@ -30,7 +31,7 @@ TEST_P(MissingFile, StopsWithTheMessageAndExitCode0) {
     machine::Config config;
     config.directory = dir.path();
     const auto run = harness::OnMachine(shell::ProgramMain, config);
-    EXPECT_EQ(run.exitCode, 0) << name;
+    EXPECT_EQ(run.exitCode, 1) << name;
     EXPECT_EQ(run.stdoutText, MissingMessage) << name;
     EXPECT_EQ(run.keyWaits, 0);
     EXPECT_EQ(machine::video::Mode(), 3);  // the mode it found
@@ -38,7 +39,9 @@ TEST_P(MissingFile, StopsWithTheMessageAndExitCode0) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EachOfTheSeven, MissingFile, ::testing::Range(0, 7));
+INSTANTIATE_TEST_SUITE_P(EachOfTheSeven, MissingFile, ::testing::Range(0, 7), [](const auto& info) {
+  return harness::Identifier(shell::DataFileNames[info.param]);
+});
 
 TEST(MissingFiles, SeveralMissingGiveOneMessage) {
   harness::TempDir dir;
@@ -46,17 +49,17 @@ TEST(MissingFiles, SeveralMissingGiveOneMessage) {
   machine::Config config;
   config.directory = dir.path();
   const auto run = harness::OnMachine(shell::ProgramMain, config);
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.stdoutText, MissingMessage);
 }
 
-TEST(FatalNoMemory, ClearsTheScreenAndEndsWith0) {
+TEST(FatalNoMemory, ClearsTheScreenAndEndsWith1) {
   const auto run = harness::OnMachine([] {
     textscreen::InitTextScreen();
     textscreen::ScreenWrite("junk", 5, 5, 0x4E);
     ui::FatalNoMemory();
   });
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.stdoutText, "Fatal error: Cannot allocate enough memory\r\n\r\n");
   EXPECT_EQ(machine::video::TextMemory()[(4 * 80 + 4) * 2], ' ');
 }

@@ -79,6 +79,7 @@ std::vector<FixedText> Table() {
       {"Help", HelpScreen, 21, 1, "PGup/PGdown - Jump through article", {0x07}},
       {"Help", HelpScreen, 22, 1, "Home/End    - Jump to Top/Bottom of article", {0x07}},
       {"Help", HelpScreen, 23, 1, "Enter       - Write article to file", {0x07}},
+      {"Help", HelpScreen, 24, 1, "F3          - Colour drift on/off", {0x07}},
 
       {"Menu1", MenuScreen1, 14, 4, "QDR Issue No.4", {AnyAttribute}},
       {"Menu2", MenuScreen2, 1, 10, "ESC=EXIT", {AnyAttribute}},
@@ -98,7 +99,7 @@ std::vector<FixedText> Table() {
   for (int row = 8; row <= 22; ++row) {
     table.push_back({"ReaderFrame", ReaderFrameScreen, row, 1, Repeat(' ', 80), {AnyAttribute}});
   }
-  for (int row : {7, 9, 11, 18, 20, 24, 25}) {
+  for (int row : {7, 9, 11, 18, 20, 25}) {
     table.push_back({"Help", HelpScreen, row, 1, Repeat(' ', 80), {AnyAttribute}});
   }
   for (int row : {23, 24, 25}) {

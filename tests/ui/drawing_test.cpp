@@ -210,7 +210,7 @@ TEST(ShowHelp, WithoutHeapForTheScreenTheProgramStops) {
         ui::ShowHelp();
       },
       config, {textscreen::KeyEsc});
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.keyWaits, 0);
   EXPECT_EQ(run.stdoutText, "Fatal error: Cannot allocate enough memory\r\n\r\n");
 }

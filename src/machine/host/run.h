@@ -26,11 +26,15 @@ struct Host {
 
 struct Config {
   std::filesystem::path directory = ".";  // the current directory of the DOS session
-  uint32_t heapBytes = 400 * 1024;        // the program's heap (conventional memory left)
-  uint32_t emsKilobytes = 1024;           // expanded memory; 0: no manager installed
-  bool realTime = false;                  // real clock instead of virtual time
-  uint8_t dosMajor = 5;                   // 2 makes the country call unavailable
-  uint64_t randomSeed = 0;                // time-of-day seed source in virtual time
+  // When set, drive C is this folder laid over `directory`, as a writable disk over a
+  // read-only one: reads see it first, and every create, rename and delete happens in it
+  // alone. `directory` is never written then.
+  std::filesystem::path saveDirectory;
+  uint32_t heapBytes = 400 * 1024;  // the program's heap (conventional memory left)
+  uint32_t emsKilobytes = 1024;     // expanded memory; 0: no manager installed
+  bool realTime = false;            // real clock instead of virtual time
+  uint8_t dosMajor = 5;             // 2 makes the country call unavailable
+  uint64_t randomSeed = 0;          // time-of-day seed source in virtual time
 };
 
 // Runs `program` as a DOS program on a freshly reset machine and returns its exit code.

@@ -59,5 +59,7 @@ void FreeBlocksOf(uint16_t psp);
 void ResetMemory(uint32_t heapBytes);
 void ResetDrives();
 void ResetExec();
-void Reset(const std::filesystem::path& directory, uint8_t major);
+// Drive C on `directory`, or on `writable` laid over it (machine/private/drive_c.h).
+void Reset(const std::filesystem::path& directory, const std::filesystem::path& writable,
+           uint8_t major);
 }  // namespace machine::dos
