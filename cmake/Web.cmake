@@ -24,8 +24,8 @@ target_link_options(quandrelle PRIVATE
   -sASYNCIFY -sASYNCIFY_IMPORTS=['qdr_page_wait'] -sASYNCIFY_STACK_SIZE=65536
   -sMODULARIZE -sEXPORT_ES6 -sEXPORT_NAME=createQuandrelle -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH
-  -sEXPORTED_FUNCTIONS=['_qdr_run','_qdr_key']
-  -sEXPORTED_RUNTIME_METHODS=['ccall','FS']
+  -sEXPORTED_FUNCTIONS=['_qdr_run','_qdr_key','_qdr_snapshot']
+  -sEXPORTED_RUNTIME_METHODS=['ccall','FS','stringToUTF8','lengthBytesUTF8']
   -sINCOMING_MODULE_JS_API=['qdrPage','locateFile','print','printErr']
   --js-library ${QDR_PAGE_LIBRARY})
 

@@ -30,6 +30,13 @@ const qdr = {
   keyLatencies: [],    // ms from a key press to the picture that answers it
   firstFrameAt: null,  // page clock at the first picture
   firstScene: null,    // {at, machineMs}: the first graphics picture, and the machine's clock then
+  lastFrameAt: null,   // page clock at the latest picture
+  // The picture a headless snapshot would write of the display now, as a PNG data URL.
+  picture: () => {
+    if (!module) return null;
+    module._qdr_snapshot();
+    return qdr.snapshots.pop();
+  },
 };
 window.qdr = qdr;
 
@@ -59,6 +66,7 @@ const page = {
     frames.putMs += end - start;
     frames.worstMs = Math.max(frames.worstMs, figures.rasterMs + end - start);
     if (qdr.firstFrameAt === null) qdr.firstFrameAt = end;
+    qdr.lastFrameAt = end;
     if (qdr.firstScene === null && width === 640) qdr.firstScene = { at: end, machineMs: figures.machineMs };
     if (figures.keyAt >= 0) qdr.keyLatencies.push(end - figures.keyAt);
   },
@@ -208,12 +216,29 @@ function Modifiers(event) {
     (event.getModifierState && event.getModifierState('NumLock') ? 8 : 0) | (event.metaKey ? 16 : 0);
 }
 
+// Calls the module between the reader's waits. Not through ccall: while a run sleeps, ccall
+// would take the call for the run's own return and lose the run's end.
+function CallWithStrings(entry, ...args) {
+  const stack = module.stackSave();
+  try {
+    return entry(...args.map((arg) => {
+      if (typeof arg !== 'string') return arg;
+      const size = module.lengthBytesUTF8(arg) + 1;
+      const at = module.stackAlloc(size);
+      module.stringToUTF8(arg, at, size);
+      return at;
+    }));
+  } finally {
+    module.stackRestore(stack);
+  }
+}
+
 // A key for the reader; true when it took it.
 function Press(code, key, modifiers) {
   if (!running || scripted) return false;
-  const taken = module.ccall('qdr_key', 'number', ['string', 'string', 'number'], [code, key, modifiers]);
+  const taken = CallWithStrings(module._qdr_key, code, key, modifiers) !== 0;
   if (taken && waker) waker(WaitKey);
-  return taken !== 0;
+  return taken;
 }
 
 function OnKeyDown(event) {

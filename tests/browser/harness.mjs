@@ -1,13 +1,19 @@
 // What the browser tests and benchmarks share: the site served on 127.0.0.1, headless
 // Chromium driven through puppeteer-core, and the native reader run headless beside it.
 import { execFile } from 'node:child_process';
-import { createReadStream } from 'node:fs';
+import { createReadStream, existsSync } from 'node:fs';
 import { cp, mkdtemp, readFile, readdir, rm, stat } from 'node:fs/promises';
 import http from 'node:http';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import puppeteer from 'puppeteer-core';
+
+let puppeteer;
+try {
+  puppeteer = (await import('puppeteer-core')).default;
+} catch (error) {
+  throw new Error(`puppeteer-core cannot be loaded (scripts/setup installs it with npm ci): ${error.message}`);
+}
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const SourceDir = path.resolve(here, '../..');
@@ -22,14 +28,15 @@ const Types = {
   '.png': 'image/png',
 };
 
-// A plain static server of `root` on a free port of 127.0.0.1 (no special headers, as any
-// static server would do). `extra` maps URL paths to files outside the root.
-export async function Serve(root = SiteDir, extra = {}) {
+// A plain static server of the site on a free port of 127.0.0.1, with no special headers, as
+// any static server would serve it.
+export async function Serve() {
+  await CheckSite();
   const server = http.createServer(async (request, response) => {
     const url = new URL(request.url, 'http://127.0.0.1');
     const relative = decodeURIComponent(url.pathname).replace(/^\/+/, '') || 'index.html';
-    const file = extra['/' + relative] || path.join(root, path.normalize(relative));
-    if (!extra['/' + relative] && !file.startsWith(root + path.sep)) {
+    const file = path.join(SiteDir, path.normalize(relative));
+    if (!file.startsWith(SiteDir + path.sep)) {
       response.writeHead(403).end();
       return;
     }
@@ -43,11 +50,32 @@ export async function Serve(root = SiteDir, extra = {}) {
     createReadStream(file).pipe(response);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((r) => server.close(r)) };
+  const close = () => {
+    server.closeAllConnections();
+    return new Promise((resolve) => server.close(resolve));
+  };
+  return { url: `http://127.0.0.1:${server.address().port}/`, close };
 }
 
+// Chromium: QDR_CHROMIUM, else the first chromium on PATH.
 export function ChromiumPath() {
-  return process.env.QDR_CHROMIUM || '/usr/bin/chromium';
+  if (process.env.QDR_CHROMIUM) return process.env.QDR_CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const candidate = path.join(dir, name);
+      if (existsSync(candidate)) return candidate;
+    }
+  }
+  throw new Error('no chromium on PATH (scripts/setup installs it; QDR_CHROMIUM names another)');
+}
+
+// The site must be built: the tests check the page, not its absence.
+export async function CheckSite() {
+  for (const file of ['index.html', 'quandrelle.js', 'quandrelle.wasm', 'issue/QDR7.DAT']) {
+    if (!existsSync(path.join(SiteDir, file))) {
+      throw new Error(`${path.join(SiteDir, file)} is missing: scripts/build-web makes the site`);
+    }
+  }
 }
 
 // Headless Chromium with a profile of its own, removed by close().
@@ -85,12 +113,13 @@ function Run(file, args) {
   });
 }
 
-// The native reader headless on a fresh copy of the issue: its exit status and the PNG
-// snapshots it wrote, in order.
-export async function NativeSnapshots(keys) {
+// The native reader headless on a fresh copy of the issue (changed first by `prepare`,
+// when given): its exit status and the PNG snapshots it wrote, in order.
+export async function NativeSnapshots(keys, prepare) {
   const issue = await IssueCopy();
   const shots = await mkdtemp(path.join(tmpdir(), 'qdr-shots-'));
   try {
+    if (prepare) await prepare(issue);
     const result = await Run(path.join(BinaryDir, 'quandrelle'),
       ['--display=headless', '-C', issue, '--keys', keys, '--snapshot', shots]);
     const names = (await readdir(shots)).filter((name) => name.endsWith('.png')).sort();
@@ -143,4 +172,22 @@ export async function ComparePictures(page, a, b) {
     }
     return { width: x.width, height: x.height, differing, first: at };
   }, url(a), url(b));
+}
+
+// Waits until the page has drawn more than `count` pictures and then stood still for `quiet`
+// milliseconds: what a person sees once the reader has answered.
+export async function Settled(page, count = -1, quiet = 400, timeout = 20000) {
+  await page.waitForFunction((drawn, still) => window.qdr && qdr.frames.count > drawn &&
+    performance.now() - qdr.lastFrameAt > still, { timeout, polling: 50 }, count, quiet);
+}
+
+// A key pressed on the page's keyboard, and the picture that answers it.
+export async function Press(page, key) {
+  const count = await page.evaluate(() => qdr.frames.count);
+  await page.keyboard.press(key);
+  await Settled(page, count);
+}
+
+export function Sleep(ms) {
+  return new Promise((resolve) => setTimeout(resolve, ms));
 }

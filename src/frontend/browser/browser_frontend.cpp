@@ -132,3 +132,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int qdr_key(const char* code, const char* text, 
   }
   return press.taken ? 1 : 0;
 }
+
+// The picture a snapshot would write of the display now, kept by the page (qdr.picture()).
+extern "C" EMSCRIPTEN_KEEPALIVE void qdr_snapshot() {
+  frontend::SnapshotScreen(machine::video::Current(), machine::clock::FrameCount());
+}
