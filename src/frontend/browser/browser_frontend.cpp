@@ -36,14 +36,15 @@ void FileMade(std::string_view dosName, const std::filesystem::path& path) {
   qdr_page_file(std::string(dosName).c_str(), path.c_str());
 }
 
-// The display at a yield point: the speaker's tone, and the picture when it changed.
-void Show() {
+// The display at a yield point: the speaker's tone, and the picture when it changed (true).
+bool Show() {
   const machine::video::State& state = machine::video::Current();
   if (state.speakerHz != ToneHz) qdr_page_tone(ToneHz = state.speakerHz);
   if (PressMs >= 0 && machine::keyboard::InboxEmpty()) PressTaken = true;
-  if (ShowScreen(state, machine::clock::FrameCount(), PressTaken ? PressMs : -1) && PressTaken)
-    PressMs = -1;
+  const bool drawn = ShowScreen(state, machine::clock::FrameCount(), PressTaken ? PressMs : -1);
+  if (drawn && PressTaken) PressMs = -1;
   PressTaken = false;
+  return drawn;
 }
 
 void StopIf(bool stop) {
@@ -55,7 +56,7 @@ machine::Host InteractiveHost() {
   // Keys come as they are typed: a polling program runs on.
   host.idlePollIsWait = false;
   host.present = [] {
-    Show();
+    if (!Show() && machine::keyboard::InboxEmpty()) pacing::SkipIdleFrame();
     StopIf(pacing::Pace());
   };
   host.keyWait = [] {

@@ -23,9 +23,9 @@ enum BrowserModifier : unsigned {
 PcKey BrowserPcKey(std::string_view code);
 
 struct BrowserPress {
-  bool taken = false;             // the PC gets the key; the browser must not act on it too
-  bool ctrlBreak = false;         // Ctrl+Break, or Ctrl+C, which the reader takes the same way
-  std::vector<uint16_t> codes;    // what goes into the type-ahead ring
+  bool taken = false;           // the PC gets the key; the browser must not act on it too
+  bool ctrlBreak = false;       // Ctrl+Break, or Ctrl+C, which the reader takes the same way
+  std::vector<uint16_t> codes;  // what goes into the type-ahead ring
 };
 
 // A key press on the page. `text` is KeyboardEvent.key, the character the person's layout

@@ -45,6 +45,11 @@ bool Pace() {
   }
 }
 
+void SkipIdleFrame() {
+  const uint64_t now = machine::clock::NowMicros();
+  machine::clock::WaitUntil((now / machine::clock::FrameMicros + 1) * machine::clock::FrameMicros);
+}
+
 bool WaitForInput(double ms) {
   const bool stop = qdr_page_wait(ms) == QdrWaitStop;
   CatchUp();

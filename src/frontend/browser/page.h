@@ -8,8 +8,8 @@ extern "C" {
 // Shows a picture of `width` x `height` RGBA pixels on the screen. For the page's figures:
 // `rasterMs` is what making it cost, `machineMs` the machine's clock at it, `keyAt` the
 // moment (the page's clock) of the key press it answers, negative for none.
-void qdr_page_draw(const uint8_t* rgba, int width, int height, double rasterMs,
-                   double machineMs, double keyAt);
+void qdr_page_draw(const uint8_t* rgba, int width, int height, double rasterMs, double machineMs,
+                   double keyAt);
 // Keeps a picture of the scripted mode (the one a snapshot would write).
 void qdr_page_snapshot(const uint8_t* rgba, int width, int height);
 // The speaker's square wave, 0 for silence.
@@ -22,5 +22,4 @@ void qdr_page_console(const char* text, int length);
 // loop); a key or a stop ends the wait early. Returns what ended it.
 enum QdrWaitEnd { QdrWaitTime = 0, QdrWaitKey = 1, QdrWaitStop = 2 };
 int qdr_page_wait(double ms);
-
 }
