@@ -21,10 +21,10 @@ add_executable(quandrelle ${QDR_SRC}/app/browser/main.cpp)
 target_link_libraries(quandrelle PRIVATE qdr_shell qdr_browser)
 set_target_properties(quandrelle PROPERTIES SUFFIX ".js" LINK_DEPENDS ${QDR_PAGE_LIBRARY})
 target_link_options(quandrelle PRIVATE
-  -sASYNCIFY -sASYNCIFY_IMPORTS=['qdr_page_wait'] -sASYNCIFY_STACK_SIZE=65536
+  -sASYNCIFY -sASYNCIFY_IMPORTS=['QdrPageWait'] -sASYNCIFY_STACK_SIZE=65536
   -sMODULARIZE -sEXPORT_ES6 -sEXPORT_NAME=createQuandrelle -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH
-  -sEXPORTED_FUNCTIONS=['_qdr_run','_qdr_key','_qdr_snapshot']
+  -sEXPORTED_FUNCTIONS=['_QdrRun','_QdrKey','_QdrSnapshot']
   -sEXPORTED_RUNTIME_METHODS=['ccall','FS','stringToUTF8','lengthBytesUTF8']
   -sINCOMING_MODULE_JS_API=['qdrPage','locateFile','print','printErr']
   --js-library ${QDR_PAGE_LIBRARY})

@@ -34,7 +34,7 @@ const qdr = {
   // The picture a headless snapshot would write of the display now, as a PNG data URL.
   picture: () => {
     if (!module) return null;
-    module._qdr_snapshot();
+    module._QdrSnapshot();
     return qdr.snapshots.pop();
   },
 };
@@ -149,7 +149,7 @@ async function Run(issue) {
   qdr.snapshots = [];
   qdr.runs++;
   $('end').hidden = true;
-  const run = module.ccall('qdr_run', 'number', ['string', 'string', 'number'],
+  const run = module.ccall('QdrRun', 'number', ['string', 'string', 'number'],
     [issue.dir, scripted ? scriptedKeys : null, Date.now() % 0x100000000], { async: true });
   running = run;
   resumedAt = performance.now();
@@ -236,7 +236,7 @@ function CallWithStrings(entry, ...args) {
 // A key for the reader; true when it took it.
 function Press(code, key, modifiers) {
   if (!running || scripted) return false;
-  const taken = CallWithStrings(module._qdr_key, code, key, modifiers) !== 0;
+  const taken = CallWithStrings(module._QdrKey, code, key, modifiers) !== 0;
   if (taken && waker) waker(WaitKey);
   return taken;
 }

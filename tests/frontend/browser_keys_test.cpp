@@ -7,8 +7,8 @@
 namespace {
 
 using Codes = std::vector<uint16_t>;
-using frontend::BrowserAlt, frontend::BrowserCtrl, frontend::BrowserMeta,
-    frontend::BrowserNumLock, frontend::BrowserShift;
+using frontend::BrowserAlt, frontend::BrowserCtrl, frontend::BrowserMeta, frontend::BrowserNumLock,
+    frontend::BrowserShift;
 
 struct PressCase {
   const char* code;  // KeyboardEvent.code
@@ -64,16 +64,23 @@ TEST(BrowserKeys, CtrlCAndCtrlBreakAreThePcsCtrlBreak) {
 
 TEST(BrowserKeys, TheBrowserKeepsItsOwnKeys) {
   const PressCase kept[] = {
-      {"F5", "F5", 0, {}},          {"F11", "F11", 0, {}},
-      {"F12", "F12", 0, {}},        {"KeyR", "r", BrowserCtrl, {}},
+      {"F5", "F5", 0, {}},
+      {"F11", "F11", 0, {}},
+      {"F12", "F12", 0, {}},
+      {"KeyR", "r", BrowserCtrl, {}},
       {"KeyC", "c", BrowserCtrl | BrowserAlt, {}},
       {"ArrowLeft", "ArrowLeft", BrowserAlt, {}},
-      {"KeyA", "a", BrowserMeta, {}}, {"ShiftLeft", "Shift", BrowserShift, {}},
-      {"Pause", "Pause", 0, {}},    {"Unidentified", "", 0, {}},
+      {"KeyA", "a", BrowserMeta, {}},
+      {"ShiftLeft", "Shift", BrowserShift, {}},
+      {"Pause", "Pause", 0, {}},
+      {"Unidentified", "", 0, {}},
       // Names that only look like a pattern's.
-      {"F13", "F13", 0, {}},        {"F01", "", 0, {}},
-      {"Digit10", "", 0, {}},       {"Numpad", "", 0, {}},
-      {"KeyAB", "", 0, {}},         {"Keya", "a", 0, {}},
+      {"F13", "F13", 0, {}},
+      {"F01", "", 0, {}},
+      {"Digit10", "", 0, {}},
+      {"Numpad", "", 0, {}},
+      {"KeyAB", "", 0, {}},
+      {"Keya", "a", 0, {}},
   };
   for (const PressCase& c : kept) {
     const frontend::BrowserPress press = frontend::TranslateBrowserKey(c.code, c.text, c.modifiers);

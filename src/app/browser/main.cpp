@@ -14,7 +14,7 @@ namespace {
 
 void Say(const std::string& line) {
   const std::string text = line + "\n";
-  qdr_page_console(text.data(), static_cast<int>(text.size()));
+  QdrPageConsole(text.data(), static_cast<int>(text.size()));
 }
 
 }  // namespace
@@ -22,7 +22,7 @@ void Say(const std::string& line) {
 // Runs the reader in `directory` (a folder of the page's file system) and returns its exit
 // status. With `keys` (the headless --keys list, may be empty) the run is scripted; without,
 // it is paced to the real clock and `seed` seeds its random numbers. 2 for a bad key list.
-extern "C" EMSCRIPTEN_KEEPALIVE int qdr_run(const char* directory, const char* keys, double seed) {
+extern "C" EMSCRIPTEN_KEEPALIVE int QdrRun(const char* directory, const char* keys, double seed) {
   machine::Config config;
   config.directory = directory;
   frontend::BrowserOptions options;

@@ -29,17 +29,17 @@ bool PressTaken = false;
 
 void Console(std::string_view bytes) {
   const std::string text = ConsoleTextForHost(bytes);
-  qdr_page_console(text.data(), static_cast<int>(text.size()));
+  QdrPageConsole(text.data(), static_cast<int>(text.size()));
 }
 
 void FileMade(std::string_view dosName, const std::filesystem::path& path) {
-  qdr_page_file(std::string(dosName).c_str(), path.c_str());
+  QdrPageFile(std::string(dosName).c_str(), path.c_str());
 }
 
 // The display at a yield point: the speaker's tone, and the picture when it changed (true).
 bool Show() {
   const machine::video::State& state = machine::video::Current();
-  if (state.speakerHz != ToneHz) qdr_page_tone(ToneHz = state.speakerHz);
+  if (state.speakerHz != ToneHz) QdrPageTone(ToneHz = state.speakerHz);
   if (PressMs >= 0 && machine::keyboard::InboxEmpty()) PressTaken = true;
   const bool drawn = ShowScreen(state, machine::clock::FrameCount(), PressTaken ? PressMs : -1);
   if (drawn && PressTaken) PressMs = -1;
@@ -114,7 +114,7 @@ int RunBrowser(const machine::Config& config, const BrowserOptions& options,
   } catch (const std::exception& e) {
     Console("quandrelle: the reader stopped: " + std::string(e.what()) + "\n");
   }
-  qdr_page_tone(0);
+  QdrPageTone(0);
   return code;
 }
 
@@ -122,7 +122,7 @@ int RunBrowser(const machine::Config& config, const BrowserOptions& options,
 
 // The page's keyboard: 1 when the PC took the key (the page then keeps the browser from
 // acting on it too).
-extern "C" EMSCRIPTEN_KEEPALIVE int qdr_key(const char* code, const char* text, int modifiers) {
+extern "C" EMSCRIPTEN_KEEPALIVE int QdrKey(const char* code, const char* text, int modifiers) {
   const frontend::BrowserPress press =
       frontend::TranslateBrowserKey(code, text, static_cast<unsigned>(modifiers));
   if (press.ctrlBreak) machine::keyboard::InjectCtrlBreak();
@@ -135,6 +135,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE int qdr_key(const char* code, const char* text, 
 }
 
 // The picture a snapshot would write of the display now, kept by the page (qdr.picture()).
-extern "C" EMSCRIPTEN_KEEPALIVE void qdr_snapshot() {
+extern "C" EMSCRIPTEN_KEEPALIVE void QdrSnapshot() {
   frontend::SnapshotScreen(machine::video::Current(), machine::clock::FrameCount());
 }

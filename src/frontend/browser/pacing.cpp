@@ -41,7 +41,7 @@ bool Pace() {
     if (now < real + SleepMicros) return false;
     const uint64_t lead = now - real;
     if (lead <= machine::clock::FrameMicros && !machine::keyboard::InboxEmpty()) return false;
-    if (qdr_page_wait(static_cast<double>(lead) / 1000) == QdrWaitStop) return true;
+    if (QdrPageWait(static_cast<double>(lead) / 1000) == QdrWaitStop) return true;
   }
 }
 
@@ -51,7 +51,7 @@ void SkipIdleFrame() {
 }
 
 bool WaitForInput(double ms) {
-  const bool stop = qdr_page_wait(ms) == QdrWaitStop;
+  const bool stop = QdrPageWait(ms) == QdrWaitStop;
   CatchUp();
   return stop;
 }

@@ -49,8 +49,8 @@ bool ShowScreen(const machine::video::State& state, uint64_t frame, double keyAt
   CopyShown(state, *Shown);
   Drawn = true;
   ShownPhase = frame / BlinkFrames;
-  qdr_page_draw(rgba, Raster.width, Raster.height, rasterMs,
-                static_cast<double>(machine::clock::NowMicros()) / 1000, keyAt);
+  QdrPageDraw(rgba, Raster.width, Raster.height, rasterMs,
+              static_cast<double>(machine::clock::NowMicros()) / 1000, keyAt);
   return true;
 }
 
@@ -58,7 +58,7 @@ void SnapshotScreen(const machine::video::State& state, uint64_t frame) {
   Image raster;
   RenderDisplay(state, frame, raster);
   const Image picture = DisplayAspect(raster);
-  qdr_page_snapshot(AsRgba(picture), picture.width, picture.height);
+  QdrPageSnapshot(AsRgba(picture), picture.width, picture.height);
 }
 
 uint64_t NextBlinkFrame(const machine::video::State& state, uint64_t frame) {

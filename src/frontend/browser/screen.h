@@ -10,7 +10,7 @@ namespace frontend {
 
 // The page shows nothing of this run yet.
 void ResetScreen();
-// Draws the display when it differs from the last picture drawn; `keyAt` as qdr_page_draw.
+// Draws the display when it differs from the last picture drawn; `keyAt` as QdrPageDraw.
 // True when it drew.
 bool ShowScreen(const machine::video::State& state, uint64_t frame, double keyAt = -1);
 // The picture a snapshot would write at this moment (the monitor's 4:3), kept by the page.
