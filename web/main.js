@@ -286,7 +286,7 @@ function Layout() {
   if (full) {
     room = { width: window.innerWidth, height: window.innerHeight };
   } else {
-    const below = ['keys', 'status', 'help'].reduce((sum, id) => {
+    const below = ['keys', 'status', 'help', 'touch-help'].reduce((sum, id) => {
       const element = $(id);
       return sum + (element.hidden ? 0 : element.getBoundingClientRect().height + 8);
     }, 0);
@@ -362,7 +362,15 @@ function WireControls() {
 async function Boot() {
   WireControls();
   WireOnScreenKeys();
-  ShowKeys(!scripted && window.matchMedia('(pointer: coarse)').matches);
+  // A touch screen: the reader's keys as buttons, their help, and no folder picker (phones
+  // have none).
+  const touch = window.matchMedia('(pointer: coarse)').matches;
+  if (touch) {
+    $('help').hidden = true;
+    $('touch-help').hidden = scripted;
+    $('open-folder').hidden = true;
+  }
+  ShowKeys(!scripted && touch);
   Layout();
   $('screen').focus({ preventScroll: true });
   if (scripted) {

@@ -5,17 +5,16 @@
 // (graphics at whole steps) the picture is shown pixelated.
 
 const Base = { width: 720, height: 540 };  // the frame at one step: text's 720 dots, 4:3
+const WholeStepShare = 0.8;  // whole steps are taken when they keep this much of the frame
 
-// The frame's size in CSS pixels for the room there is: whole steps of the base when at least
-// one fits, else the largest 4:3 that does (a phone).
+// The frame's size in CSS pixels for the room there is: the largest 4:3 that fits, taken
+// down to whole steps of the base where that costs little of it (a picture at whole steps is
+// the sharpest), in device pixels.
 export function FrameSize(roomWidth, roomHeight, pixelRatio) {
-  const width = roomWidth * pixelRatio, height = roomHeight * pixelRatio;
-  const step = Math.floor(Math.min(width / Base.width, height / Base.height));
-  if (step >= 1) {
-    return { width: (Base.width * step) / pixelRatio, height: (Base.height * step) / pixelRatio };
-  }
-  const fit = Math.max(160, Math.floor(Math.min(width, (height * 4) / 3) / 4) * 4);
-  return { width: fit / pixelRatio, height: (fit * 3) / 4 / pixelRatio };
+  const fit = Math.max(160, Math.floor(Math.min(roomWidth * pixelRatio, (roomHeight * pixelRatio * 4) / 3) / 4) * 4);
+  const step = Math.floor(fit / Base.width);
+  const width = step >= 1 && step * Base.width >= WholeStepShare * fit ? step * Base.width : fit;
+  return { width: width / pixelRatio, height: (width * 3) / 4 / pixelRatio };
 }
 
 // How a raster of this size fills a frame of this many device pixels: the canvas size
