@@ -17,7 +17,7 @@ add_library(qdr_browser STATIC ${QDR_WEB_CORE} ${QDR_SRC}/frontend/headless/scri
 target_link_libraries(qdr_browser PUBLIC qdr_machine)
 
 set(QDR_PAGE_LIBRARY ${QDR_SRC}/frontend/browser/browser_page.js)
-add_executable(quandrelle ${QDR_SRC}/app/browser/main.cpp)
+add_executable(quandrelle ${QDR_SRC}/app/browser/main.cpp ${QDR_SRC}/app/options.cpp)
 target_link_libraries(quandrelle PRIVATE qdr_shell qdr_browser)
 set_target_properties(quandrelle PROPERTIES SUFFIX ".js" LINK_DEPENDS ${QDR_PAGE_LIBRARY})
 target_link_options(quandrelle PRIVATE

@@ -10,8 +10,12 @@ import { Speaker } from './speaker.js';
 import { DroppedItems, IssueError, IssueFromFiles, IssueNames, ItemsLabel, PickedItems } from './issue_files.js';
 
 const $ = (id) => document.getElementById(id);
-const scriptedKeys = new URLSearchParams(location.search).get('keys');
+const address = new URLSearchParams(location.search);
+const scriptedKeys = address.get('keys');
 const scripted = scriptedKeys !== null;
+// The launcher's options the page takes from its address, one a line as QdrRun reads them.
+const runOptions = ['keys', 'heap-kb', 'ems-kb'].filter((name) => address.has(name))
+  .map((name) => `--${name}=${address.get(name).replace(/\n/g, ' ')}`).join('\n');
 const ConsoleLinesShown = 12;
 const WaitTime = 0, WaitKey = 1, WaitStop = 2;  // why a wait ended (page.h)
 
@@ -28,6 +32,8 @@ const qdr = {
   busyMs: 0,           // time spent in the reader (between its waits)
   frames: { count: 0, rasterMs: 0, putMs: 0, worstMs: 0 },
   keyLatencies: [],    // ms from a key press to the picture that answers it
+  tones: [],           // {hz, at}: the speaker's changes (0: silent)
+  sound: () => speaker.Played(),  // what the sound output was last asked to play
   firstFrameAt: null,  // page clock at the first picture
   firstScene: null,    // {at, machineMs}: the first graphics picture, and the machine's clock then
   lastFrameAt: null,   // page clock at the latest picture
@@ -74,6 +80,7 @@ const page = {
     qdr.snapshots.push(PictureUrl(rgba, width, height));
   },
   tone(hz) {
+    qdr.tones.push({ hz, at: performance.now() });
     speaker.Tone(hz);
   },
   file(name, path) {
@@ -150,7 +157,7 @@ async function Run(issue) {
   qdr.runs++;
   $('end').hidden = true;
   const run = module.ccall('QdrRun', 'number', ['string', 'string', 'number'],
-    [issue.dir, scripted ? scriptedKeys : null, Date.now() % 0x100000000], { async: true });
+    [issue.dir, runOptions, Date.now() % 0x100000000], { async: true });
   running = run;
   resumedAt = performance.now();
   let status = null, error = null;

@@ -26,6 +26,13 @@ export class Speaker {
     if (this.audio.state === 'suspended') this.audio.resume();
   }
 
+  // The output's state and the square wave's frequency and volume now (null before the
+  // first gesture).
+  Played() {
+    if (!this.audio) return null;
+    return { state: this.audio.state, hz: this.oscillator.frequency.value, volume: this.gain.gain.value };
+  }
+
   Tone(hz) {
     this.hz = hz;
     if (!this.audio) return;

@@ -114,14 +114,15 @@ function Run(file, args) {
 }
 
 // The native reader headless on a fresh copy of the issue (changed first by `prepare`,
-// when given): its exit status and the PNG snapshots it wrote, in order.
-export async function NativeSnapshots(keys, prepare) {
+// when given; `options` for the launcher): its exit status and the PNG snapshots it wrote,
+// in order.
+export async function NativeSnapshots(keys, prepare, options = []) {
   const issue = await IssueCopy();
   const shots = await mkdtemp(path.join(tmpdir(), 'qdr-shots-'));
   try {
     if (prepare) await prepare(issue);
     const result = await Run(path.join(BinaryDir, 'quandrelle'),
-      ['--display=headless', '-C', issue, '--keys', keys, '--snapshot', shots]);
+      ['--display=headless', '-C', issue, '--keys', keys, '--snapshot', shots, ...options]);
     const names = (await readdir(shots)).filter((name) => name.endsWith('.png')).sort();
     const pictures = await Promise.all(names.map((name) => readFile(path.join(shots, name))));
     return { status: result.status, pictures, stderr: result.stderr };

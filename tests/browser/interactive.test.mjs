@@ -131,3 +131,26 @@ test('a folder without QDR4.DAT gets the reader\'s missing-files message', async
     await rm(issue, { recursive: true, force: true });
   }
 });
+
+test('the speaker plays through WebAudio: a RIP popup with no room for its save beeps', async () => {
+  const page = await chromium.browser.newPage();
+  try {
+    await page.goto(`${server.url}?heap-kb=4`);
+    await WaitFor(page, () => window.qdr && qdr.firstScene);
+    await Settled(page, -1, 700);
+    await page.click('#screen');  // the gesture that lets the page make sound
+    for (const key of ['Space', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter']) await Press(page, key);
+    assert.deepEqual(await page.evaluate(() => qdr.tones), []);
+    await Press(page, 'Enter');  // the popup: no room to save what it covers
+    await WaitFor(page, () => qdr.tones.length === 2);
+    const [on, off] = await page.evaluate(() => qdr.tones);
+    assert.deepEqual([on.hz, off.hz], [100, 0]);
+    const ms = off.at - on.at;
+    assert.ok(ms >= 90 && ms < 300, `the beep lasted ${ms} ms`);
+    const sound = await page.evaluate(() => qdr.sound());
+    assert.equal(sound.hz, 100);
+    assert.equal(sound.volume, 0);
+  } finally {
+    await page.close();
+  }
+});

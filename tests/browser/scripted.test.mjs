@@ -76,3 +76,29 @@ describe('scripted sessions equal the native snapshots', { concurrency: true }, 
     });
   }
 });
+
+test('options in the address are the launcher\'s, with its errors', async () => {
+  const page = await chromium.browser.newPage();
+  try {
+    for (const [query, message] of [['keys=Space,Bogus', 'unknown key name "Bogus"'], ['heap-kb=0', '--heap-kb takes 1 to 640'],
+      ['ems-kb=-1', '--ems-kb takes 0 to 32768']]) {
+      await page.goto(`${server.url}index.html?${query}`);
+      await WaitFor(page, () => window.qdr && qdr.status !== null);
+      assert.equal(await page.evaluate(() => qdr.status), 2, query);
+      assert.equal(await page.evaluate(() => qdr.console), `quandrelle: ${message}\n`);
+      assert.match(await page.$eval('#end-console', (element) => element.textContent), new RegExp(message.replace(/[-"]/g, '.')));
+    }
+    // With expanded memory gone the artwork launch swaps to SWAP.QDR, and still shows the picture.
+    const keys = 'Space,Enter,Right,Right,Right,Right,Enter,Enter';
+    await page.goto(`${server.url}index.html?ems-kb=0&keys=${keys}`);
+    await WaitFor(page, () => window.qdr && qdr.status !== null);
+    const native = await NativeSnapshots(keys, undefined, ['--ems-kb', '0']);
+    const snapshots = await page.evaluate(() => qdr.snapshots);
+    assert.equal(snapshots.length, native.pictures.length);
+    const difference = await ComparePictures(page, snapshots.at(-2), native.pictures.at(-2));
+    assert.equal(difference.differing, 0, 'the picture the viewer shows');
+    assert.deepEqual(await page.evaluate(() => qdr.downloads), [], 'the swap file is no download');
+  } finally {
+    await page.close();
+  }
+});
