@@ -2,7 +2,7 @@
 // saved article arrives as a download, and issues opened from the disk run as on DOS.
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { copyFile, mkdtemp, readdir, readFile, rm, unlink } from 'node:fs/promises';
+import { copyFile, mkdtemp, readdir, readFile, rm, unlink, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { promisify } from 'node:util';
@@ -152,5 +152,50 @@ test('the speaker plays through WebAudio: a RIP popup with no room for its save 
     assert.equal(sound.volume, 0);
   } finally {
     await page.close();
+  }
+});
+
+test('the quit ends the run: the page shows the exit status and starts again', async () => {
+  const native = await NativeSnapshots('');
+  const page = await OpenPage();
+  try {
+    await page.click('#screen');
+    for (const key of ['Space', 'Enter']) await Press(page, key);
+    await page.keyboard.press('Escape');  // "Quit to DOS?", its cursor blinking
+    await Sleep(300);
+    await Press(page, 'KeyY');  // the exit screen
+    await page.keyboard.press('Space');
+    await WaitFor(page, () => qdr.status !== null);
+    assert.equal(await page.evaluate(() => qdr.status), 0);
+    assert.equal(await page.$eval('#end-title', (element) => element.textContent), 'The reader ended with exit status 0.');
+    const count = await page.evaluate(() => qdr.frames.count);
+    await page.click('#again');
+    await WaitFor(page, () => qdr.runs === 2 && qdr.status === null);
+    await Settled(page, count, 700);
+    assert.equal(await page.$eval('#end', (element) => element.hidden), true);
+    await AssertShows(page, native.pictures[0], 'the opening scene of the new start');
+  } finally {
+    await page.close();
+  }
+});
+
+test('an article file cut short ends the run with the run-time error on the page', async () => {
+  const issue = await IssueCopy();
+  const page = await OpenPage();
+  try {
+    const article = path.join(issue, 'QDR7.DAT');
+    await writeFile(article, (await readFile(article)).subarray(0, 1000));
+    await (await page.$('#picker')).uploadFile(...(await readdir(issue)).map((name) => path.join(issue, name)));
+    await WaitFor(page, () => qdr.runs === 2 && qdr.firstScene);
+    await Settled(page, -1, 700);
+    await page.click('#screen');
+    for (const key of ['Space', 'Enter', 'Enter']) await Press(page, key);
+    await page.keyboard.press('Enter');  // Introduction lies past the file's end
+    await WaitFor(page, () => qdr.status !== null);
+    assert.equal(await page.evaluate(() => qdr.status), 100);
+    assert.match(await page.$eval('#end-console', (element) => element.textContent), /^Runtime error 100 at [0-9A-F]{4}:[0-9A-F]{4}\.$/m);
+  } finally {
+    await page.close();
+    await rm(issue, { recursive: true, force: true });
   }
 });
