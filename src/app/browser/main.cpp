@@ -23,7 +23,8 @@ void Say(const std::string& line) {
 // status. `options` holds the launcher's options the page takes from its address, one a line
 // (--keys=LIST, --heap-kb=N, --ems-kb=N); with --keys the run is scripted, without it is
 // paced to the real clock and `seed` seeds its random numbers. 2 for options that are wrong.
-extern "C" EMSCRIPTEN_KEEPALIVE int QdrRun(const char* directory, const char* options, double seed) {
+extern "C" EMSCRIPTEN_KEEPALIVE int QdrRun(const char* directory, const char* options,
+                                           double seed) {
   std::vector<std::string> words{"quandrelle"};
   for (std::string_view rest = options; !rest.empty();) {
     const size_t end = rest.find('\n');
