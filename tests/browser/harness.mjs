@@ -192,3 +192,13 @@ export async function Press(page, key) {
 export function Sleep(ms) {
   return new Promise((resolve) => setTimeout(resolve, ms));
 }
+
+// Files dragged from the disk and dropped on the page's screen.
+export async function DropFiles(page, files) {
+  const cdp = await page.createCDPSession();
+  const box = await (await page.$('#screen')).boundingBox();
+  const at = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+  const data = { items: [], files, dragOperationsMask: 1 };
+  for (const type of ['dragEnter', 'dragOver', 'drop']) await cdp.send('Input.dispatchDragEvent', { type, ...at, data });
+  await cdp.detach();
+}

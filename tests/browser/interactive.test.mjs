@@ -7,7 +7,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { promisify } from 'node:util';
 import { after, before, test } from 'node:test';
-import { ComparePictures, IssueCopy, Launch, NativeSavedFiles, NativeSnapshots, Press, Serve, Settled, Sleep,
+import { ComparePictures, DropFiles, IssueCopy, Launch, NativeSavedFiles, NativeSnapshots, Press, Serve, Settled, Sleep,
   WaitFor } from './harness.mjs';
 
 let server, chromium;
@@ -111,7 +111,7 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as archive:
   }
 });
 
-test('a folder without QDR4.DAT gets the reader\'s missing-files message', async () => {
+test('a folder without QDR4.DAT, dropped on the screen, gets the reader\'s missing-files message', async () => {
   const withoutScene = (dir) => unlink(path.join(dir, 'QDR4.DAT'));
   const native = await NativeSnapshots('', withoutScene);
   assert.equal(native.status, 0);
@@ -119,8 +119,7 @@ test('a folder without QDR4.DAT gets the reader\'s missing-files message', async
   const page = await OpenPage();
   try {
     await withoutScene(issue);
-    const files = (await readdir(issue)).map((name) => path.join(issue, name));
-    await (await page.$('#picker')).uploadFile(...files);
+    await DropFiles(page, (await readdir(issue)).map((name) => path.join(issue, name)));
     await WaitFor(page, () => qdr.runs === 2 && qdr.status !== null);
     assert.equal(await page.evaluate(() => qdr.status), 0);
     assert.match(await page.evaluate(() => qdr.console), /Dude, get yourself a complete version\. Some of the\s+files seem to be missing\./);
