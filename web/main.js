@@ -314,12 +314,9 @@ function WireControls() {
   canvas.addEventListener('keydown', OnKeyDown);
   $('frame').addEventListener('pointerdown', () => {
     speaker.Unlock();
-    canvas.focus({ preventScroll: true });
+    focus();
   });
-  const afterClick = (action) => async () => {
-    await action();
-    if ($('end').hidden) canvas.focus({ preventScroll: true });
-  };
+  const focus = () => canvas.focus({ preventScroll: true });
   $('open').addEventListener('click', () => $('picker').click());
   $('end-open').addEventListener('click', () => $('picker').click());
   $('open-folder').addEventListener('click', () => $('folder-picker').click());
@@ -330,12 +327,19 @@ function WireControls() {
       await Open(items);
     });
   }
-  $('sample').addEventListener('click', afterClick(() => Boot.sample && Run(Boot.sample)));
+  // A run's promise ends with the run: the buttons start one and hand the keys to the screen.
+  $('sample').addEventListener('click', () => {
+    if (Boot.sample) Run(Boot.sample);
+    focus();
+  });
   $('again').addEventListener('click', () => {
     if (lastIssue) Run(lastIssue);
-    canvas.focus({ preventScroll: true });
+    focus();
   });
-  $('fullscreen').addEventListener('click', afterClick(() => $('frame').requestFullscreen?.().catch(() => {})));
+  $('fullscreen').addEventListener('click', async () => {
+    await $('frame').requestFullscreen?.().catch(() => {});
+    focus();
+  });
   $('show-keys').addEventListener('click', () => ShowKeys($('keys').hidden));
   document.addEventListener('fullscreenchange', Layout);
   window.addEventListener('resize', Layout);
