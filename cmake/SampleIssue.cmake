@@ -9,11 +9,20 @@ set(QDR_ISSUE_DIR ${CMAKE_SOURCE_DIR}/issue)
 set(QDR_MANIFEST ${QDR_ISSUE_DIR}/issue.manifest)
 set(QDR_ISSUE_OUT ${CMAKE_BINARY_DIR}/issue)
 
-file(GLOB QDR_ISSUE_TOOL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/qdr-issue/*.cpp)
-add_executable(qdr-issue ${QDR_ISSUE_TOOL_SOURCES} ${CMAKE_SOURCE_DIR}/tools/sauce/sauce.cpp)
-target_include_directories(qdr-issue PRIVATE ${CMAKE_SOURCE_DIR}/tools)
-target_link_libraries(qdr-issue PRIVATE qdr_machine_formats)
-target_compile_definitions(qdr-issue PRIVATE QDR_DEFAULT_MANIFEST="${QDR_MANIFEST}" QDR_VERSION="${PROJECT_VERSION}")
+# A cross build (the browser's) runs the qdr-issue of a native build: QDR_HOST_TOOLS.
+if(CMAKE_CROSSCOMPILING)
+  set(QDR_ISSUE_TOOL ${QDR_HOST_TOOLS}/qdr-issue)
+  if(NOT EXISTS ${QDR_ISSUE_TOOL})
+    message(FATAL_ERROR "A cross build needs QDR_HOST_TOOLS, a native build with qdr-issue")
+  endif()
+else()
+  file(GLOB QDR_ISSUE_TOOL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/qdr-issue/*.cpp)
+  add_executable(qdr-issue ${QDR_ISSUE_TOOL_SOURCES} ${CMAKE_SOURCE_DIR}/tools/sauce/sauce.cpp)
+  target_include_directories(qdr-issue PRIVATE ${CMAKE_SOURCE_DIR}/tools)
+  target_link_libraries(qdr-issue PRIVATE qdr_machine_formats)
+  target_compile_definitions(qdr-issue PRIVATE QDR_DEFAULT_MANIFEST="${QDR_MANIFEST}" QDR_VERSION="${PROJECT_VERSION}")
+  set(QDR_ISSUE_TOOL qdr-issue)
+endif()
 
 # The files the manifest names (the last field of its article, scrolltext, picture, scene,
 # viewer and screen entries), so that the build reruns when any of them changes.
@@ -51,8 +60,8 @@ endif()
 add_custom_command(
   OUTPUT ${QDR_GEN}/shell_tables.cpp ${QDR_GEN}/reader_tables.cpp ${QDR_GEN}/launch_tables.cpp
          ${QDR_GEN}/textscreen_tables.cpp
-  COMMAND qdr-issue tables ${QDR_MANIFEST} -o ${QDR_GEN}
-  DEPENDS qdr-issue ${QDR_MANIFEST} ${QDR_SCROLL_TEXT} ${QDR_SCREEN_INPUTS}
+  COMMAND ${QDR_ISSUE_TOOL} tables ${QDR_MANIFEST} -o ${QDR_GEN}
+  DEPENDS ${QDR_ISSUE_TOOL} ${QDR_MANIFEST} ${QDR_SCROLL_TEXT} ${QDR_SCREEN_INPUTS}
   COMMENT "Generating the reader's tables from the issue manifest")
 foreach(folder shell reader launch textscreen)
   target_sources(qdr_${folder} PRIVATE ${QDR_GEN}/${folder}_tables.cpp)
@@ -65,7 +74,7 @@ foreach(n 1 2 3 4 5 6 7)
 endforeach()
 add_custom_command(
   OUTPUT ${QDR_ISSUE_FILES}
-  COMMAND qdr-issue build ${QDR_MANIFEST} -o ${QDR_ISSUE_OUT}
-  DEPENDS qdr-issue ${QDR_MANIFEST} ${QDR_ISSUE_INPUTS}
+  COMMAND ${QDR_ISSUE_TOOL} build ${QDR_MANIFEST} -o ${QDR_ISSUE_OUT}
+  DEPENDS ${QDR_ISSUE_TOOL} ${QDR_MANIFEST} ${QDR_ISSUE_INPUTS}
   COMMENT "Laying out the sample issue in ${QDR_ISSUE_OUT}")
 add_custom_target(qdr_issue_files ALL DEPENDS ${QDR_ISSUE_FILES})

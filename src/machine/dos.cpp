@@ -29,6 +29,7 @@ constexpr int MaxOpenFiles = 15;
 uint8_t Major = 5;
 std::map<Handle, int> Files;                     // handle -> host descriptor
 std::map<std::string, uint8_t> ExtraAttributes;  // hidden/system bits the host cannot keep
+std::map<Handle, fs::path> Made;  // files created by the program, told to the host at close
 
 std::string Key(const fs::path& path) {
   std::error_code ec;
@@ -144,7 +145,9 @@ uint16_t CreateFile(std::string_view name, uint8_t attributes, Handle* handle, b
   if (fd < 0) return FromHostError(errno);
   KeepExtraAttributes(r.path, attributes);
   if (attributes & ReadOnly) ::fchmod(fd, 0444);
-  return NewHandle(fd, handle);
+  const uint16_t error = NewHandle(fd, handle);
+  if (!error && !(attributes & (Hidden | System))) Made[*handle] = r.path;
+  return error;
 }
 
 }  // namespace
@@ -244,8 +247,19 @@ uint16_t Close(Handle handle) {
   auto it = Files.find(handle);
   if (it == Files.end()) return InvalidHandle;
   const int result = ::close(it->second);
+  const int closeError = errno;
   Files.erase(it);
-  return result == 0 ? uint16_t{Ok} : FromHostError(errno);
+  if (result != 0) {
+    Made.erase(handle);
+    return FromHostError(closeError);
+  }
+  if (auto made = Made.find(handle); made != Made.end()) {
+    const fs::path path = made->second;
+    Made.erase(made);
+    // DOS keeps its directory entries in capitals.
+    if (CurrentHost().fileMade) CurrentHost().fileMade(AsciiUpper(path.filename().string()), path);
+  }
+  return Ok;
 }
 
 uint16_t Read(Handle handle, void* buffer, uint32_t count, uint32_t* done) {
@@ -387,6 +401,7 @@ void Reset(const std::filesystem::path& directory, const std::filesystem::path& 
            uint8_t major) {
   for (auto& [handle, fd] : Files) ::close(fd);
   Files.clear();
+  Made.clear();
   ExtraAttributes.clear();
   ResetDriveC(directory, writable);
   Major = major;

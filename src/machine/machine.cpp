@@ -66,6 +66,14 @@ int Run(const Config& config, const Host& host, const std::function<void()>& pro
   faults::Reset();
   dos::Reset(config.directory, config.saveDirectory, config.dosMajor);
 
+  // However the run ends, even by an exception that is none of the machine's, the next
+  // run may start (a page that runs the reader again lives on after a failed run).
+  struct Finished {
+    ~Finished() {
+      HostStopping = false;
+      Running = false;
+    }
+  } finished;
   int code = 0;
   try {
     try {
@@ -82,8 +90,6 @@ int Run(const Config& config, const Host& host, const std::function<void()>& pro
   if (!HostStopping && !EchoLine.empty() && CurrentRunHost.stdoutEcho)
     CurrentRunHost.stdoutEcho(EchoLine);
   EchoLine.clear();
-  HostStopping = false;
-  Running = false;
   return code;
 }
 

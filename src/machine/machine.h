@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <functional>
+#if __has_include(<source_location>)
 #include <source_location>
+#endif
 #include <string>
 #include <string_view>
 
@@ -34,8 +36,9 @@ class HostStopGuard {
   std::function<void()> undo_;
 };
 
-// The place a call was made from. clang 14 on libstdc++ 12 has no std::source_location
-// (the fuzz build needs that compiler); its builtins give the same two facts.
+// The place a call was made from. clang 14 on libstdc++ 12 and the browser build's libc++
+// have no std::source_location (the fuzz build needs that compiler); its builtins give
+// the same two facts.
 #if defined(__cpp_lib_source_location)
 using SourceSite = std::source_location;
 #else

@@ -23,6 +23,8 @@ const char* const Remake =
     "\nThe committed README pictures are not what the reader shows now. Make them again with "
     "the one command\n  scripts/make-readme-pictures\nand commit docs/.";
 
+const char* const WebPagePicture = "web-page.png";
+
 std::set<std::string> Names(const fs::path& dir) {
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
@@ -38,10 +40,14 @@ TEST(ReadmePictures, AreWhatTheScriptMakes) {
   const std::set<std::string> made = Names(dir.path());
   ASSERT_EQ(made.size(), 7u);
   ASSERT_TRUE(fs::is_directory(Docs)) << Remake;
-  EXPECT_EQ(Names(Docs), made) << Remake;
+  // Beside them, the web page as a browser shows it (scripts/make-web-picture, in real time).
+  std::set<std::string> docs = Names(Docs);
+  EXPECT_EQ(docs.erase(WebPagePicture), 1u) << "scripts/make-web-picture makes it";
+  EXPECT_EQ(docs, made) << Remake;
 
   std::ifstream readme(QDR_SOURCE_DIR "/README.md");
   const std::string text((std::istreambuf_iterator<char>(readme)), {});
+  EXPECT_NE(text.find("(docs/" + std::string(WebPagePicture) + ")"), std::string::npos);
   for (const std::string& name : made) {
     EXPECT_NE(text.find("(docs/" + name + ")"), std::string::npos)
         << "the README does not show docs/" << name;

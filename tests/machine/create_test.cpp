@@ -46,3 +46,38 @@ TEST(Create, ReplacesLinksAndOldFilesWithoutWritingThroughThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the host is told of the files a program makes: each created file once it is closed,
+// under the name DOS lists it by, and neither the program's hidden scratch nor a file it
+// only opened.
+TEST(Create, TheHostIsToldOfEachFileMadeWhenItIsClosed) {
+  harness::TempDir dir;
+  dir.Write("QDR7.DAT", "an issue's file");
+  machine::Config config;
+  config.directory = dir.path();
+  std::vector<std::pair<std::string, std::string>> told;
+  machine::Host host;
+  host.fileMade = [&](std::string_view name, const fs::path& path) {
+    told.emplace_back(name, dir.Read(path.filename().string()));
+  };
+  const int code = machine::Run(config, host, [] {
+    dos::Handle h = 0, scratch = 0, read = 0;
+    uint32_t done = 0;
+    ASSERT_EQ(dos::CreateNew("greets.txt", 0, &h), dos::Ok);
+    ASSERT_EQ(dos::Create("SWAP.QDR", dos::Hidden | dos::System, &scratch), dos::Ok);
+    ASSERT_EQ(dos::Open("qdr7.dat", dos::ReadWriteAccess, &read), dos::Ok);
+    EXPECT_EQ(dos::Write(h, "saved\r\n", 7, &done), dos::Ok);
+    EXPECT_EQ(dos::Write(scratch, "swap", 4, &done), dos::Ok);
+    EXPECT_EQ(dos::Write(read, "AN", 2, &done), dos::Ok);
+    EXPECT_EQ(dos::Close(read), dos::Ok);
+    EXPECT_EQ(dos::Close(scratch), dos::Ok);
+    EXPECT_EQ(dos::Close(h), dos::Ok);
+    EXPECT_EQ(dos::Close(h), dos::InvalidHandle);  // told once
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(told, (std::vector<std::pair<std::string, std::string>>{{"GREETS.TXT", "saved\r\n"}}));
+}
+
+}  // namespace

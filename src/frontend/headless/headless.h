@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "frontend/headless/scripted.h"
 #include "machine/host/run.h"
 
 namespace frontend {
@@ -18,8 +19,6 @@ struct HeadlessOptions {
   // in virtual time the clock moves on by it, so nothing else about the run changes).
   uint64_t keyWaitMicros = 0;
 };
-
-constexpr int NoMoreKeysStatus = 120;
 
 // Runs the program; returns its exit code, or NoMoreKeysStatus when it waits for a key
 // after the list is used up.

@@ -22,6 +22,10 @@ struct Host {
   std::function<void()> present;
   // Bytes the program wrote to its standard output, as written.
   std::function<void(std::string_view)> stdoutEcho;
+  // A file the program created has been closed: its name as DOS lists it and the host path
+  // that holds it (a browser offers it as a download). Hidden and system files, the
+  // program's own scratch, are not told.
+  std::function<void(std::string_view dosName, const std::filesystem::path& path)> fileMade;
 };
 
 struct Config {
