@@ -112,9 +112,10 @@ uint64_t PatternFrom(uint16_t pattern, int first) {
   return turned * 0x0001000100010001ull;
 }
 
-// A run of `count` pixels from pixel `start` of a word, as plane bytes (bit 7 the leftmost).
-constexpr int LongestRun = 48;
-using RunTable = std::array<std::array<uint64_t, LongestRun + 1>, 8>;
+// A run of `count` pixels from pixel `start` of a word, as plane bytes (bit 7 the leftmost):
+// a run of up to 57 pixels from within its first byte fits one word.
+constexpr int LongestRun = 57;
+using RunTable = std::array<std::array<uint64_t, 64>, 8>;
 constexpr RunTable MakeRuns() {
   RunTable runs{};
   for (int start = 0; start < 8; ++start) {
@@ -128,9 +129,11 @@ constexpr RunTable Runs = MakeRuns();
 // A flat thin line (inside the clip) a run of pixels at a time, each run one store into the
 // mask: pixel by pixel, a run's stores would wait on each other. The run on a row ends where
 // the error runs out: k pixels with k the least such that error - k * dy goes below 0; after
-// the first, every run is dx / dy pixels or one more. Step s of the line takes bit (s & 15)
-// of the pattern: leftwards, the pixels of a run meet the pattern backwards.
-template <bool Solid>
+// the first, every run is dx / dy pixels or one more, and the last row takes what is left
+// (the line ends there, after dy steps down). Step s of the line takes bit (s & 15) of the
+// pattern: leftwards, the pixels of a run meet the pattern backwards. `Short`: no run is
+// longer than LongestRun.
+template <bool Solid, bool Short>
 void FlatRuns(int x, int row, int sx, int rowStep, int steps, int error, int dx, int dy,
               uint16_t pattern) {
   uint16_t backwards = pattern;
@@ -138,19 +141,10 @@ void FlatRuns(int x, int row, int sx, int rowStep, int steps, int error, int dx,
     backwards = 0;
     for (int b = 0; b < 16; ++b) backwards |= static_cast<uint16_t>((pattern >> b & 1) << (15 - b));
   }
-  // dx and dy make one division; the first run, from the error the line starts with
-  // (dx - dx / 2 - 1, that is (dx - 1) / 2), follows from its quotient and remainder:
-  // (dx - 1) / (2 dy) is half the quotient, less one when that halves evenly with no
-  // remainder.
-  const int whole = dy == 0 ? 0 : dx / dy, remainder = dy == 0 ? 0 : dx % dy;
-  int done = 0;
-  int run = dy == 0     ? steps + 1
-            : error < 0 ? 1
-                        : (whole >> 1) - (whole % 2 == 0 && remainder == 0) + 1;
-  for (;;) {
-    run = std::min(run, steps + 1 - done);
+  // The run of `run` pixels from x on, the line's pixels `done` on.
+  const auto put = [&](int x, int run, int done) {
     for (int from = sx > 0 ? x : x - run + 1, pixels = run; pixels > 0;) {
-      const int count = std::min(pixels, LongestRun);  // within one word from its byte
+      const int count = Short ? pixels : std::min(pixels, LongestRun);  // within one word
       uint64_t bits = Runs[from & 7][count];
       if constexpr (!Solid) {
         // The step of the run's leftmost pixel here, counting up rightwards or leftwards.
@@ -161,16 +155,32 @@ void FlatRuns(int x, int row, int sx, int rowStep, int steps, int error, int dx,
       }
       uint8_t* const at = &PenMask[row + (from >> 3)];
       StoreWord(at, LoadWord(at) | bits);
+      if (Short) return;
       from += count;
       pixels -= count;
     }
-    done += run;
-    if (done > steps) return;
+  };
+  if (dy == 0) return put(x, steps + 1, 0);
+  // dx and dy make one division; the first run, from the error the line starts with
+  // (dx - dx / 2 - 1, that is (dx - 1) / 2), follows from its quotient and remainder:
+  // (dx - 1) / (2 dy) is half the quotient, less one when that halves evenly with no
+  // remainder. After a run of dx / dy pixels, or one more, the error has changed by the
+  // remainder, or the remainder less dy.
+  const int whole = dx / dy, remainder = dx % dy, longer = whole * dy;
+  int run = (whole >> 1) - (whole % 2 == 0 && remainder == 0) + 1, done = 0;
+  put(x, run, 0);
+  error += dx - run * dy;
+  for (int rows = 1; rows < dy; ++rows) {
     x += sx * run;
+    done += run;
     row += rowStep;
-    error += dx - run * dy;
-    run = whole + (error >= whole * dy);
+    const int extra = error >= longer;
+    run = whole + extra;
+    error += remainder - (dy & -extra);
+    put(x, run, done);
   }
+  row += rowStep;
+  put(x + sx * run, steps + 1 - done - run, done + run);
 }
 
 void PenLine(int x1, int y1, int x2, int y2, uint16_t pattern, int thickness) {
@@ -207,7 +217,11 @@ void PenLine(int x1, int y1, int x2, int y2, uint16_t pattern, int thickness) {
     Pen = pen;
     const int row = y * RowBytes, rowStep = sy * RowBytes;
     if (xMajor) {
-      const auto flat = pattern == 0xFFFF ? FlatRuns<true> : FlatRuns<false>;
+      // dx / dy + 1 pixels at most on a row but the first and last, which hold fewer
+      const bool fits = dx < LongestRun * dy;
+      const auto flat = pattern != 0xFFFF ? FlatRuns<false, false>
+                        : fits            ? FlatRuns<true, true>
+                                          : FlatRuns<true, false>;
       flat(x, row, sx, rowStep, steps, error, dx, dy, pattern);
     } else if (pattern == 0xFFFF) {
       SteepLine<true>(x, row, sx, steps, error, dx, dy, pattern);
