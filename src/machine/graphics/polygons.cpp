@@ -89,9 +89,10 @@ void Step(EdgeStep& e) {
 // (at its last pixel), words 1 to 10 the screen's pixels, word 11 the crossings right of it.
 // Toggled for the parity of how many lie at or left of x, and set for where they are.
 constexpr int RowWords = RowBytes / 8 + 2;
-struct CrossingRow {
-  std::array<uint64_t, RowWords> toggles, crossed;
+struct CrossingWord {
+  uint64_t toggles, crossed;  // side by side: a crossing touches one cache line
 };
+using CrossingRow = std::array<CrossingWord, RowWords>;
 std::array<CrossingRow, ScreenHeight> Crossings{};
 
 int BitOf(int x) {
@@ -108,8 +109,9 @@ void CrossEdges(const ClipRect& clip) {
     for (int y = from;; ++y) {
       const int at = BitOf(step.x);
       const uint64_t bit = (uint64_t{1} << 63) >> (at & 63);
-      Crossings[y].toggles[at >> 6] ^= bit;
-      Crossings[y].crossed[at >> 6] |= bit;
+      CrossingWord& word = Crossings[y][at >> 6];
+      word.toggles ^= bit;
+      word.crossed |= bit;
       if (y == to) break;
       Step(step);
     }
@@ -122,25 +124,28 @@ void CrossEdges(const ClipRect& clip) {
 // it is a crossing itself (the last pixel of a span; a span of one pixel, two crossings at
 // one x). That needs no sorting.
 // Writes the row's inside pixels within `clip` (words 1..10, in the crossings' order) over
-// words first..last (within 1..10) in `value`, the fill's word of each plane, and clears the
+// words first..last (within 1..10) in the fill's `pattern` word and colour, and clears the
 // crossings. The pen's pixels on the row (the polygon's outline, gathered first) go on in
-// the same write, over the interior, in `outline`, the pen's colour in each plane, and
-// leave the mask.
+// the same write, over the interior, and leave the mask.
 using PlaneWords = std::array<uint64_t, 4>;
+struct RowPaint {
+  PlaneWords fill, pen;  // all ones in the planes of the fill's colour, and of the pen's
+  bool flip;             // the pen in XOR mode
+};
 void PaintCrossed(int y, int first, int last, const std::array<uint64_t, RowWords>& clip,
-                  const PlaneWords& value, const PlaneWords& outline) {
+                  uint64_t pattern, const RowPaint& paint) {
   uint8_t* const row = machine::video::Plane(0) + y * RowBytes;
   uint8_t* const pen = PenMask.data() + y * RowBytes;
-  const bool flip = Pen.xorMode;
   constexpr int Stride = machine::video::PlaneBytes;
+  PlaneWords value;  // a word wholly inside, with no outline on it
+  for (int p = 0; p < 4; ++p) value[p] = pattern & paint.fill[p];
   CrossingRow& crossings = Crossings[y];
-  uint64_t before = -(crossings.toggles[0] & 1);  // all ones while inside, left of the word
-  crossings.toggles[0] = crossings.crossed[0] = 0;
-  crossings.toggles[RowWords - 1] = crossings.crossed[RowWords - 1] = 0;
+  uint64_t before = -(crossings[0].toggles & 1);  // all ones while inside, left of the word
+  crossings[0] = crossings[RowWords - 1] = {};
   for (int w = first; w <= last; ++w) {
     uint64_t inside = before;  // a word no edge crosses lies on one side
-    if (const uint64_t crossed = crossings.crossed[w]) {
-      uint64_t atOrLeft = crossings.toggles[w];  // the parities, a prefix sum by xor
+    if (const uint64_t crossed = crossings[w].crossed) {
+      uint64_t atOrLeft = crossings[w].toggles;  // the parities, a prefix sum by xor
       atOrLeft ^= atOrLeft >> 1;
       atOrLeft ^= atOrLeft >> 2;
       atOrLeft ^= atOrLeft >> 4;
@@ -150,20 +155,24 @@ void PaintCrossed(int y, int first, int last, const std::array<uint64_t, RowWord
       atOrLeft ^= before;
       inside = atOrLeft | crossed;
       before = -(atOrLeft & 1);
-      crossings.toggles[w] = crossings.crossed[w] = 0;
+      crossings[w] = {};
     }
     inside &= clip[w];
     uint8_t* const at = row + 8 * (w - 1);
     const uint64_t lines = LoadWord(pen + 8 * (w - 1));
-    if (inside == ~uint64_t{0}) {
-      for (int p = 0; p < 4; ++p) StoreWord(at + p * Stride, PenDraw(value[p], lines, outline[p], flip));
+    if (inside == ~uint64_t{0} && lines == 0) {
+      for (int p = 0; p < 4; ++p) StoreWord(at + p * Stride, value[p]);
     } else if ((inside | lines) != 0) {
+      // The pen as PenDraw draws it, over the fill: in copy mode its pixels take neither
+      // the fill nor the planes' own.
       const uint64_t mask = __builtin_bswap64(inside);  // to plane bytes, bit 7 the leftmost
+      const uint64_t cleared = paint.flip ? 0 : lines;
+      const uint64_t keep = ~(mask | cleared), filled = pattern & mask & ~cleared;
       uint64_t was[4];  // all read before any is written, as for the pen
       for (int p = 0; p < 4; ++p) was[p] = LoadWord(at + p * Stride);
       for (int p = 0; p < 4; ++p) {
-        const uint64_t filled = (was[p] & ~mask) | (value[p] & mask);
-        StoreWord(at + p * Stride, PenDraw(filled, lines, outline[p], flip));
+        StoreWord(at + p * Stride,
+                  ((was[p] & keep) | (filled & paint.fill[p])) ^ (lines & paint.pen[p]));
       }
     }
   }
@@ -197,20 +206,19 @@ std::pair<int, int> FillEdges() {
     const int right = std::clamp(clip.right + 1 - 64 * (w - 1), 0, 64);  // past the last
     if (left < right) inClip[w] = ~uint64_t{0} >> left & ~uint64_t{0} << (64 - right);
   }
-  // The fill's words in each plane, for each of the pattern's eight rows; the pen's.
-  std::array<PlaneWords, 8> fill;
-  PlaneWords outline;
+  RowPaint paint{};
+  paint.flip = Pen.xorMode;
   for (int p = 0; p < 4; ++p) {
-    for (int r = 0; r < 8; ++r)
-      fill[r][p] = (Lib().fillColor >> p & 1) ? Repeat(CurrentFillPattern()[r]) : 0;
-    outline[p] = (Pen.color >> p & 1) ? ~uint64_t{0} : 0;
+    paint.fill[p] = -static_cast<uint64_t>(Lib().fillColor >> p & 1);
+    paint.pen[p] = -static_cast<uint64_t>(Pen.color >> p & 1);
   }
+  const FillPatternType& pattern = CurrentFillPattern();
   const int firstRow = std::max(minY, clip.top), lastRow = std::min(maxY - 1, clip.bottom);
   CrossEdges(clip);
   first = std::max(first, 1);
   last = std::min(last, RowWords - 2);
   for (int y = firstRow; y <= lastRow; ++y)
-    PaintCrossed(y, first, last, inClip, fill[y & 7], outline);
+    PaintCrossed(y, first, last, inClip, Repeat(pattern[y & 7]), paint);
   return {firstRow, lastRow};
 }
 
