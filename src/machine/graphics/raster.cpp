@@ -141,26 +141,31 @@ void FlatRuns(int x, int row, int sx, int rowStep, int steps, int error, int dx,
     backwards = 0;
     for (int b = 0; b < 16; ++b) backwards |= static_cast<uint16_t>((pattern >> b & 1) << (15 - b));
   }
-  // The run of `run` pixels from x on, the line's pixels `done` on.
-  const auto put = [&](int x, int run, int done) {
-    for (int from = sx > 0 ? x : x - run + 1, pixels = run; pixels > 0;) {
-      const int count = Short ? pixels : std::min(pixels, LongestRun);  // within one word
+  // The run of `run` pixels from `left` on, the line's pixels `done` on.
+  const auto put = [&](int left, int run, int done) {
+    if constexpr (Solid && Short) {
+      uint8_t* const at = &PenMask[row + (left >> 3)];
+      StoreWord(at, LoadWord(at) | Runs[left & 7][run]);
+      return;
+    }
+    for (int from = left, pixels = run; pixels > 0;) {
+      const int count = std::min(pixels, LongestRun);  // within one word from its byte
       uint64_t bits = Runs[from & 7][count];
       if constexpr (!Solid) {
-        // The step of the run's leftmost pixel here, counting up rightwards or leftwards.
-        const int step = done + (sx > 0 ? from - x : x - from);
+        // The step of this pixel, counting up rightwards or leftwards.
+        const int step = done + (sx > 0 ? from - left : left + run - 1 - from);
         const uint64_t shown =
             sx > 0 ? PatternFrom(pattern, step) : PatternFrom(backwards, 15 - step);
         bits &= MirrorBytes(shown << (from & 7));
       }
       uint8_t* const at = &PenMask[row + (from >> 3)];
       StoreWord(at, LoadWord(at) | bits);
-      if (Short) return;
       from += count;
       pixels -= count;
     }
   };
-  if (dy == 0) return put(x, steps + 1, 0);
+  const bool rightwards = sx > 0;
+  if (dy == 0) return put(rightwards ? x : x - steps, steps + 1, 0);
   // dx and dy make one division; the first run, from the error the line starts with
   // (dx - dx / 2 - 1, that is (dx - 1) / 2), follows from its quotient and remainder:
   // (dx - 1) / (2 dy) is half the quotient, less one when that halves evenly with no
@@ -168,19 +173,22 @@ void FlatRuns(int x, int row, int sx, int rowStep, int steps, int error, int dx,
   // remainder, or the remainder less dy.
   const int whole = dx / dy, remainder = dx % dy, longer = whole * dy;
   int run = (whole >> 1) - (whole % 2 == 0 && remainder == 0) + 1, done = 0;
-  put(x, run, 0);
+  int left = rightwards ? x : x - run + 1;
+  put(left, run, 0);
   error += dx - run * dy;
   for (int rows = 1; rows < dy; ++rows) {
-    x += sx * run;
-    done += run;
     row += rowStep;
-    const int extra = error >= longer;
-    run = whole + extra;
+    done += run;
+    const int extra = error >= longer, next = whole + extra;
     error += remainder - (dy & -extra);
-    put(x, run, done);
+    left += rightwards ? run : -next;
+    run = next;
+    put(left, run, done);
   }
   row += rowStep;
-  put(x + sx * run, steps + 1 - done - run, done + run);
+  done += run;
+  const int rest = steps + 1 - done;
+  put(left + (rightwards ? run : -rest), rest, done);
 }
 
 void PenLine(int x1, int y1, int x2, int y2, uint16_t pattern, int thickness) {
