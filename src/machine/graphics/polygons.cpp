@@ -56,32 +56,25 @@ void CollectEdges(uint16_t numPoints, const PointType* points, int dx, int dy) {
 }
 
 // An edge on the rows it crosses, from its upper end: on row y0 + t it crosses at
-// x0 + sign * floor(t * |x1 - x0| / (y1 - y0)), which is the truncated quotient, stepped
-// one row at a time by the quotient's whole part and its remainder.
+// x0 + sign * floor(t * run / height) (run = |x1 - x0|, height = y1 - y0), the truncated
+// quotient, stepped one row at a time in 32.32 fixed point with the quotient's fraction
+// rounded up. That runs ahead of the true quotient by less than 2^-32 a row, under 2^-23 over
+// the 350 rows of the screen, while the true quotient's fraction is a whole number of
+// 1/height (height < 2^17), so at least 2^-17 short of the next whole number: the whole
+// part, the pixel, is exact on every row.
 struct EdgeStep {
-  int x;  // on the current row
-  int whole, sign;
-  int remainder, fraction, height;  // remainder += fraction each row; a carry at `height`
+  int64_t x;      // on the current row, the pixel in the upper 32 bits
+  int64_t slope;  // added each row
 };
 
 EdgeStep StartEdge(const Edge& e, int row) {
-  const int height = e.y1 - e.y0, run = std::abs(e.x1 - e.x0), sign = e.x1 < e.x0 ? -1 : 1;
-  EdgeStep s{e.x0, sign * (run / height), sign, 0, run % height, height};
-  if (row > e.y0) {  // clipped at the top
-    const long long done = static_cast<long long>(row - e.y0) * run;
-    s.x += sign * static_cast<int>(done / height);
-    s.remainder = static_cast<int>(done % height);
-  }
-  return s;
-}
-
-// Without a branch: whether the remainder carries follows no rhythm a predictor could learn.
-void Step(EdgeStep& e) {
-  e.x += e.whole;
-  e.remainder += e.fraction;
-  const int carry = -static_cast<int>(e.remainder >= e.height);
-  e.remainder -= e.height & carry;
-  e.x += e.sign & carry;
+  const int64_t height = e.y1 - e.y0, run = std::abs(e.x1 - e.x0);
+  const int64_t done = (row - e.y0) * run;  // above the clip, when it cuts the edge's top
+  const int64_t whole = done / height, part = ((done % height << 32) + height - 1) / height;
+  const int64_t slope = ((run << 32) + height - 1) / height;
+  if (e.x1 >= e.x0) return {(e.x0 + whole) * (int64_t{1} << 32) + part, slope};
+  // Leftwards, the fraction counts down from just under the next whole number.
+  return {(e.x0 - whole) * (int64_t{1} << 32) + ((int64_t{1} << 32) - 1 - part), -slope};
 }
 
 // A row's crossings as bits, pixel i of word w (x = 64 (w - 1) + i) at bit 63 - i, so that
@@ -99,22 +92,28 @@ int BitOf(int x) {
   return std::clamp(x, -1, ScreenWidth) + 64;
 }
 
+// An edge's crossings on rows from..to; `Clamp` when it reaches off the screen's sides.
+template <bool Clamp>
+void CrossRows(EdgeStep step, int from, int to) {
+  for (int y = from;; ++y) {
+    const int x = static_cast<int>(step.x >> 32), at = Clamp ? BitOf(x) : x + 64;
+    const uint64_t bit = (uint64_t{1} << 63) >> (at & 63);
+    CrossingWord& word = Crossings[y][at >> 6];
+    word.toggles ^= bit;
+    word.crossed |= bit;
+    if (y == to) return;
+    step.x += step.slope;
+  }
+}
+
 // Every edge on every row it crosses within `clip`, an edge at a time: the rows' bits are
 // independent, so no step waits on another edge's.
 void CrossEdges(const ClipRect& clip) {
   for (const Edge& e : Edges) {
     const int from = std::max(e.y0, clip.top), to = std::min(e.y1 - 1, clip.bottom);
     if (from > to) continue;
-    EdgeStep step = StartEdge(e, from);
-    for (int y = from;; ++y) {
-      const int at = BitOf(step.x);
-      const uint64_t bit = (uint64_t{1} << 63) >> (at & 63);
-      CrossingWord& word = Crossings[y][at >> 6];
-      word.toggles ^= bit;
-      word.crossed |= bit;
-      if (y == to) break;
-      Step(step);
-    }
+    const bool onScreen = std::min(e.x0, e.x1) >= -1 && std::max(e.x0, e.x1) <= ScreenWidth;
+    (onScreen ? CrossRows<false> : CrossRows<true>)(StartEdge(e, from), from, to);
   }
 }
 
