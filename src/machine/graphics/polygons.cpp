@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "machine/graphics/internal.h"
+#include "machine/graphics/slope.h"
 
 namespace graphics {
 namespace {
@@ -56,25 +57,10 @@ void CollectEdges(uint16_t numPoints, const PointType* points, int dx, int dy) {
 }
 
 // An edge on the rows it crosses, from its upper end: on row y0 + t it crosses at
-// x0 + sign * floor(t * run / height) (run = |x1 - x0|, height = y1 - y0), the truncated
-// quotient, stepped one row at a time in 32.32 fixed point with the quotient's fraction
-// rounded up. That runs ahead of the true quotient by less than 2^-32 a row, under 2^-23 over
-// the 350 rows of the screen, while the true quotient's fraction is a whole number of
-// 1/height (height < 2^17), so at least 2^-17 short of the next whole number: the whole
-// part, the pixel, is exact on every row.
-struct EdgeStep {
-  int64_t x;      // on the current row, the pixel in the upper 32 bits
-  int64_t slope;  // added each row
-};
-
-EdgeStep StartEdge(const Edge& e, int row) {
-  const int64_t height = e.y1 - e.y0, run = std::abs(e.x1 - e.x0);
-  const int64_t done = (row - e.y0) * run;  // above the clip, when it cuts the edge's top
-  const int64_t whole = done / height, part = ((done % height << 32) + height - 1) / height;
-  const int64_t slope = ((run << 32) + height - 1) / height;
-  if (e.x1 >= e.x0) return {(e.x0 + whole) * (int64_t{1} << 32) + part, slope};
-  // Leftwards, the fraction counts down from just under the next whole number.
-  return {(e.x0 - whole) * (int64_t{1} << 32) + ((int64_t{1} << 32) - 1 - part), -slope};
+// x0 + sign * floor(t * |x1 - x0| / (y1 - y0)), the truncated quotient.
+Slope StartEdge(const Edge& e, int row) {
+  const int64_t run = std::abs(e.x1 - e.x0);
+  return StartSlope(e.x0, e.x1 < e.x0, (row - e.y0) * run, run, e.y1 - e.y0);
 }
 
 // A row's crossings as bits, pixel i of word w (x = 64 (w - 1) + i) at bit 63 - i, so that
@@ -94,15 +80,15 @@ int BitOf(int x) {
 
 // An edge's crossings on rows from..to; `Clamp` when it reaches off the screen's sides.
 template <bool Clamp>
-void CrossRows(EdgeStep step, int from, int to) {
+void CrossRows(Slope edge, int from, int to) {
   for (int y = from;; ++y) {
-    const int x = static_cast<int>(step.x >> 32), at = Clamp ? BitOf(x) : x + 64;
+    const int at = Clamp ? BitOf(edge.Pixel()) : edge.Pixel() + 64;
     const uint64_t bit = (uint64_t{1} << 63) >> (at & 63);
     CrossingWord& word = Crossings[y][at >> 6];
     word.toggles ^= bit;
     word.crossed |= bit;
     if (y == to) return;
-    step.x += step.slope;
+    edge.Next();
   }
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "machine/graphics/internal.h"
+#include "machine/graphics/slope.h"
 #include "machine/video.h"
 
 namespace graphics {
@@ -88,20 +89,18 @@ void PenEnd(int doneFirst, int doneLast) {
   Pen.lastRow = Pen.lastByte = -1;
 }
 
-// A steep thin line (inside the clip) into the mask, a pixel a row from (x, row offset): x
-// steps when the error runs out, through a mask and not a branch, as on a sloping line that
-// comes at no rhythm a branch predictor could follow.
+// A steep thin line (inside the clip) into the mask, a pixel a row from (x, row offset):
+// the error steps x after step t floor((t dx + dy / 2) / dy) times, which a slope gives
+// exactly with no error to carry from row to row.
 template <bool Solid>
-void SteepLine(int x, int row, int sx, int steps, int error, int dx, int dy, uint16_t pattern) {
+void SteepLine(int x, int row, int sx, int dx, int dy, uint16_t pattern) {
   uint8_t* const mask = PenMask.data();
-  for (int step = 0; step <= steps; ++step) {
-    if (Solid || (pattern & (1u << (step & 15))))
-      mask[row + (x >> 3)] |= static_cast<uint8_t>(0x80 >> (x & 7));
-    row += RowBytes;
-    error -= dx;
-    const int late = error >> 31;  // all ones once the error has run out
-    error += dy & late;
-    x += sx & late;
+  Slope at = StartSlope(x, sx < 0, dy / 2, dx, dy);
+  for (int step = 0; step <= dy; ++step, row += RowBytes, at.Next()) {
+    if (Solid || (pattern & (1u << (step & 15)))) {
+      const int px = at.Pixel();
+      mask[row + (px >> 3)] |= static_cast<uint8_t>(0x80 >> (px & 7));
+    }
   }
 }
 
@@ -232,9 +231,9 @@ void PenLine(int x1, int y1, int x2, int y2, uint16_t pattern, int thickness) {
                                           : FlatRuns<true, false>;
       flat(x, row, sx, rowStep, steps, error, dx, dy, pattern);
     } else if (pattern == 0xFFFF) {
-      SteepLine<true>(x, row, sx, steps, error, dx, dy, pattern);
+      SteepLine<true>(x, row, sx, dx, dy, pattern);
     } else {
-      SteepLine<false>(x, row, sx, steps, error, dx, dy, pattern);
+      SteepLine<false>(x, row, sx, dx, dy, pattern);
     }
     return;
   }
