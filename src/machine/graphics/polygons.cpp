@@ -232,7 +232,8 @@ void FillPolygonInterior(const std::vector<FillPoint>& points) {
     }
     std::sort(CrossingsAt.begin(), CrossingsAt.end());
     for (size_t k = 0; k + 1 < CrossingsAt.size(); k += 2) {
-      const double left = std::max(CrossingsAt[k], -1.0e6), right = std::min(CrossingsAt[k + 1], 1.0e6);
+      const double left = std::max(CrossingsAt[k], -1.0e6),
+                   right = std::min(CrossingsAt[k + 1], 1.0e6);
       FillSpan(y, static_cast<int>(std::lround(left)), static_cast<int>(std::lround(right)), clip);
     }
   }
