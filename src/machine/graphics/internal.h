@@ -133,11 +133,9 @@ void PenBegin(uint8_t color, bool useWriteMode);
 void PenEnd(int doneFirst = 0, int doneLast = -1);
 
 // A plane word with the pen's pixels `bits` drawn in: in the colour (`colour`, the colour's
-// bit of the plane in every bit), or flipped where the colour has a bit in XOR mode. One
-// formula for both (copy mode clears the pixels first), with no branch in a plane loop.
+// bit of the plane in every bit), or flipped where the colour has a bit in XOR mode.
 inline uint64_t PenDraw(uint64_t was, uint64_t bits, uint64_t colour, bool flip) {
-  const uint64_t cleared = flip ? 0 : bits;
-  return (was & ~cleared) ^ (bits & colour);
+  return flip ? was ^ (bits & colour) : (was & ~bits) | (bits & colour);
 }
 
 // Widens the area the mask touches to cover x1..x2 of rows y1..y2 (on the screen).

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -15,7 +17,7 @@
 namespace graphics {
 namespace {
 
-std::vector<double> CrossingsAt;  // kept between calls: polygon fills allocate nothing
+std::vector<double> Crossings;  // kept between calls: polygon fills allocate nothing
 
 struct Edge {
   int x0, y0, x1, y1;  // (x0, y0) the upper end
@@ -72,7 +74,7 @@ struct CrossingWord {
   uint64_t toggles, crossed;  // side by side: a crossing touches one cache line
 };
 using CrossingRow = std::array<CrossingWord, RowWords>;
-std::array<CrossingRow, ScreenHeight> Crossings{};
+std::array<CrossingRow, ScreenHeight> CrossingRows{};
 
 int BitOf(int x) {
   return std::clamp(x, -1, ScreenWidth) + 64;
@@ -84,7 +86,7 @@ void CrossRows(Slope edge, int from, int to) {
   for (int y = from;; ++y) {
     const int at = Clamp ? BitOf(edge.Pixel()) : edge.Pixel() + 64;
     const uint64_t bit = (uint64_t{1} << 63) >> (at & 63);
-    CrossingWord& word = Crossings[y][at >> 6];
+    CrossingWord& word = CrossingRows[y][at >> 6];
     word.toggles ^= bit;
     word.crossed |= bit;
     if (y == to) return;
@@ -124,7 +126,7 @@ void PaintCrossed(int y, int first, int last, const std::array<uint64_t, RowWord
   constexpr int Stride = machine::video::PlaneBytes;
   PlaneWords value;  // a word wholly inside, with no outline on it
   for (int p = 0; p < 4; ++p) value[p] = pattern & paint.fill[p];
-  CrossingRow& crossings = Crossings[y];
+  CrossingRow& crossings = CrossingRows[y];
   uint64_t before = -(crossings[0].toggles & 1);  // all ones while inside, left of the word
   crossings[0] = crossings[RowWords - 1] = {};
   for (int w = first; w <= last; ++w) {
@@ -221,19 +223,18 @@ void FillPolygonInterior(const std::vector<FillPoint>& points) {
   const int firstRow = std::max<int>(clip.top, static_cast<int>(std::ceil(minY)));
   const int lastRow = std::min<int>(clip.bottom, static_cast<int>(std::floor(maxY)));
   for (int y = firstRow; y <= lastRow; ++y) {
-    CrossingsAt.clear();
+    Crossings.clear();
     for (int i = 0; i < count; ++i) {
       const FillPoint& a = points[i];
       const FillPoint& b = points[(i + 1) % count];
       // Half-open in y, so a vertex shared by two edges is counted once.
       if ((a.y <= y && y < b.y) || (b.y <= y && y < a.y)) {
-        CrossingsAt.push_back(a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y));
+        Crossings.push_back(a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y));
       }
     }
-    std::sort(CrossingsAt.begin(), CrossingsAt.end());
-    for (size_t k = 0; k + 1 < CrossingsAt.size(); k += 2) {
-      const double left = std::max(CrossingsAt[k], -1.0e6),
-                   right = std::min(CrossingsAt[k + 1], 1.0e6);
+    std::sort(Crossings.begin(), Crossings.end());
+    for (size_t k = 0; k + 1 < Crossings.size(); k += 2) {
+      const double left = std::max(Crossings[k], -1.0e6), right = std::min(Crossings[k + 1], 1.0e6);
       FillSpan(y, static_cast<int>(std::lround(left)), static_cast<int>(std::lround(right)), clip);
     }
   }

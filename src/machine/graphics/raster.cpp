@@ -151,7 +151,7 @@ void FlatRuns(int x, int row, int sx, int rowStep, int steps, int error, int dx,
       const int count = std::min(pixels, LongestRun);  // within one word from its byte
       uint64_t bits = Runs[from & 7][count];
       if constexpr (!Solid) {
-        // The step of this pixel, counting up rightwards or leftwards.
+        // The step of the run's leftmost pixel here, counting up rightwards or leftwards.
         const int step = done + (sx > 0 ? from - left : left + run - 1 - from);
         const uint64_t shown =
             sx > 0 ? PatternFrom(pattern, step) : PatternFrom(backwards, 15 - step);
@@ -224,7 +224,7 @@ void PenLine(int x1, int y1, int x2, int y2, uint16_t pattern, int thickness) {
     Pen = pen;
     const int row = y * RowBytes, rowStep = sy * RowBytes;
     if (xMajor) {
-      // dx / dy + 1 pixels at most on a row but the first and last, which hold fewer
+      // A row holds dx / dy + 1 pixels at most (the first and the last fewer).
       const bool fits = dx < LongestRun * dy;
       const auto flat = pattern != 0xFFFF ? FlatRuns<false, false>
                         : fits            ? FlatRuns<true, true>
