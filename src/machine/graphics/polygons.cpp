@@ -116,8 +116,9 @@ void CrossEdges(const ClipRect& clip) {
 // the same write, over the interior, and leave the mask.
 using PlaneWords = std::array<uint64_t, 4>;
 struct RowPaint {
-  PlaneWords fill, pen;  // all ones in the planes of the fill's colour, and of the pen's
-  bool flip;             // the pen in XOR mode
+  PlaneWords fill;             // all ones in the planes of the fill's colour
+  std::array<int, 4> painted;  // each plane's bit of the fill's colour (2) and the pen's (1)
+  bool flip;                   // the pen in XOR mode
 };
 void PaintCrossed(int y, int first, int last, const std::array<uint64_t, RowWords>& clip,
                   uint64_t pattern, const RowPaint& paint) {
@@ -155,12 +156,13 @@ void PaintCrossed(int y, int first, int last, const std::array<uint64_t, RowWord
       const uint64_t mask = __builtin_bswap64(inside);  // to plane bytes, bit 7 the leftmost
       const uint64_t cleared = paint.flip ? 0 : lines;
       const uint64_t keep = ~(mask | cleared), filled = pattern & mask & ~cleared;
+      // By its bits of the fill's and the pen's colour, a plane takes neither, the outline,
+      // the fill or both, flipped into what it keeps of its own pixels.
+      const uint64_t over[4] = {0, lines, filled, filled ^ lines};
       uint64_t was[4];  // all read before any is written, as for the pen
       for (int p = 0; p < 4; ++p) was[p] = LoadWord(at + p * Stride);
-      for (int p = 0; p < 4; ++p) {
-        StoreWord(at + p * Stride,
-                  ((was[p] & keep) | (filled & paint.fill[p])) ^ (lines & paint.pen[p]));
-      }
+      for (int p = 0; p < 4; ++p)
+        StoreWord(at + p * Stride, (was[p] & keep) ^ over[paint.painted[p]]);
     }
   }
   std::memset(pen, 0, RowBytes);
@@ -197,7 +199,7 @@ std::pair<int, int> FillEdges() {
   paint.flip = Pen.xorMode;
   for (int p = 0; p < 4; ++p) {
     paint.fill[p] = -static_cast<uint64_t>(Lib().fillColor >> p & 1);
-    paint.pen[p] = -static_cast<uint64_t>(Pen.color >> p & 1);
+    paint.painted[p] = (Lib().fillColor >> p & 1) * 2 + (Pen.color >> p & 1);
   }
   const FillPatternType& pattern = CurrentFillPattern();
   const int firstRow = std::max(minY, clip.top), lastRow = std::min(maxY - 1, clip.bottom);
