@@ -89,9 +89,9 @@ void PenEnd(int doneFirst, int doneLast) {
   Pen.lastRow = Pen.lastByte = -1;
 }
 
-// A steep thin line (inside the clip) into the mask, a pixel a row from (x, row offset):
-// the error steps x after step t floor((t dx + dy / 2) / dy) times, which a slope gives
-// exactly with no error to carry from row to row.
+// A steep thin line (inside the clip) into the mask, a pixel a row from (x, row offset): by
+// step t the error has moved x floor((t dx + dy / 2) / dy) times, which a slope gives
+// exactly, with no error carried from row to row.
 template <bool Solid>
 void SteepLine(int x, int row, int sx, int dx, int dy, uint16_t pattern) {
   uint8_t* const mask = PenMask.data();
