@@ -126,15 +126,13 @@ constexpr RunTable MakeRuns() {
 constexpr RunTable Runs = MakeRuns();
 
 // A flat thin line (inside the clip) a run of pixels at a time, each run one store into the
-// mask: pixel by pixel, a run's stores would wait on each other. The run on a row ends where
-// the error runs out: k pixels with k the least such that error - k * dy goes below 0; after
-// the first, every run is dx / dy pixels or one more, and the last row takes what is left
-// (the line ends there, after dy steps down). Step s of the line takes bit (s & 15) of the
-// pattern: leftwards, the pixels of a run meet the pattern backwards. `Short`: no run is
-// longer than LongestRun.
+// mask: pixel by pixel, a run's stores would wait on each other. Row r of the line's dy + 1
+// starts at step ceil((r dx - dx / 2) / dy), where the error (dx - dx / 2 - 1 at first,
+// dy less each step) has run out r times: a slope gives every row's first step exactly.
+// Step s of the line takes bit (s & 15) of the pattern: leftwards, the pixels of a run meet
+// the pattern backwards. `Short`: no run is longer than LongestRun.
 template <bool Solid, bool Short>
-void FlatRuns(int x, int row, int sx, int rowStep, int steps, int error, int dx, int dy,
-              uint16_t pattern) {
+void FlatRuns(int x, int row, int sx, int rowStep, int dx, int dy, uint16_t pattern) {
   uint16_t backwards = pattern;
   if (!Solid && sx < 0) {
     backwards = 0;
@@ -164,30 +162,17 @@ void FlatRuns(int x, int row, int sx, int rowStep, int steps, int error, int dx,
     }
   };
   const bool rightwards = sx > 0;
-  if (dy == 0) return put(rightwards ? x : x - steps, steps + 1, 0);
-  // dx and dy make one division; the first run, from the error the line starts with
-  // (dx - dx / 2 - 1, that is (dx - 1) / 2), follows from its quotient and remainder:
-  // (dx - 1) / (2 dy) is half the quotient, less one when that halves evenly with no
-  // remainder. After a run of dx / dy pixels, or one more, the error has changed by the
-  // remainder, or the remainder less dy.
-  const int whole = dx / dy, remainder = dx % dy, longer = whole * dy;
-  int run = (whole >> 1) - (whole % 2 == 0 && remainder == 0) + 1, done = 0;
-  int left = rightwards ? x : x - run + 1;
-  put(left, run, 0);
-  error += dx - run * dy;
-  for (int rows = 1; rows < dy; ++rows) {
-    row += rowStep;
-    done += run;
-    const int extra = error >= longer, next = whole + extra;
-    error += remainder - (dy & -extra);
-    left += rightwards ? run : -next;
-    run = next;
-    put(left, run, done);
+  int done = 0;  // the first step of the row
+  if (dy > 0) {
+    // ceil(a / dy) is floor((a + dy - 1) / dy); from row 1 on.
+    Slope next = StartSlope(0, false, dx - dx / 2 + dy - 1, dx, dy);
+    for (int r = 0; r < dy; ++r, row += rowStep, next.Next()) {
+      const int end = next.Pixel();
+      put(rightwards ? x + done : x - end + 1, end - done, done);
+      done = end;
+    }
   }
-  row += rowStep;
-  done += run;
-  const int rest = steps + 1 - done;
-  put(left + (rightwards ? run : -rest), rest, done);
+  put(rightwards ? x + done : x - dx, dx + 1 - done, done);
 }
 
 void PenLine(int x1, int y1, int x2, int y2, uint16_t pattern, int thickness) {
@@ -229,7 +214,7 @@ void PenLine(int x1, int y1, int x2, int y2, uint16_t pattern, int thickness) {
       const auto flat = pattern != 0xFFFF ? FlatRuns<false, false>
                         : fits            ? FlatRuns<true, true>
                                           : FlatRuns<true, false>;
-      flat(x, row, sx, rowStep, steps, error, dx, dy, pattern);
+      flat(x, row, sx, rowStep, dx, dy, pattern);
     } else if (pattern == 0xFFFF) {
       SteepLine<true>(x, row, sx, dx, dy, pattern);
     } else {
