@@ -126,8 +126,8 @@ constexpr RunTable MakeRuns() {
 constexpr RunTable Runs = MakeRuns();
 
 // A flat thin line (inside the clip) a run of pixels at a time, each run one store into the
-// mask: pixel by pixel, a run's stores would wait on each other. Row r of the line's dy + 1
-// starts at step ceil((r dx - dx / 2) / dy), where the error (dx - dx / 2 - 1 at first,
+// mask: pixel by pixel, a run's stores would wait on each other. Row r (0 to dy) starts at
+// step ceil((r dx - dx / 2) / dy) from row 1 on, where the error (dx - dx / 2 - 1 at first,
 // dy less each step) has run out r times: a slope gives every row's first step exactly.
 // Step s of the line takes bit (s & 15) of the pattern: leftwards, the pixels of a run meet
 // the pattern backwards. `Short`: no run is longer than LongestRun.
@@ -164,7 +164,7 @@ void FlatRuns(int x, int row, int sx, int rowStep, int dx, int dy, uint16_t patt
   const bool rightwards = sx > 0;
   int done = 0;  // the first step of the row
   if (dy > 0) {
-    // ceil(a / dy) is floor((a + dy - 1) / dy); from row 1 on.
+    // The next row's first step: ceil(a / dy) is floor((a + dy - 1) / dy).
     Slope next = StartSlope(0, false, dx - dx / 2 + dy - 1, dx, dy);
     for (int r = 0; r < dy; ++r, row += rowStep, next.Next()) {
       const int end = next.Pixel();
