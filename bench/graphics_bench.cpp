@@ -135,7 +135,9 @@ void BM_FilledPolygon(benchmark::State& state) {
 BENCHMARK(BM_FilledPolygon)->Unit(benchmark::kMicrosecond);
 
 // Filled polygons (interior and outline, as FillPoly draws them) next to Bar over each
-// one's bounding box in the same fill, each set timed in turn in the same run; per polygon.
+// one's bounding box in the same fill, and next to their outlines alone (DrawPoly of the
+// same closed points, which FillPoly draws over its interior), each set timed in turn in the
+// same run; per polygon.
 void FilledPolygonAgainstBar(benchmark::State& state, Polygon (*shape)(int)) {
   StartGraphics();
   constexpr int Variants = 32;
@@ -150,13 +152,20 @@ void FilledPolygonAgainstBar(benchmark::State& state, Polygon (*shape)(int)) {
     }
     boxes.push_back(box);
   }
-  bench::Fastest polygon, bar;
+  bench::Fastest polygon, outline, bar;
   for (auto _ : state) {
     polygon.Time([&] {
       for (int k = 0; k < Variants; ++k) {
         graphics::SetFillStyle(graphics::SolidFill, 1 + k % 7);
         graphics::SetColor(9 + k % 7);
         graphics::FillPoly(static_cast<uint16_t>(polygons[k].size()), polygons[k].data());
+      }
+      benchmark::ClobberMemory();
+    });
+    outline.Time([&] {
+      for (int k = 0; k < Variants; ++k) {
+        graphics::SetColor(9 + k % 7);
+        graphics::DrawPoly(static_cast<uint16_t>(polygons[k].size()), polygons[k].data());
       }
       benchmark::ClobberMemory();
     });
@@ -169,8 +178,10 @@ void FilledPolygonAgainstBar(benchmark::State& state, Polygon (*shape)(int)) {
     });
   }
   state.counters["polygon_us"] = polygon.Micros() / Variants;
+  state.counters["outline_us"] = outline.Micros() / Variants;
   state.counters["bar_us"] = bar.Micros() / Variants;
   state.counters["polygon_per_bar"] = polygon.Micros() / bar.Micros();
+  state.counters["outline_per_bar"] = outline.Micros() / bar.Micros();
 }
 BENCHMARK_CAPTURE(FilledPolygonAgainstBar, Scribble99, Scribble)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FilledPolygonAgainstBar, Star48, Star)->Unit(benchmark::kMillisecond);

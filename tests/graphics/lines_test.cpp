@@ -228,5 +228,25 @@ TEST_F(GraphicsTest, ThinLinesAreStepsOfTheirRuleAtEverySlope) {
   }
 }
 
+TEST_F(GraphicsTest, FlatLinesWhoseRunsJustFitAWordOrNot) {
+  // A run of up to 57 pixels fits one word from any pixel of its first byte: rows of
+  // dx / dy pixels or one more around that length, from every pixel of a byte, both ways.
+  for (const int dy : {1, 2, 3, 5}) {
+    for (const int dx : {56 * dy, 57 * dy - 1, 57 * dy, 57 * dy + 1, 58 * dy}) {
+      for (int start = 0; start < 8; ++start) {
+        for (const int sx : {1, -1}) {
+          const int x1 = sx > 0 ? 8 + start : 8 + start + dx, y1 = 10 + 4 * start;
+          const std::vector<uint8_t> before = PlaneCopy();
+          Line(x1, y1, x1 + sx * dx, y1 + dy);
+          const std::vector<uint8_t> drawn = PlaneCopy();
+          RestorePlanes(before);
+          StepLine(x1, y1, x1 + sx * dx, y1 + dy, 0xFFFF, 15, Box{0, 0, 639, 349});
+          ASSERT_TRUE(PlaneCopy() == drawn) << dx << " by " << dy << " from " << x1 << " " << sx;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace graphics_test

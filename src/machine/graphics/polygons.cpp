@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <vector>
 
 #include "machine/graphics/internal.h"
+#include "machine/graphics/slope.h"
 
 namespace graphics {
 namespace {
@@ -56,117 +59,125 @@ void CollectEdges(uint16_t numPoints, const PointType* points, int dx, int dy) {
 }
 
 // An edge on the rows it crosses, from its upper end: on row y0 + t it crosses at
-// x0 + sign * floor(t * |x1 - x0| / (y1 - y0)), which is the truncated quotient, stepped
-// one row at a time by the quotient's whole part and its remainder.
-struct ActiveEdge {
-  int x;        // on the current row
-  int lastRow;  // y1 - 1
-  int whole, sign;
-  int remainder, fraction, height;  // remainder += fraction each row; a carry at `height`
-};
-std::vector<ActiveEdge> Active;  // the edges that cross the current row
-
-ActiveEdge Activate(const Edge& e, int row) {
-  const int height = e.y1 - e.y0, run = std::abs(e.x1 - e.x0), sign = e.x1 < e.x0 ? -1 : 1;
-  const long long done = static_cast<long long>(row - e.y0) * run;
-  return {e.x0 + sign * static_cast<int>(done / height),
-          e.y1 - 1,
-          sign * (run / height),
-          sign,
-          static_cast<int>(done % height),
-          run % height,
-          height};
+// x0 + sign * floor(t * |x1 - x0| / (y1 - y0)), the truncated quotient.
+Slope StartEdge(const Edge& e, int row) {
+  const int64_t run = std::abs(e.x1 - e.x0);
+  return StartSlope(e.x0, e.x1 < e.x0, (row - e.y0) * run, run, e.y1 - e.y0);
 }
 
-// Without a branch: whether the remainder carries follows no rhythm a predictor could learn.
-void Step(ActiveEdge& e) {
-  e.x += e.whole;
-  e.remainder += e.fraction;
-  const int carry = -static_cast<int>(e.remainder >= e.height);
-  e.remainder -= e.height & carry;
-  e.x += e.sign & carry;
-}
-
-// A row's crossings as bits, bit i of word w for x = 64 (w - 1) + i: word 0 holds the
-// crossings left of the screen (at its last bit), words 1 to 10 the screen's pixels, word 11
-// the crossings right of it. Toggled for the parity of how many lie at or left of x, and set
-// for where they are.
+// A row's crossings as bits, pixel i of word w (x = 64 (w - 1) + i) at bit 63 - i, so that
+// a byte swap turns a word into plane bytes: word 0 holds the crossings left of the screen
+// (at its last pixel), words 1 to 10 the screen's pixels, word 11 the crossings right of it.
+// Toggled for the parity of how many lie at or left of x, and set for where they are.
 constexpr int RowWords = RowBytes / 8 + 2;
-std::array<uint64_t, RowWords> Toggles{}, Crossed{};
+struct CrossingWord {
+  uint64_t toggles, crossed;  // side by side: a crossing touches one cache line
+};
+using CrossingRow = std::array<CrossingWord, RowWords>;
+std::array<CrossingRow, ScreenHeight> CrossingRows{};
 
 int BitOf(int x) {
   return std::clamp(x, -1, ScreenWidth) + 64;
 }
 
-[[gnu::always_inline]] inline void Cross(int x) {
-  const int at = BitOf(x);
-  const uint64_t bit = uint64_t{1} << (at & 63);
-  Toggles[at >> 6] ^= bit;
-  Crossed[at >> 6] |= bit;
+// An edge's crossings on rows from..to; `Clamp` when it reaches off the screen's sides.
+template <bool Clamp>
+void CrossRows(Slope edge, int from, int to) {
+  for (int y = from;; ++y) {
+    const int at = Clamp ? BitOf(edge.Pixel()) : edge.Pixel() + 64;
+    const uint64_t bit = (uint64_t{1} << 63) >> (at & 63);
+    CrossingWord& word = CrossingRows[y][at >> 6];
+    word.toggles ^= bit;
+    word.crossed |= bit;
+    if (y == to) return;
+    edge.Next();
+  }
+}
+
+// Every edge on every row it crosses within `clip`, an edge at a time: the rows' bits are
+// independent, so no step waits on another edge's.
+void CrossEdges(const ClipRect& clip) {
+  for (const Edge& e : Edges) {
+    const int from = std::max(e.y0, clip.top), to = std::min(e.y1 - 1, clip.bottom);
+    if (from > to) continue;
+    const bool onScreen = std::min(e.x0, e.x1) >= -1 && std::max(e.x0, e.x1) <= ScreenWidth;
+    (onScreen ? CrossRows<false> : CrossRows<true>)(StartEdge(e, from), from, to);
+  }
 }
 
 // Spans run between the first and second crossing in order, the third and fourth, and so
 // on, ends included; as every row is crossed an even number of times (each sub-polygon is
-// closed), a pixel is inside when an odd number of crossings lie at or left of it, or
-// left of it only (the last pixel of a span), or when it is a crossing itself (a span of
-// one pixel is two crossings at one x). That needs no sorting.
-// Writes the row's inside pixels within `clip` (words 1..10, bit i the pixel 64 (w - 1) + i)
-// over words first..last in `value`, the fill's word of each plane, and clears the
+// closed), a pixel is inside when an odd number of crossings lie at or left of it, or when
+// it is a crossing itself (the last pixel of a span; a span of one pixel, two crossings at
+// one x). That needs no sorting.
+// Writes the row's inside pixels within `clip` (words 1..10, in the crossings' order) over
+// words first..last (within 1..10) in the fill's `pattern` word and colour, and clears the
 // crossings. The pen's pixels on the row (the polygon's outline, gathered first) go on in
-// the same write, over the interior, in `outline`, the pen's colour in each plane, and
-// leave the mask.
+// the same write, over the interior, and leave the mask.
 using PlaneWords = std::array<uint64_t, 4>;
+struct RowPaint {
+  PlaneWords fill;             // all ones in the planes of the fill's colour
+  std::array<int, 4> painted;  // each plane's bit of the fill's colour (2) and the pen's (1)
+  bool flip;                   // the pen in XOR mode
+};
 void PaintCrossed(int y, int first, int last, const std::array<uint64_t, RowWords>& clip,
-                  const PlaneWords& value, const PlaneWords& outline) {
+                  uint64_t pattern, const RowPaint& paint) {
   uint8_t* const row = machine::video::Plane(0) + y * RowBytes;
   uint8_t* const pen = PenMask.data() + y * RowBytes;
-  const bool flip = Pen.xorMode;
   constexpr int Stride = machine::video::PlaneBytes;
-  uint64_t before = Toggles[0] >> 63;  // the parity of the crossings left of the word
-  Toggles[0] = Crossed[0] = Toggles[RowWords - 1] = Crossed[RowWords - 1] = 0;
-  for (int w = std::max(first, 1); w <= std::min(last, RowWords - 2); ++w) {
-    uint64_t inside = -before & clip[w];  // a word no edge crosses lies on one side
-    if (const uint64_t crossed = Crossed[w]) {
-      uint64_t atOrLeft = Toggles[w];  // the parities, a prefix sum by xor
-      atOrLeft ^= atOrLeft << 1;
-      atOrLeft ^= atOrLeft << 2;
-      atOrLeft ^= atOrLeft << 4;
-      atOrLeft ^= atOrLeft << 8;
-      atOrLeft ^= atOrLeft << 16;
-      atOrLeft ^= atOrLeft << 32;
-      atOrLeft ^= -before;
-      inside = (atOrLeft | atOrLeft << 1 | before | crossed) & clip[w];
-      before = atOrLeft >> 63;
-      Toggles[w] = Crossed[w] = 0;
+  PlaneWords value;  // a word wholly inside, with no outline on it
+  for (int p = 0; p < 4; ++p) value[p] = pattern & paint.fill[p];
+  CrossingRow& crossings = CrossingRows[y];
+  uint64_t before = -(crossings[0].toggles & 1);  // all ones while inside, left of the word
+  crossings[0] = crossings[RowWords - 1] = {};
+  for (int w = first; w <= last; ++w) {
+    uint64_t inside = before;  // a word no edge crosses lies on one side
+    if (const uint64_t crossed = crossings[w].crossed) {
+      uint64_t atOrLeft = crossings[w].toggles;  // the parities, a prefix sum by xor
+      atOrLeft ^= atOrLeft >> 1;
+      atOrLeft ^= atOrLeft >> 2;
+      atOrLeft ^= atOrLeft >> 4;
+      atOrLeft ^= atOrLeft >> 8;
+      atOrLeft ^= atOrLeft >> 16;
+      atOrLeft ^= atOrLeft >> 32;
+      atOrLeft ^= before;
+      inside = atOrLeft | crossed;
+      before = -(atOrLeft & 1);
+      crossings[w] = {};
     }
+    inside &= clip[w];
     uint8_t* const at = row + 8 * (w - 1);
-    uint8_t* const drawn = pen + 8 * (w - 1);
-    const uint64_t lines = LoadWord(drawn);
-    if (lines != 0) StoreWord(drawn, 0);
+    const uint64_t lines = LoadWord(pen + 8 * (w - 1));
     if (inside == ~uint64_t{0} && lines == 0) {
       for (int p = 0; p < 4; ++p) StoreWord(at + p * Stride, value[p]);
     } else if ((inside | lines) != 0) {
-      const uint64_t mask = MirrorBytes(inside);  // to plane bytes, bit 7 the leftmost
-      uint64_t was[4];                            // all read before any is written, as for the pen
+      // The pen as PenDraw draws it, over the fill: in copy mode its pixels take neither
+      // the fill nor the planes' own.
+      const uint64_t mask = __builtin_bswap64(inside);  // to plane bytes, bit 7 the leftmost
+      const uint64_t cleared = paint.flip ? 0 : lines;
+      const uint64_t keep = ~(mask | cleared), filled = pattern & mask & ~cleared;
+      // By its bits of the fill's and the pen's colour, a plane takes neither, the outline,
+      // the fill or both, flipped into what it keeps of its own pixels.
+      const uint64_t over[4] = {0, lines, filled, filled ^ lines};
+      uint64_t was[4];  // all read before any is written, as for the pen
       for (int p = 0; p < 4; ++p) was[p] = LoadWord(at + p * Stride);
-      for (int p = 0; p < 4; ++p) {
-        const uint64_t filled = (was[p] & ~mask) | (value[p] & mask);
-        StoreWord(at + p * Stride, PenDraw(filled, lines, outline[p], flip));
-      }
+      for (int p = 0; p < 4; ++p)
+        StoreWord(at + p * Stride, (was[p] & keep) ^ over[paint.painted[p]]);
     }
   }
+  std::memset(pen, 0, RowBytes);
 }
 
 // Rows from the top point to the bottom one; an edge crosses row y when y0 <= y < y1, at
 // x0 + (y - y0)(x1 - x0)/(y1 - y0) truncated toward zero; spans are inclusive, even-odd,
-// between the crossings in order. The edges enter in order of their upper ends. The pen's
-// pixels on these rows are written too; returns the rows written.
+// between the crossings in order. The pen's pixels on these rows are written too; returns
+// the rows written.
 std::pair<int, int> FillEdges() {
   if (Edges.empty()) return {0, -1};
   const ClipRect clip = CurrentClip();
-  std::sort(Edges.begin(), Edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
-  int maxY = Edges[0].y1, minX = Edges[0].x0, maxX = Edges[0].x0;
+  int minY = Edges[0].y0, maxY = Edges[0].y1, minX = Edges[0].x0, maxX = Edges[0].x0;
   for (const Edge& e : Edges) {
+    minY = std::min(minY, e.y0);
     maxY = std::max(maxY, e.y1);
     minX = std::min({minX, e.x0, e.x1});
     maxX = std::max({maxX, e.x0, e.x1});
@@ -182,37 +193,21 @@ std::pair<int, int> FillEdges() {
   for (int w = 1; w < RowWords - 1; ++w) {
     const int left = std::clamp(clip.left - 64 * (w - 1), 0, 64);
     const int right = std::clamp(clip.right + 1 - 64 * (w - 1), 0, 64);  // past the last
-    if (left < right) inClip[w] = (~uint64_t{0} >> (64 - (right - left))) << left;
+    if (left < right) inClip[w] = ~uint64_t{0} >> left & ~uint64_t{0} << (64 - right);
   }
-  // The fill's words in each plane, for each of the pattern's eight rows; the pen's.
-  std::array<PlaneWords, 8> fill;
-  PlaneWords outline;
+  RowPaint paint{};
+  paint.flip = Pen.xorMode;
   for (int p = 0; p < 4; ++p) {
-    for (int r = 0; r < 8; ++r)
-      fill[r][p] = (Lib().fillColor >> p & 1) ? Repeat(CurrentFillPattern()[r]) : 0;
-    outline[p] = (Pen.color >> p & 1) ? ~uint64_t{0} : 0;
+    paint.fill[p] = -static_cast<uint64_t>(Lib().fillColor >> p & 1);
+    paint.painted[p] = (Lib().fillColor >> p & 1) * 2 + (Pen.color >> p & 1);
   }
-  const int firstRow = std::max(Edges[0].y0, clip.top), lastRow = std::min(maxY - 1, clip.bottom);
-  Active.clear();
-  size_t next = 0;
-  for (int y = firstRow; y <= lastRow; ++y) {
-    bool ended = false;
-    for (ActiveEdge& e : Active) {
-      if (e.lastRow < y) {
-        ended = true;
-        continue;
-      }
-      Step(e);
-      Cross(e.x);
-    }
-    if (ended) std::erase_if(Active, [y](const ActiveEdge& e) { return e.lastRow < y; });
-    for (; next < Edges.size() && Edges[next].y0 <= y; ++next) {
-      if (Edges[next].y1 <= y) continue;
-      Active.push_back(Activate(Edges[next], y));
-      Cross(Active.back().x);
-    }
-    PaintCrossed(y, first, last, inClip, fill[y & 7], outline);
-  }
+  const FillPatternType& pattern = CurrentFillPattern();
+  const int firstRow = std::max(minY, clip.top), lastRow = std::min(maxY - 1, clip.bottom);
+  CrossEdges(clip);
+  first = std::max(first, 1);
+  last = std::min(last, RowWords - 2);
+  for (int y = firstRow; y <= lastRow; ++y)
+    PaintCrossed(y, first, last, inClip, Repeat(pattern[y & 7]), paint);
   return {firstRow, lastRow};
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "machine/graphics/internal.h"
+#include "machine/graphics/slope.h"
 #include "machine/video.h"
 
 namespace graphics {
@@ -88,20 +89,18 @@ void PenEnd(int doneFirst, int doneLast) {
   Pen.lastRow = Pen.lastByte = -1;
 }
 
-// A steep thin line (inside the clip) into the mask, a pixel a row from (x, row offset): x
-// steps when the error runs out, through a mask and not a branch, as on a sloping line that
-// comes at no rhythm a branch predictor could follow.
+// A steep thin line (inside the clip) into the mask, a pixel a row from (x, row offset): by
+// step t the error has moved x floor((t dx + dy / 2) / dy) times, which a slope gives
+// exactly, with no error carried from row to row.
 template <bool Solid>
-void SteepLine(int x, int row, int sx, int steps, int error, int dx, int dy, uint16_t pattern) {
+void SteepLine(int x, int row, int sx, int dx, int dy, uint16_t pattern) {
   uint8_t* const mask = PenMask.data();
-  for (int step = 0; step <= steps; ++step) {
-    if (Solid || (pattern & (1u << (step & 15))))
-      mask[row + (x >> 3)] |= static_cast<uint8_t>(0x80 >> (x & 7));
-    row += RowBytes;
-    error -= dx;
-    const int late = error >> 31;  // all ones once the error has run out
-    error += dy & late;
-    x += sx & late;
+  Slope at = StartSlope(x, sx < 0, dy / 2, dx, dy);
+  for (int step = 0; step <= dy; ++step, row += RowBytes, at.Next()) {
+    if (Solid || (pattern & (1u << (step & 15)))) {
+      const int px = at.Pixel();
+      mask[row + (px >> 3)] |= static_cast<uint8_t>(0x80 >> (px & 7));
+    }
   }
 }
 
@@ -112,9 +111,10 @@ uint64_t PatternFrom(uint16_t pattern, int first) {
   return turned * 0x0001000100010001ull;
 }
 
-// A run of `count` pixels from pixel `start` of a word, as plane bytes (bit 7 the leftmost).
-constexpr int LongestRun = 48;
-using RunTable = std::array<std::array<uint64_t, LongestRun + 1>, 8>;
+// A run of `count` pixels from pixel `start` of a word, as plane bytes (bit 7 the leftmost):
+// a run of up to 57 pixels from within its first byte fits one word.
+constexpr int LongestRun = 57;
+using RunTable = std::array<std::array<uint64_t, 64>, 8>;
 constexpr RunTable MakeRuns() {
   RunTable runs{};
   for (int start = 0; start < 8; ++start) {
@@ -126,35 +126,31 @@ constexpr RunTable MakeRuns() {
 constexpr RunTable Runs = MakeRuns();
 
 // A flat thin line (inside the clip) a run of pixels at a time, each run one store into the
-// mask: pixel by pixel, a run's stores would wait on each other. The run on a row ends where
-// the error runs out: k pixels with k the least such that error - k * dy goes below 0; after
-// the first, every run is dx / dy pixels or one more. Step s of the line takes bit (s & 15)
-// of the pattern: leftwards, the pixels of a run meet the pattern backwards.
-template <bool Solid>
-void FlatRuns(int x, int row, int sx, int rowStep, int steps, int error, int dx, int dy,
-              uint16_t pattern) {
+// mask: pixel by pixel, a run's stores would wait on each other. Row r (0 to dy) starts at
+// step ceil((r dx - dx / 2) / dy) from row 1 on, where the error (dx - dx / 2 - 1 at first,
+// dy less each step) has run out r times: a slope gives every row's first step exactly.
+// Step s of the line takes bit (s & 15) of the pattern: leftwards, the pixels of a run meet
+// the pattern backwards. `Short`: no run is longer than LongestRun.
+template <bool Solid, bool Short>
+void FlatRuns(int x, int row, int sx, int rowStep, int dx, int dy, uint16_t pattern) {
   uint16_t backwards = pattern;
   if (!Solid && sx < 0) {
     backwards = 0;
     for (int b = 0; b < 16; ++b) backwards |= static_cast<uint16_t>((pattern >> b & 1) << (15 - b));
   }
-  // dx and dy make one division; the first run, from the error the line starts with
-  // (dx - dx / 2 - 1, that is (dx - 1) / 2), follows from its quotient and remainder:
-  // (dx - 1) / (2 dy) is half the quotient, less one when that halves evenly with no
-  // remainder.
-  const int whole = dy == 0 ? 0 : dx / dy, remainder = dy == 0 ? 0 : dx % dy;
-  int done = 0;
-  int run = dy == 0     ? steps + 1
-            : error < 0 ? 1
-                        : (whole >> 1) - (whole % 2 == 0 && remainder == 0) + 1;
-  for (;;) {
-    run = std::min(run, steps + 1 - done);
-    for (int from = sx > 0 ? x : x - run + 1, pixels = run; pixels > 0;) {
+  // The run of `run` pixels from `left` on, the line's pixels `done` on.
+  const auto put = [&](int left, int run, int done) {
+    if constexpr (Solid && Short) {
+      uint8_t* const at = &PenMask[row + (left >> 3)];
+      StoreWord(at, LoadWord(at) | Runs[left & 7][run]);
+      return;
+    }
+    for (int from = left, pixels = run; pixels > 0;) {
       const int count = std::min(pixels, LongestRun);  // within one word from its byte
       uint64_t bits = Runs[from & 7][count];
       if constexpr (!Solid) {
         // The step of the run's leftmost pixel here, counting up rightwards or leftwards.
-        const int step = done + (sx > 0 ? from - x : x - from);
+        const int step = done + (sx > 0 ? from - left : left + run - 1 - from);
         const uint64_t shown =
             sx > 0 ? PatternFrom(pattern, step) : PatternFrom(backwards, 15 - step);
         bits &= MirrorBytes(shown << (from & 7));
@@ -164,13 +160,19 @@ void FlatRuns(int x, int row, int sx, int rowStep, int steps, int error, int dx,
       from += count;
       pixels -= count;
     }
-    done += run;
-    if (done > steps) return;
-    x += sx * run;
-    row += rowStep;
-    error += dx - run * dy;
-    run = whole + (error >= whole * dy);
+  };
+  const bool rightwards = sx > 0;
+  int done = 0;  // the first step of the row
+  if (dy > 0) {
+    // The next row's first step: ceil(a / dy) is floor((a + dy - 1) / dy).
+    Slope next = StartSlope(0, false, dx - dx / 2 + dy - 1, dx, dy);
+    for (int r = 0; r < dy; ++r, row += rowStep, next.Next()) {
+      const int end = next.Pixel();
+      put(rightwards ? x + done : x - end + 1, end - done, done);
+      done = end;
+    }
   }
+  put(rightwards ? x + done : x - dx, dx + 1 - done, done);
 }
 
 void PenLine(int x1, int y1, int x2, int y2, uint16_t pattern, int thickness) {
@@ -207,12 +209,16 @@ void PenLine(int x1, int y1, int x2, int y2, uint16_t pattern, int thickness) {
     Pen = pen;
     const int row = y * RowBytes, rowStep = sy * RowBytes;
     if (xMajor) {
-      const auto flat = pattern == 0xFFFF ? FlatRuns<true> : FlatRuns<false>;
-      flat(x, row, sx, rowStep, steps, error, dx, dy, pattern);
+      // A row holds dx / dy + 1 pixels at most (the first and the last fewer).
+      const bool fits = dx < LongestRun * dy;
+      const auto flat = pattern != 0xFFFF ? FlatRuns<false, false>
+                        : fits            ? FlatRuns<true, true>
+                                          : FlatRuns<true, false>;
+      flat(x, row, sx, rowStep, dx, dy, pattern);
     } else if (pattern == 0xFFFF) {
-      SteepLine<true>(x, row, sx, steps, error, dx, dy, pattern);
+      SteepLine<true>(x, row, sx, dx, dy, pattern);
     } else {
-      SteepLine<false>(x, row, sx, steps, error, dx, dy, pattern);
+      SteepLine<false>(x, row, sx, dx, dy, pattern);
     }
     return;
   }
