@@ -308,6 +308,8 @@ bool Execute(const FullCommand& command) {
 }  // namespace
 }  // namespace full
 
+FullCommandObserver FullObserver = nullptr;
+
 void RegisterAllFonts() {
   for (int font = TriplexFont; font <= BoldFont; ++font) RegisterBGIfont(LinkedFont(font));
 }
@@ -322,8 +324,12 @@ int ShowFullScene(std::string_view fileName) {
   full::SceneState = full::State{};
   full::RestoreDrawingState();
   const std::vector<FullCommand> commands = ParseFullScene(text);
-  for (const FullCommand& command : commands)
-    if (!full::Execute(command)) break;
+  for (size_t k = 0; k < commands.size(); ++k) {
+    if (FullObserver != nullptr) FullObserver(commands[k], static_cast<int>(k), false);
+    const bool more = full::Execute(commands[k]);
+    if (FullObserver != nullptr) FullObserver(commands[k], static_cast<int>(k), true);
+    if (!more) break;
+  }
   return static_cast<int>(commands.size());
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "render.h"
+#include "trace.h"
 
 namespace qdrrip {
 
@@ -22,11 +23,26 @@ struct CompareOptions {
   bool nearest = false;
   std::string diff;  // a PNG (one pair) or a directory (several) for the disagreeing pixels
   bool diffIsDirectory = false;
+  // Lists the fills whose region differs from the screenshot's by more than half.
+  bool leaks = false;
+};
+
+// A fill of a traced scene and the region it paints in our rendering and in the screenshot.
+struct FillRegions {
+  int command, x, y;
+  long ours, theirs, common;  // pixels
+  // A leak: more than twice the screenshot's region.
+  bool Leaks() const { return ours > 2 * theirs; }
+  // More than half of the pixels in either region are in only one of them.
+  bool Differs() const { return 2 * common < ours + theirs - common; }
 };
 
 // Share of pixels that agree, in percent; the images are of the same size.
 double Agreement(const frontend::Image& ours, const frontend::Image& shot, bool nearest,
                  frontend::Image* marks);
+
+// Every fill of the traced scene, measured against the screenshot.
+std::vector<FillRegions> MeasureFills(const SceneTrace& trace, const frontend::Image& shot);
 
 // Prints each scene's share of agreeing pixels and, for several, the median, the mean and
 // the worst scenes.

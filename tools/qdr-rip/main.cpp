@@ -28,10 +28,13 @@ void Usage(std::FILE* to = stderr) {
       "usage: qdr-rip render FILE... -o DIR|FILE.png [--full] [--bezier-detail N]\n"
       "       qdr-rip dump FILE [--bezier-detail N]\n"
       "       qdr-rip compare FILE.RIP SHOT.png|DIR [--full] [--nearest] [--diff OUT.png|DIR]\n"
+      "                       [--leaks]\n"
       "Scenes are drawn as the reader draws a menu background (BezierDetail 100), or with\n"
       "--full as the period's RIP terminal drew them. compare counts pixels of the same\n"
       "colour (--nearest: the same nearest default colour) in 640x350 screenshots or the\n"
-      "reader's 640x480 snapshots. Exit status: 0 done, 1 a scene that fails or holds no\n"
+      "reader's 640x480 snapshots; --leaks (with --full's drawing) lists each fill whose\n"
+      "region differs from the screenshot's by more than half. Exit status: 0 done, 1 a scene that "
+      "fails or holds no\n"
       "command, 2 a wrong command line or a file that cannot be read or written.\n",
       to);
 }
@@ -67,6 +70,7 @@ struct Options {
   uint16_t bezierDetail = 100;
   bool nearest = false;
   bool full = false;
+  bool leaks = false;
 };
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -88,6 +92,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.nearest = true;
     } else if (arg == "--full") {
       options.full = true;
+    } else if (arg == "--leaks") {
+      options.leaks = true;
     } else if (arg == "--bezier-detail") {
       std::string text;
       if (!value(text)) return false;
@@ -211,6 +217,8 @@ int Compare(const Options& options) {
   compare.nearest = options.nearest;
   compare.diff = options.diff;
   compare.diffIsDirectory = directory;
+  compare.leaks = options.leaks;
+  if (options.leaks) compare.render.full = true;  // only the real-world interpreter is traced
   return qdrrip::CompareScenes(pairs, compare, stdout);
 }
 

@@ -142,6 +142,8 @@ void DrawStrokedText(int x0, int y0, bool vertical, std::string_view text) {
 
 }  // namespace
 
+TextWatcher WatchText = nullptr;
+
 void SetTextStyle(uint16_t font, uint16_t direction, uint16_t size) {
   LibraryState& lib = Lib();
   if (font > MaxFontNumber) {
@@ -210,6 +212,9 @@ void OutTextXY(int x, int y, std::string_view text) {
     startX = bitmap ? ax + shift(lib.horizJustify, 0, -h) : ax + shift(lib.horizJustify, h, 0);
     startY = bitmap ? ay + shift(lib.vertJustify, -1, w - 1) : ay + shift(lib.vertJustify, 0, w);
   }
+  const DrawnText drawn{startX,        startY,       text,      lib.font,
+                        lib.direction, lib.charSize, lib.color, lib.writeMode};
+  if (WatchText != nullptr) WatchText(drawn, false);
   PenBegin(lib.color, true);
   if (bitmap) {
     DrawBitmapText(startX, startY, vertical, text);
@@ -217,6 +222,7 @@ void OutTextXY(int x, int y, std::string_view text) {
     DrawStrokedText(startX, startY, vertical, text);
   }
   PenEnd();
+  if (WatchText != nullptr) WatchText(drawn, true);
 }
 
 void OutText(std::string_view text) {
