@@ -63,32 +63,6 @@ bool IndexColours(const Image& image, std::vector<uint32_t>& colours,
   return true;
 }
 
-// Opens the file for writing without following a link planted under its name, and only
-// when it is (or becomes) a regular file: a FIFO would block, a device is not a picture.
-FILE* OpenOutput(const std::filesystem::path& path, std::string* error) {
-  const int fd =
-      ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    if (error) {
-      const char* why = errno == ELOOP   ? "is a symbolic link; not writing through it"
-                        : errno == ENXIO ? "not a regular file"
-                                         : std::strerror(errno);
-      *error = path.string() + ": " + why;
-    }
-    return nullptr;
-  }
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::ftruncate(fd, 0) != 0 ||
-      ::fcntl(fd, F_SETFL, 0) != 0) {
-    if (error) *error = path.string() + ": not a regular file";
-    ::close(fd);
-    return nullptr;
-  }
-  FILE* file = ::fdopen(fd, "wb");
-  if (file == nullptr) ::close(fd);
-  return file;
-}
-
 struct WriteContext {
   std::jmp_buf jump;
   char message[128] = "cannot write the PNG";
@@ -140,6 +114,30 @@ bool Encode(FILE* file, const Image& image, const std::vector<uint32_t>& colours
 }
 
 }  // namespace
+
+FILE* OpenOutput(const std::filesystem::path& path, std::string* error) {
+  const int fd =
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (error) {
+      const char* why = errno == ELOOP   ? "is a symbolic link; not writing through it"
+                        : errno == ENXIO ? "not a regular file"
+                                         : std::strerror(errno);
+      *error = path.string() + ": " + why;
+    }
+    return nullptr;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::ftruncate(fd, 0) != 0 ||
+      ::fcntl(fd, F_SETFL, 0) != 0) {
+    if (error) *error = path.string() + ": not a regular file";
+    ::close(fd);
+    return nullptr;
+  }
+  FILE* file = ::fdopen(fd, "wb");
+  if (file == nullptr) ::close(fd);
+  return file;
+}
 
 bool WritePng(const std::filesystem::path& path, const Image& image, std::string* error) {
   if (image.width <= 0 || image.height <= 0 ||

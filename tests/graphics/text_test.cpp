@@ -1,5 +1,5 @@
 #include "graphics/graphics_fixture.h"
-#include "machine/font/vga_fonts.h"
+#include "machine/graphics/bitmap_font.h"
 
 namespace graphics_test {
 namespace {
@@ -8,7 +8,7 @@ using namespace graphics;
 
 // Whether the 8x8 glyph of `c` has its pixel (column, row) set.
 bool GlyphBit(uint8_t c, int column, int row) {
-  return (machine::font::Vga8x8[c * 8 + row] >> (7 - column)) & 1;
+  return (graphics::BitmapFont[c * 8 + row] >> (7 - column)) & 1;
 }
 
 TEST_F(GraphicsTest, BitmapTextPixelsAndSizes) {

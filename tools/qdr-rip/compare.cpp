@@ -141,8 +141,9 @@ int CompareScenes(const std::vector<ComparePair>& pairs, const CompareOptions& o
       }
     }
   }
-  if (shares.size() > 1) PrintSummary(std::move(shares), out);
-  if (options.leaks && shares.size() > 1)
+  if (shares.size() <= 1) return status;
+  PrintSummary(std::move(shares), out);
+  if (options.leaks)
     std::fprintf(out, "%d fills paint more than twice the screenshot's region\n", leakCount);
   return status;
 }

@@ -115,9 +115,13 @@ void WatchText(const graphics::DrawnText& drawn, bool done) {
   }
   TraceEvent event;
   event.command = Now.command >= 0 ? Now.trace->events[Now.command].command : -1;
-  event.text = TracedText{drawn.x,    drawn.y,         std::string(drawn.text),
-                          drawn.font, drawn.direction, drawn.size,
-                          drawn.color, drawn.writeMode, ScreenSeen()};
+  graphics::ViewPortType view;
+  graphics::GetViewSettings(view);
+  event.text = TracedText{drawn.x,     drawn.y,         std::string(drawn.text),
+                          drawn.font,  drawn.direction, drawn.size,
+                          drawn.color, drawn.writeMode, view.left,
+                          view.top,    view.right,      view.bottom,
+                          ScreenSeen()};
   Now.trace->events.push_back(std::move(event));
   Now.current = static_cast<int>(Now.trace->events.size()) - 1;
 }

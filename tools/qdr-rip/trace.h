@@ -23,7 +23,8 @@ struct TracedText {
   int x, y;  // where the library drew it (see graphics::DrawnText)
   std::string text;
   int font, direction, size, color, writeMode;
-  Screen before;  // the screen just before it was drawn
+  int left, top, right, bottom;  // the viewport
+  Screen before;                 // the screen just before it was drawn
 };
 
 struct TracedFill {
@@ -60,6 +61,5 @@ bool TraceScene(const std::filesystem::path& file, SceneTrace& trace, std::strin
 // or, for a fill in the border's own colour, that are of it.
 std::vector<int32_t> FillRegion(const SceneTrace& trace, const TracedFill& fill,
                                 const std::vector<uint32_t>& picture);
-
 
 }  // namespace qdrrip

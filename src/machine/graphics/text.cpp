@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "machine/font/vga_fonts.h"
+#include "machine/graphics/bitmap_font.h"
 #include "machine/graphics/internal.h"
 #include "machine/graphics/stroked_fonts.h"
 
@@ -85,7 +85,7 @@ void DrawBitmapText(int x0, int y0, bool vertical, std::string_view text) {
       continue;
     }
     if (!vertical && cx >= lastStart) continue;
-    const uint8_t* glyph = &machine::font::Vga8x8[static_cast<uint8_t>(text[i]) * 8];
+    const uint8_t* glyph = &BitmapFont[static_cast<uint8_t>(text[i]) * 8];
     for (int r = 0; r < 8; ++r) {
       for (int c = 0; c < 8; ++c) {
         if ((glyph[r] & (0x80 >> c)) == 0) continue;
