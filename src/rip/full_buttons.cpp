@@ -1,6 +1,6 @@
 // Buttons of the real-world interpreter: 1B sets the style, 1U draws a button in it, the
 // base image (plain or clipboard; icons are not read) with its bevel, chisel, sunken and
-// recessed effects and its label.
+// recessed effects and its label. A button of an icon we cannot read draws nothing.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -151,6 +151,10 @@ void DrawLabel(const std::string& label, int hotKey, const Box& b, const ButtonS
 }
 
 // The blocks of the text parameter: icon<>label<>host command.
+std::string IconOf(const std::string& text) {
+  return text.substr(0, text.find("<>"));
+}
+
 std::string LabelOf(const std::string& text) {
   const size_t first = text.find("<>");
   if (first == std::string::npos) return "";
@@ -186,7 +190,8 @@ void DrawButton(Arguments& a) {
   const int hotKey = a.Number();
   a.Number(1);  // flags: selected, default
   a.Number(1);
-  const std::string label = LabelOf(a.Text());
+  const std::string text = a.Text();
+  const std::string label = LabelOf(text);
   if (style.width > 0 && style.height > 0) {
     b.x1 = b.x0 + style.width;
     b.y1 = b.y0 + style.height;
@@ -208,7 +213,11 @@ void DrawButton(Arguments& a) {
     Bar(b.x0, b.y0, b.x1, b.y1);
   }
   if (!(style.flags & (ClipboardButton | PlainButton))) {
-    DrawLabel(label, hotKey, b, style);  // an icon we cannot read: its label alone
+    // An icon button: its box comes from the icon, which we never read. The period terminal
+    // placed the label of an icon it could not read against a box of no size, which showed
+    // nothing; a button naming no icon shows its label alone.
+    if (!IconOf(text).empty()) return;
+    DrawLabel(label, hotKey, b, style);
     RestoreDrawingState();
     return;
   }

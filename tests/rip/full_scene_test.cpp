@@ -130,4 +130,13 @@ TEST(FullScene, PlainButtonWithBevelAndLabel) {
   EXPECT_EQ(At(screen, 21, 21), 7);
 }
 
+TEST(FullScene, IconButtonWithoutItsIconDrawsNothing) {
+  // Style: an icon button (128 = "3K"), label centred in colour 14. The icon file is never
+  // read: a button naming one draws nothing, label included; one naming none, its label.
+  const std::string style = "!|1B000002003K020E000F080700000F09000000";
+  EXPECT_EQ(riptest::CountColour(RunFull(style + "|1U0K0K0000000000ICON.ICN<>X<>\r\n"), 0),
+            640 * 350);
+  EXPECT_GT(riptest::CountColour(RunFull(style + "|1U0K0K1O140000<>X<>\r\n"), 14), 10);
+}
+
 }  // namespace

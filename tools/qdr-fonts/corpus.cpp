@@ -64,9 +64,11 @@ bool WriteOrCheck(const fs::path& file, const std::string& text, bool check) {
   }
   std::string error;
   FILE* out = frontend::OpenOutput(file, &error);
-  const bool written = out != nullptr && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  const bool written =
+      out != nullptr && std::fwrite(text.data(), 1, text.size(), out) == text.size();
   if ((out != nullptr && std::fclose(out) != 0) || !written) {
-    std::fprintf(stderr, "qdr-fonts: %s\n", error.empty() ? ("cannot write " + file.string()).c_str() : error.c_str());
+    std::fprintf(stderr, "qdr-fonts: %s\n",
+                 error.empty() ? ("cannot write " + file.string()).c_str() : error.c_str());
     return false;
   }
   return true;

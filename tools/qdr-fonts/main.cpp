@@ -93,6 +93,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> disagreements;
   const std::string source = qdrfonts::BitmapFontSource(scenes, disagreements);
   for (const std::string& d : disagreements) std::fprintf(stderr, "qdr-fonts: %s\n", d.c_str());
-  const fs::path file = options.output.empty() ? SourceFile("bitmap_font.cpp") : fs::path(options.output);
+  const fs::path file =
+      options.output.empty() ? SourceFile("bitmap_font.cpp") : fs::path(options.output);
   return qdrfonts::WriteOrCheck(file, source, options.check) ? 0 : 1;
 }
