@@ -8,6 +8,9 @@
 
 #include "bitmap.h"
 #include "corpus.h"
+#include "machine/graphics/graph.h"
+#include "machine/machine.h"
+#include "strokes.h"
 
 namespace fs = std::filesystem;
 
@@ -18,11 +21,13 @@ constexpr int NoCorpus = 77;
 
 void Usage(std::FILE* to = stderr) {
   std::fputs(
-      "usage: qdr-fonts bitmap CORPUS [-o FILE.cpp] [--check]\n"
+      "usage: qdr-fonts bitmap|strokes CORPUS [-o FILE.cpp] [--check]\n"
       "CORPUS holds NAME.RIP scenes with the period's 640x350 screenshots NAME.png.\n"
       "bitmap votes the 8x8 letters of font 0 from the screenshots' text cells and writes\n"
-      "src/machine/graphics/bitmap_font.cpp (or FILE.cpp). --check only compares the file\n"
-      "with what the corpus gives. Exit status: 0 done (or the same), 1 different, 2 a wrong\n"
+      "src/machine/graphics/bitmap_font.cpp; strokes fits the letters of the traced stroked\n"
+      "fonts (Triplex Script, Bold) to the screenshots and writes traced_fonts.cpp there.\n"
+      "-o writes FILE.cpp instead; --check only compares the file with what the corpus\n"
+      "gives. Exit status: 0 done (or the same), 1 different, 2 a wrong\n"
       "command line or an unreadable corpus, 77 no corpus folder to check against.\n",
       to);
 }
@@ -74,7 +79,7 @@ int main(int argc, char** argv) {
     Usage();
     return 2;
   }
-  if (options.command != "bitmap") {
+  if (options.command != "bitmap" && options.command != "strokes") {
     std::fprintf(stderr, "qdr-fonts: unknown command \"%s\"\n", options.command.c_str());
     Usage();
     return 2;
@@ -84,16 +89,36 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "qdr-fonts: no corpus at %s; nothing to check\n", options.corpus.c_str());
     return NoCorpus;
   }
+  const bool strokes = options.command == "strokes";
+  // The fit starts from the faces, so the corpus is traced with them whatever was fitted.
+  if (strokes) qdrfonts::DrawTracedFontsFromFaces(true);
   std::vector<qdrfonts::CorpusScene> scenes;
   std::string error;
   if (!qdrfonts::ReadCorpus(options.corpus, scenes, error)) {
     std::fprintf(stderr, "qdr-fonts: %s\n", error.c_str());
     return 2;
   }
-  std::vector<std::string> disagreements;
-  const std::string source = qdrfonts::BitmapFontSource(scenes, disagreements);
-  for (const std::string& d : disagreements) std::fprintf(stderr, "qdr-fonts: %s\n", d.c_str());
-  const fs::path file =
-      options.output.empty() ? SourceFile("bitmap_font.cpp") : fs::path(options.output);
+  std::vector<std::string> notes;
+  std::string source;
+  if (strokes) {
+    machine::Config config;
+    config.directory = options.corpus;
+    machine::Run(config, {}, [&] {
+      graphics::Reset();
+      graphics::RegisterBGIdriver(graphics::LinkedEgaVgaDriver());
+      for (const int font : qdrfonts::TracedFontNumbers)
+        graphics::RegisterBGIfont(graphics::LinkedFont(font));
+      int driver = graphics::Ega64Driver, mode = graphics::Ega64Hi;
+      graphics::InitGraph(driver, mode, "");
+      source = qdrfonts::TracedFontsSource(scenes, notes);
+    });
+    qdrfonts::DrawTracedFontsFromFaces(false);
+  } else {
+    source = qdrfonts::BitmapFontSource(scenes, notes);
+  }
+  for (const std::string& note : notes) std::fprintf(stderr, "qdr-fonts: %s\n", note.c_str());
+  const fs::path file = options.output.empty()
+                            ? SourceFile(strokes ? "traced_fonts.cpp" : "bitmap_font.cpp")
+                            : fs::path(options.output);
   return qdrfonts::WriteOrCheck(file, source, options.check) ? 0 : 1;
 }

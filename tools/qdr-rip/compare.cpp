@@ -38,8 +38,10 @@ int ReportFills(const std::vector<FillRegions>& fills, std::FILE* out) {
     leaks += f.Leaks();
     if (!f.Differs()) continue;
     std::fprintf(out,
-                 "  fill at command %d (%d,%d): %ld px, the screenshot's %ld px, %ld in common%s\n",
-                 f.command, f.x, f.y, f.ours, f.theirs, f.common, f.Leaks() ? ": leaks" : "");
+                 "  fill at command %d (%d,%d): %ld px (%ld in the finished picture), the "
+                 "screenshot's %ld px, %ld in common%s\n",
+                 f.command, f.x, f.y, f.ours, f.oursFinished, f.theirs, f.common,
+                 f.Leaks() ? ": leaks" : "");
   }
   return leaks;
 }
@@ -51,14 +53,17 @@ std::vector<FillRegions> MeasureFills(const SceneTrace& trace, const frontend::I
   for (const TraceEvent& event : trace.events) {
     if (!event.fill) continue;
     const TracedFill& f = *event.fill;
-    const std::vector<int32_t> ours = FillRegion(trace, f, trace.image.pixels);
     const std::vector<int32_t> theirs = FillRegion(trace, f, shot.pixels);
-    std::vector<uint8_t> inOurs(shot.pixels.size(), 0);
-    for (const int32_t i : ours) inOurs[i] = 1;
-    long common = 0;
-    for (const int32_t i : theirs) common += inOurs[i];
-    fills.push_back({event.command, f.x, f.y, static_cast<long>(ours.size()),
-                     static_cast<long>(theirs.size()), common});
+    const std::vector<int32_t> finished = FillRegion(trace, f, trace.image.pixels);
+    std::vector<uint8_t> inFinished(shot.pixels.size(), 0);
+    for (const int32_t i : finished) inFinished[i] = 1;
+    long common = 0, commonFinished = 0;
+    for (const int32_t i : theirs) {
+      common += f.region[i];
+      commonFinished += inFinished[i];
+    }
+    fills.push_back({event.command, f.x, f.y, f.regionSize, static_cast<long>(finished.size()),
+                     static_cast<long>(theirs.size()), common, commonFinished});
   }
   return fills;
 }

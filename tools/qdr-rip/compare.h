@@ -1,6 +1,7 @@
 // Compares renderings with screenshots of the same scenes, pixel by pixel.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -27,14 +28,20 @@ struct CompareOptions {
   bool leaks = false;
 };
 
-// A fill of a traced scene and the region it paints in our rendering and in the screenshot.
+// A fill of a traced scene and the region it paints in the screenshot and in our rendering,
+// as it started (`ours`) and in the finished picture (`oursFinished`, read as the
+// screenshot's is): the finished one agrees when what was drawn later hides the fill alike.
 struct FillRegions {
   int command, x, y;
-  long ours, theirs, common;  // pixels
-  // A leak: more than twice the screenshot's region.
-  bool Leaks() const { return ours > 2 * theirs; }
+  long ours, oursFinished, theirs;  // pixels
+  long common, commonFinished;      // in both ours (or oursFinished) and theirs
   // More than half of the pixels in either region are in only one of them.
-  bool Differs() const { return 2 * common < ours + theirs - common; }
+  static bool Apart(long a, long b, long both) { return 2 * both < a + b - both; }
+  bool Differs() const {
+    return Apart(ours, theirs, common) && Apart(oursFinished, theirs, commonFinished);
+  }
+  // A leak: more than twice the screenshot's region, either way.
+  bool Leaks() const { return std::min(ours, oursFinished) > 2 * theirs; }
 };
 
 // Share of pixels that agree, in percent; the images are of the same size.

@@ -73,6 +73,34 @@ void TakeChanges() {
   }
 }
 
+// The pixels 4-connected to the fill's seed, inside its viewport, for which `within` holds.
+template <typename Within>
+std::vector<int32_t> Flood(const TracedFill& fill, Within within) {
+  std::vector<int32_t> region;
+  const auto inside = [&](int u, int v) {
+    return u >= fill.left && u <= fill.right && v >= fill.top && v <= fill.bottom;
+  };
+  if (!inside(fill.x, fill.y)) return region;
+  std::vector<uint8_t> seen(Pixels, 0);
+  std::vector<int32_t> stack{fill.y * TraceWidth + fill.x};
+  seen[stack.back()] = 1;
+  while (!stack.empty()) {
+    const int32_t i = stack.back();
+    stack.pop_back();
+    if (!within(i)) continue;
+    region.push_back(i);
+    const int u = i % TraceWidth, v = i / TraceWidth;
+    const int32_t next[4] = {i - 1, i + 1, i - TraceWidth, i + TraceWidth};
+    const bool ok[4] = {inside(u - 1, v), inside(u + 1, v), inside(u, v - 1), inside(u, v + 1)};
+    for (int k = 0; k < 4; ++k) {
+      if (!ok[k] || seen[next[k]]) continue;
+      seen[next[k]] = 1;
+      stack.push_back(next[k]);
+    }
+  }
+  return region;
+}
+
 void WatchCommand(const rip::FullCommand& command, int index, bool done) {
   TakeChanges();
   if (done) {
@@ -100,7 +128,15 @@ void WatchCommand(const rip::FullCommand& command, int index, bool done) {
       solid = true;
       for (const uint8_t row : state.fillPattern) solid = solid && row == 0xFF;
     }
-    fill.inBorderColour = solid && state.fillColor == fill.border;
+    fill.colour = state.fillColor & 15;
+    fill.solid = solid;
+    fill.inBorderColour = solid && fill.colour == fill.border;
+    const Screen screen = ScreenSeen();
+    const std::vector<int32_t> region =
+        Flood(fill, [&](int32_t i) { return (screen[i] == fill.border) == fill.inBorderColour; });
+    fill.region.assign(Pixels, false);
+    for (const int32_t i : region) fill.region[i] = true;
+    fill.regionSize = static_cast<long>(region.size());
     event.fill = std::move(fill);
   }
   Now.trace->events.push_back(std::move(event));
@@ -156,33 +192,9 @@ bool TraceScene(const std::filesystem::path& file, SceneTrace& trace, std::strin
 
 std::vector<int32_t> FillRegion(const SceneTrace& trace, const TracedFill& fill,
                                 const std::vector<uint32_t>& picture) {
-  std::vector<int32_t> region;
-  const auto inside = [&](int u, int v) {
-    return u >= fill.left && u <= fill.right && v >= fill.top && v <= fill.bottom;
-  };
-  if (!inside(fill.x, fill.y)) return region;
   const uint32_t border = trace.rgb[fill.border];
-  const auto within = [&](int32_t i) {
-    return ((picture[i] & 0xFFFFFF) == border) == fill.inBorderColour;
-  };
-  std::vector<uint8_t> seen(picture.size(), 0);
-  std::vector<int32_t> stack{fill.y * TraceWidth + fill.x};
-  seen[stack.back()] = 1;
-  while (!stack.empty()) {
-    const int32_t i = stack.back();
-    stack.pop_back();
-    if (!within(i)) continue;
-    region.push_back(i);
-    const int u = i % TraceWidth, v = i / TraceWidth;
-    const int32_t next[4] = {i - 1, i + 1, i - TraceWidth, i + TraceWidth};
-    const bool ok[4] = {inside(u - 1, v), inside(u + 1, v), inside(u, v - 1), inside(u, v + 1)};
-    for (int k = 0; k < 4; ++k) {
-      if (!ok[k] || seen[next[k]]) continue;
-      seen[next[k]] = 1;
-      stack.push_back(next[k]);
-    }
-  }
-  return region;
+  return Flood(
+      fill, [&](int32_t i) { return ((picture[i] & 0xFFFFFF) == border) == fill.inBorderColour; });
 }
 
 }  // namespace qdrrip

@@ -31,7 +31,11 @@ struct TracedFill {
   int x, y;  // the seed, in screen pixels
   int border;
   int left, top, right, bottom;  // the viewport it was clipped to
+  int colour;                    // the fill colour
+  bool solid;                    // no pixel of its pattern is painted in colour 0
   bool inBorderColour;           // it paints solid in the border's own colour
+  std::vector<bool> region;      // per pixel: painted by this fill (see FillRegion)
+  long regionSize = 0;
 };
 
 // One command of the scene, or one text drawn while a command was carried out (a button's
@@ -56,9 +60,10 @@ struct SceneTrace {
 // Draws the scene with qdr-rip --full's interpreter; false with `error` when it fails.
 bool TraceScene(const std::filesystem::path& file, SceneTrace& trace, std::string& error);
 
-// The region of a fill in a finished 640x350 picture of 0xRRGGBB colours: the pixels
-// 4-connected to the seed inside the fill's viewport that are not of the border's colour,
-// or, for a fill in the border's own colour, that are of it.
+// The region of a fill in a 640x350 picture: the pixels 4-connected to the seed inside the
+// fill's viewport that are not of the border's colour, or, for a fill in the border's own
+// colour, that are of it. Ours is taken as the fill starts; in a screenshot (0xRRGGBB
+// colours), from the finished picture.
 std::vector<int32_t> FillRegion(const SceneTrace& trace, const TracedFill& fill,
                                 const std::vector<uint32_t>& picture);
 
