@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <set>
-#include <cstdlib>
-#include "frontend/png.h"
 
+#include "frontend/png.h"
 #include "machine/graphics/graph.h"
 #include "machine/graphics/stroked_fonts.h"
 #include "machine/video.h"
@@ -111,8 +111,37 @@ struct Occurrence {
   std::vector<int8_t> evidence;
   std::vector<uint16_t> cover;  // glyph pixels drawn over each window pixel
   std::vector<int> pens;        // each character's pen offset from x0
-  int mismatches = 0;           // known pixels the drawing gets wrong
+  // Seeds (window pixels) of later fills that stayed inside a letter in the screenshot, and
+  // what ours cost as the text is drawn now (see SeedCost).
+  std::vector<std::pair<int, int>> seeds;
+  std::vector<int> seedCosts;
+  int mismatches = 0;  // known pixels the drawing gets wrong, and the seeds' costs
 };
+
+// A fill seeded inside a letter must stay inside ours as it did in the period's: one that
+// gets out costs as much as a great many wrong pixels, one seeded on our outline (which
+// paints nothing) a good many.
+constexpr int LeakCost = 400, SeedOnOutlineCost = 100;
+
+int SeedCost(const Occurrence& o, std::pair<int, int> seed) {
+  const auto [sx, sy] = seed;
+  if (o.cover[sy * o.width + sx] > 0) return SeedOnOutlineCost;
+  std::vector<uint8_t> seen(o.cover.size(), 0);
+  std::vector<int> stack{sy * o.width + sx};
+  seen[stack.back()] = 1;
+  while (!stack.empty()) {
+    const int k = stack.back();
+    stack.pop_back();
+    const int x = k % o.width, y = k / o.width;
+    if (x == 0 || y == 0 || x == o.width - 1 || y == o.height - 1) return LeakCost;
+    for (const int next : {k - 1, k + 1, k - o.width, k + o.width}) {
+      if (seen[next] || o.cover[next] > 0) continue;
+      seen[next] = 1;
+      stack.push_back(next);
+    }
+  }
+  return 0;
+}
 
 // A later event leaves the text's pixels readable when it is a fill that stops at the
 // text's colour and cannot paint it: every pixel of that colour is still the text's, and
@@ -139,11 +168,16 @@ Occurrence Observe(const CorpusScene& scene, size_t e, const Shapes& shapes) {
     if (c >= StrokedFirstChar && c <= StrokedLastChar)
       width += graphics::ScaleToSize(shapes[c - StrokedFirstChar].advance, t.size);
   }
-  const int pad = graphics::ScaleToSize(64, t.size);
-  o.left = std::max(0, t.x - pad / 2);
-  o.top = std::max(0, t.y - pad);
-  const int right = std::min(qdrrip::TraceWidth - 1, t.x + width + pad);
-  const int bottom = std::min(qdrrip::TraceHeight - 1, t.y + pad / 2);
+  // From a little before the first pen position to well after the last, and from the top
+  // of the text cell to below the descenders.
+  graphics::SetTextStyle(static_cast<uint16_t>(t.font), graphics::HorizDir,
+                         static_cast<uint16_t>(t.size));
+  const int ascent = graphics::TextHeight("H") + 2, descent = graphics::ScaleToSize(16, t.size);
+  o.left = std::max(0, t.x - graphics::ScaleToSize(8, t.size));
+  o.top = std::max(0, t.y - ascent);
+  const int right =
+      std::min(qdrrip::TraceWidth - 1, t.x + width + graphics::ScaleToSize(24, t.size));
+  const int bottom = std::min(qdrrip::TraceHeight - 1, t.y + descent);
   o.width = std::max(0, right - o.left + 1);
   o.height = std::max(0, bottom - o.top + 1);
   o.evidence.assign(static_cast<size_t>(o.width) * o.height, Unknown);
@@ -170,14 +204,35 @@ Occurrence Observe(const CorpusScene& scene, size_t e, const Shapes& shapes) {
       o.mismatches += o.evidence[k] == On;  // nothing drawn yet
     }
   }
+  for (size_t later = e + 1; later < trace.events.size(); ++later) {
+    if (!trace.events[later].fill || !LeavesTextReadable(trace, trace.events[later], colour))
+      continue;
+    const qdrrip::TracedFill& f = *trace.events[later].fill;
+    const int x = f.x - o.left, y = f.y - o.top;
+    if (x <= 0 || y <= 0 || x >= o.width - 1 || y >= o.height - 1) continue;
+    // It stayed inside a letter if its region in the screenshot stays well inside the window.
+    bool inside = true;
+    for (const int32_t i : qdrrip::FillRegion(trace, f, scene.shot.pixels)) {
+      const int u = i % qdrrip::TraceWidth - o.left, v = i / qdrrip::TraceWidth - o.top;
+      inside = inside && u > 0 && v > 0 && u < o.width - 1 && v < o.height - 1;
+    }
+    if (!inside) continue;
+    o.seeds.push_back({x, y});
+    o.seedCosts.push_back(0);
+  }
   return o;
 }
 
 // ---- the fit
 
+// How far the fit may take a point or an advance from the face's, in design pixels: the
+// faces are near the period's letters, and evidence read wrongly must not drag a point
+// across a letter.
+constexpr int MostPointMove = 4, MostAdvanceChange = 8;
+
 struct Fit {
   int font;
-  Shapes shapes;
+  Shapes shapes, faces;
   std::set<int> sizes;
   std::vector<Occurrence> occurrences;
   // Per character, where it stands: (occurrence, place in its text).
@@ -211,6 +266,18 @@ struct Fit {
 
   static bool Drawn(int c) { return c >= StrokedFirstChar && c <= StrokedLastChar; }
 
+  // Brings the occurrence's seed costs up to date; returns the change.
+  static int CostSeeds(Occurrence& o) {
+    int change = 0;
+    for (size_t s = 0; s < o.seeds.size(); ++s) {
+      const int cost = SeedCost(o, o.seeds[s]);
+      change += cost - o.seedCosts[s];
+      o.seedCosts[s] = cost;
+    }
+    o.mismatches += change;
+    return change;
+  }
+
   // Draws the whole occurrence from its first character `from` on (+1), or takes it away.
   void PaintText(Occurrence& o, size_t from, int delta) {
     for (size_t j = from; j < o.text.size(); ++j) {
@@ -237,6 +304,12 @@ struct Fit {
 
   // Tries another shape for character c; keeps it when the mismatches fall.
   bool TryShape(int c, const DesignGlyph& shape) {
+    const DesignGlyph& face = faces[c - StrokedFirstChar];
+    for (size_t k = 0; k < shape.points.size(); ++k) {
+      if (std::abs(shape.points[k].first - face.points[k].first) > MostPointMove ||
+          std::abs(shape.points[k].second - face.points[k].second) > MostPointMove)
+        return false;
+    }
     DesignGlyph& current = shapes[c - StrokedFirstChar];
     std::map<int, Raster> before, after;
     for (const int size : SizesOf(c)) before[size] = RasterOf(c, size);
@@ -244,11 +317,14 @@ struct Fit {
     current = shape;
     for (const int size : SizesOf(c)) after[size] = Draw(font, size, c, shape);
     int change = 0;
+    std::set<int> touched;
     for (const auto& [o, j] : uses[c - StrokedFirstChar]) {
       Occurrence& occ = occurrences[o];
       change += Paint(occ, before[occ.size], occ.pens[j], -1);
       change += Paint(occ, after[occ.size], occ.pens[j], +1);
+      touched.insert(o);
     }
+    for (const int o : touched) change += CostSeeds(occurrences[o]);
     if (change < 0) {
       for (auto& [size, raster] : after) rasters[{c, size}] = std::move(raster);
       return true;
@@ -258,6 +334,7 @@ struct Fit {
       Paint(occ, after[occ.size], occ.pens[j], -1);
       Paint(occ, before[occ.size], occ.pens[j], +1);
     }
+    for (const int o : touched) CostSeeds(occurrences[o]);
     current = old;
     return false;
   }
@@ -265,7 +342,9 @@ struct Fit {
   // Tries another advance for character c; keeps it when the mismatches fall.
   bool TryAdvance(int c, int advance) {
     DesignGlyph& g = shapes[c - StrokedFirstChar];
-    if (advance < 0 || advance > 127) return false;
+    if (advance < 0 || advance > 127 ||
+        std::abs(advance - faces[c - StrokedFirstChar].advance) > MostAdvanceChange)
+      return false;
     const int old = g.advance, start = Mismatches();
     std::set<int> touched;
     for (const auto& use : uses[c - StrokedFirstChar]) touched.insert(use.first);
@@ -274,6 +353,7 @@ struct Fit {
         PaintText(occurrences[o], 0, -1);
         LayOut(occurrences[o]);
         PaintText(occurrences[o], 0, +1);
+        CostSeeds(occurrences[o]);
       }
     };
     g.advance = advance;
@@ -321,7 +401,8 @@ struct Fit {
     }
     for (int s = 0; s <= strokes && strokes > 0; ++s)
       for (const auto& [dx, dy] : moves)
-        while (TryShape(c, moved([&](size_t k) { return stroke[k] == s; }, dx, dy))) improved = true;
+        while (TryShape(c, moved([&](size_t k) { return stroke[k] == s; }, dx, dy)))
+          improved = true;
     std::set<std::pair<int, int>> places;
     for (const auto& p : g.points)
       if (p.first != PenUp) places.insert(p);
@@ -346,10 +427,13 @@ void DebugShots(const Fit& fit, const char* when) {
     image.height = o.height;
     for (size_t k = 0; k < o.evidence.size(); ++k) {
       uint32_t c = o.evidence[k] == On ? 0xFFFFFF : o.evidence[k] == Off ? 0x404040 : 0x000080;
-      if (o.cover[k]) c = o.evidence[k] == On ? 0x00FF00 : o.evidence[k] == Off ? 0xFF0000 : 0xFF8000;
+      if (o.cover[k])
+        c = o.evidence[k] == On ? 0x00FF00 : o.evidence[k] == Off ? 0xFF0000 : 0xFF8000;
       image.pixels.push_back(0xFF000000u | c);
     }
-    frontend::WritePng("/tmp/fit/" + std::to_string(fit.font) + "-" + std::to_string(n) + "-" + when + ".png", image);
+    frontend::WritePng(
+        "/tmp/fit/" + std::to_string(fit.font) + "-" + std::to_string(n) + "-" + when + ".png",
+        image);
   }
 }
 
@@ -372,7 +456,8 @@ std::string Emit(const Fit& fit, const std::set<int>& traced) {
     const int first = count;
     std::string row;
     for (const auto& [x, y] : g.points) {
-      row += std::to_string(x == PenUp ? -128 : x) + ", " + std::to_string(x == PenUp ? 0 : y) + ", ";
+      row +=
+          std::to_string(x == PenUp ? -128 : x) + ", " + std::to_string(x == PenUp ? 0 : y) + ", ";
       ++count;
     }
     const int c = StrokedFirstChar + k;
@@ -387,8 +472,8 @@ std::string Emit(const Fit& fit, const std::set<int>& traced) {
   const std::string name = FontName(fit.font);
   return "constexpr int8_t " + name + "Points[] = {\n" + points + "};\n" +
          "constexpr StrokedGlyph " + name + "Glyphs[] = {\n" + glyphs + "};\n" +
-         "constexpr StrokedFont " + name + " = {\"traced\", 0, 0, 0, " + name + "Glyphs, " +
-         name + "Points};\n\n";
+         "constexpr StrokedFont " + name + " = {\"traced\", 0, 0, 0, " + name + "Glyphs, " + name +
+         "Points};\n\n";
 }
 
 }  // namespace
@@ -412,7 +497,7 @@ std::string TracedFontsSource(const std::vector<CorpusScene>& scenes,
   for (const int font : TracedFontNumbers) {
     Fit fit;
     fit.font = font;
-    fit.shapes = FaceShapes(font);
+    fit.shapes = fit.faces = FaceShapes(font);
     for (const CorpusScene& scene : scenes) {
       const auto& events = scene.trace.events;
       for (size_t e = 0; e < events.size(); ++e) {
@@ -434,6 +519,7 @@ std::string TracedFontsSource(const std::vector<CorpusScene>& scenes,
         traced.insert(c);
       }
       fit.PaintText(occ, 0, +1);
+      Fit::CostSeeds(occ);
     }
     const int before = fit.Mismatches();
     if (std::getenv("QDR_FIT_DEBUG")) DebugShots(fit, "before");
@@ -445,7 +531,8 @@ std::string TracedFontsSource(const std::vector<CorpusScene>& scenes,
     if (std::getenv("QDR_FIT_DEBUG")) DebugShots(fit, "after");
     std::string untraced;
     for (int c = StrokedFirstChar; c <= StrokedLastChar; ++c)
-      if (!traced.count(c) && !fit.shapes[c - StrokedFirstChar].points.empty()) untraced += Printable(c);
+      if (!traced.count(c) && !fit.shapes[c - StrokedFirstChar].points.empty())
+        untraced += Printable(c);
     std::string tracedList;
     for (const int c : traced) tracedList += Printable(c);
     report.push_back(std::string(FontName(font)) + ": " + std::to_string(fit.occurrences.size()) +
@@ -462,7 +549,8 @@ std::string TracedFontsSource(const std::vector<CorpusScene>& scenes,
   return "// The stroked fonts traced from the period's screenshots by qdr-fonts strokes\n"
          "// (tools/qdr-fonts); do not edit, run the tool again.\n"
          "//\n"
-         "// Each letter that a traced font's text shows in the corpus has its stroke points fitted,\n"
+         "// Each letter that a traced font's text shows in the corpus has its stroke points "
+         "fitted,\n"
          "// in pixels of the design size, to the screenshots' pixels of every occurrence; the\n"
          "// others keep the face's shapes.\n"
          "#include \"machine/graphics/stroked_fonts.h\"\n\nnamespace graphics {\nnamespace {\n\n" +
