@@ -22,7 +22,12 @@ using graphics::PenUp;
 using graphics::StrokedFirstChar;
 using graphics::StrokedLastChar;
 
-const std::vector<int> TracedFontNumbers = {graphics::TriplexScriptFont, graphics::BoldFont};
+// Every stroked font: each one the corpus shows gains from its own trace.
+const std::vector<int> TracedFontNumbers = {graphics::TriplexFont,       graphics::SmallFont,
+                                            graphics::SansSerifFont,     graphics::GothicFont,
+                                            graphics::ScriptFont,        graphics::SimplexFont,
+                                            graphics::TriplexScriptFont, graphics::ComplexFont,
+                                            graphics::EuropeanFont,      graphics::BoldFont};
 
 namespace {
 
@@ -445,7 +450,9 @@ std::string Printable(int c) {
 }
 
 const char* FontName(int font) {
-  return font == graphics::BoldFont ? "Bold" : "TriplexScript";
+  constexpr const char* Names[] = {"Triplex", "Small",         "SansSerif", "Gothic",   "Script",
+                                   "Simplex", "TriplexScript", "Complex",   "European", "Bold"};
+  return Names[font - graphics::TriplexFont];
 }
 
 std::string Emit(const Fit& fit, const std::set<int>& traced) {
