@@ -133,7 +133,7 @@ int CompareScenes(const std::vector<ComparePair>& pairs, const CompareOptions& o
     std::fprintf(out, "%-14s %7.3f%%\n", pair.scene.filename().c_str(), share);
     if (options.leaks && shot.width == TraceWidth && shot.height == TraceHeight) {
       const int leaks = ReportFills(MeasureFills(trace, shot), out);
-      if (leaks) std::fprintf(out, "  %d fill%s leak\n", leaks, leaks == 1 ? "" : "s");
+      if (leaks) std::fprintf(out, leaks == 1 ? "  %d fill leaks\n" : "  %d fills leak\n", leaks);
       leakCount += leaks;
     }
     if (!options.diff.empty()) {
