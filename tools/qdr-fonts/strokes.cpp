@@ -22,10 +22,11 @@ using graphics::PenUp;
 using graphics::StrokedFirstChar;
 using graphics::StrokedLastChar;
 
-// Every stroked font: each one the corpus shows gains from its own trace.
-const std::vector<int> TracedFontNumbers = {graphics::TriplexFont,       graphics::SmallFont,
-                                            graphics::SansSerifFont,     graphics::GothicFont,
-                                            graphics::ScriptFont,        graphics::SimplexFont,
+// The stroked fonts the corpus shows well enough to pay: not Small, whose letters the
+// corpus shows only a few pixels high (traced, they lose their shapes), nor Simplex, which
+// it never shows.
+const std::vector<int> TracedFontNumbers = {graphics::TriplexFont,       graphics::SansSerifFont,
+                                            graphics::GothicFont,        graphics::ScriptFont,
                                             graphics::TriplexScriptFont, graphics::ComplexFont,
                                             graphics::EuropeanFont,      graphics::BoldFont};
 
