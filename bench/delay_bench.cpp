@@ -6,12 +6,9 @@
 #include <filesystem>
 #include <functional>
 
-#include "display/state.h"
-#include "machine/graphics/graph.h"
 #include "machine/machine.h"
-#include "rip/scene_graphics.h"
 #include "shell/chooser.h"
-#include "textscreen/strings.h"
+#include "shell/startup.h"
 #include "textscreen/textscreen.h"
 
 namespace {
@@ -98,11 +95,7 @@ void BM_RealTimeChooserOpening(benchmark::State& state) {
       machine::StopRun(0);
     };
     machine::Run(config, host, [&] {
-      graphics::Reset();
-      textscreen::InitTextScreen();
-      rip::RegisterLinkedGraphics();
-      textscreen::InitStrings();
-      display::ResetState();
+      shell::StartServices();
       start = HostClock::now();
       shell::ChooseInterface();
     });

@@ -6,14 +6,11 @@
 #include <filesystem>
 #include <random>
 
-#include "display/state.h"
 #include "harness/on_machine.h"
 #include "launch/artwork.h"
 #include "launch/resident_core.h"
-#include "launch/swap_space.h"
 #include "machine/clock.h"
-#include "machine/graphics/graph.h"
-#include "rip/scene_graphics.h"
+#include "shell/startup.h"
 #include "textscreen/screens.h"
 #include "textscreen/textscreen.h"
 
@@ -50,11 +47,7 @@ void BM_ArtworkLaunch(benchmark::State& state) {
     double seconds = 0;
     harness::OnMachine(
         [&] {
-          graphics::Reset();
-          textscreen::InitTextScreen();
-          rip::RegisterLinkedGraphics();
-          display::ResetState();
-          launch::InitSwapEngine();
+          shell::StartServices();
           textscreen::ShowScreenImage(textscreen::MenuScreen1);
           const uint64_t virtualStart = machine::clock::NowMicros();
           const auto start = std::chrono::steady_clock::now();

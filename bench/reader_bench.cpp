@@ -5,13 +5,13 @@
 #include <filesystem>
 #include <vector>
 
-#include "display/drawing.h"
 #include "harness/on_machine.h"
 #include "reader/header_table.h"
 #include "reader/viewer.h"
 #include "shell/startup.h"
 #include "textscreen/screens.h"
 #include "textscreen/textscreen.h"
+#include "ui/drawing.h"
 
 namespace {
 

@@ -10,12 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "machine/graphics/graph.h"
 #include "machine/keyboard.h"
 #include "machine/machine.h"
-#include "rip/full_scene.h"
 #include "rip/interpreter.h"
 #include "rip/scene_graphics.h"
+#include "ripterm/scene.h"
 #include "textscreen/textscreen.h"
 #include "timing.h"
 
@@ -41,9 +40,7 @@ void OnCorpusMachine(const std::function<void()>& body) {
   machine::Host host;
   host.keyWait = [] { machine::keyboard::Inject(textscreen::KeyEnter); };
   machine::Run(config, host, [&] {
-    graphics::Reset();
-    textscreen::InitTextScreen();
-    rip::RegisterLinkedGraphics();
+    rip::StartSceneServices();
     body();
   });
 }
@@ -78,9 +75,9 @@ void MedianOverCorpus(benchmark::State& state, const std::vector<std::string>& n
 
 void FullCorpus(benchmark::State& state, const std::vector<std::string>& names) {
   OnCorpusMachine([&] {
-    rip::RegisterAllFonts();
+    ripterm::RegisterAllFonts();
     for (auto _ : state)
-      for (const std::string& name : names) rip::ShowFullScene(name);
+      for (const std::string& name : names) ripterm::ShowFullScene(name);
   });
   state.counters["scenes"] = static_cast<double>(names.size());
 }

@@ -1,16 +1,18 @@
 # The program's folders are layered: each may include only itself and the folders below it
-#   machine <- textscreen <- rip <- display <- reader, launch <- shell <- app
-# and the frontends only the machine. A back edge stops the configure with the file named.
+#   machine <- textscreen <- rip <- ui <- reader, launch <- shell <- app
+# with ripterm (qdr-rip's second interpreter) on rip beside them, and the frontends on the
+# machine only. A back edge stops the configure with the file named.
 
 set(QDR_LAYERS_machine machine)
 set(QDR_LAYERS_textscreen machine textscreen)
 set(QDR_LAYERS_rip machine textscreen rip)
-set(QDR_LAYERS_display machine textscreen rip display)
-set(QDR_LAYERS_reader machine textscreen rip display reader)
-set(QDR_LAYERS_launch machine textscreen rip display launch)
-set(QDR_LAYERS_shell machine textscreen rip display reader launch shell)
+set(QDR_LAYERS_ripterm machine textscreen rip ripterm)
+set(QDR_LAYERS_ui machine textscreen rip ui)
+set(QDR_LAYERS_reader machine textscreen rip ui reader)
+set(QDR_LAYERS_launch machine textscreen rip ui launch)
+set(QDR_LAYERS_shell machine textscreen rip ui reader launch shell)
 set(QDR_LAYERS_frontend machine frontend)
-set(QDR_LAYERS_app machine textscreen rip display reader launch shell frontend app)
+set(QDR_LAYERS_app machine textscreen rip ui reader launch shell frontend app)
 
 function(qdr_check_layering folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${QDR_SRC}/${folder}/*.cpp ${QDR_SRC}/${folder}/*.h)

@@ -4,9 +4,6 @@
 
 #include <string>
 
-#include "display/drawing.h"
-#include "display/fatal.h"
-#include "display/state.h"
 #include "launch/swap_engine.h"
 #include "launch/swap_space.h"
 #include "launch/viewer_token.h"
@@ -14,6 +11,9 @@
 #include "machine/graphics/graph.h"
 #include "machine/machine.h"
 #include "textscreen/textscreen.h"
+#include "ui/drawing.h"
+#include "ui/fatal.h"
+#include "ui/state.h"
 
 namespace launch {
 
@@ -30,18 +30,17 @@ void RenameOrStop(const char* from, const char* to) {
 }  // namespace
 
 void LaunchArtworkViewer(int item) {
-  EnsureSwapEngine();
   using textscreen::ScreenColumns;
   using textscreen::ScreenRows;
-  if (display::TextModeActive &&
+  if (ui::TextModeActive &&
       !textscreen::SaveScreenRect(1, 1, ScreenColumns, ScreenRows, true, ArtworkSaveBuffer)) {
-    display::FatalNoMemory();
+    ui::FatalNoMemory();
   }
   const std::string picture = item == 1 ? "qdr2.DAT" : "qdr3.DAT";
   UseExpandedMemory = true;
   SetSwapMessages(false);
   // Text mode comes back, but the flag stays false: the scene must be drawn again.
-  if (!display::TextModeActive) graphics::CloseGraph();
+  if (!ui::TextModeActive) graphics::CloseGraph();
 
   RenameOrStop(ViewerFile, ViewerRunName);
   {
@@ -53,11 +52,11 @@ void LaunchArtworkViewer(int item) {
   }
   RenameOrStop(ViewerRunName, ViewerFile);
 
-  if (display::TextModeActive) {
+  if (ui::TextModeActive) {
     textscreen::HideCursor();
     textscreen::RestoreScreenRect(1, 1, ScreenColumns, ScreenRows, true, ArtworkSaveBuffer);
   } else {
-    display::ShowInterfaceScene(display::CurrentInterface, false);
+    ui::ShowInterfaceScene(ui::CurrentInterface, false);
   }
 }
 

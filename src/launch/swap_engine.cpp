@@ -29,12 +29,10 @@ void ExchangeRuntimeVectors() {
 }  // namespace
 
 void SetSwapMessages(bool on) {
-  EnsureSwapEngine();
   SwapMessagesOn = on;
 }
 
 int16_t RunSwapped(std::string_view command, bool useInterpreter, std::string_view swapFileName) {
-  EnsureSwapEngine();
   const uint32_t top = dos::Program().heapLinear + machine::heap::UsedTop();
   if (!ReserveSwapSpace(dos::FromLinear(top), swapFileName)) {
     LastRunResult = -5;

@@ -1,6 +1,8 @@
 // Reserving and giving back the place for the swapped-out memory.
 #include "launch/swap_space.h"
 
+#include <string>
+
 #include "launch/resident_core.h"
 #include "launch/swap_engine.h"
 #include "machine/drives.h"
@@ -21,13 +23,12 @@ uint32_t SwapBytes = 0;
 uint16_t EmsHandle = 0;
 uint16_t EmsFrameSegment = 0;
 dos::Handle SwapFileHandle = 0;
-std::string SwapFileName;
 bool EmsReserved = false;
 bool SwapFileReserved = false;
 
 namespace {
 
-uint64_t InitialisedRun = 0;
+std::string SwapFileName;  // with a zero byte appended
 constexpr uint32_t EmsPageBytes = 16384;
 
 char Upper(char c) {
@@ -53,7 +54,6 @@ bool ReserveExpandedMemory() {
 }  // namespace
 
 bool ReserveSwapSpace(dos::FarPtr heapTop, std::string_view swapFileName) {
-  EnsureSwapEngine();
   const int64_t bytes = static_cast<int64_t>(dos::Linear(heapTop)) - SwapRegionLinear();
   if (bytes <= 0) return false;
   SwapBytes = static_cast<uint32_t>(bytes);
@@ -122,7 +122,6 @@ bool IsDisketteDrive(char letter) {
       continue;
     }
     if (*dos::MemoryAt(at + dos::DpbFatCount) == 1) return false;  // a RAM disk
-    if (media == 0xF8) return false;
     if (media == 0xFD && *dos::MemoryAt(at + dos::DpbSectorsPerFat) != 2) return false;
     if (media >= 0xF9) return true;
     return media == 0xF0 && dos::PeekWord(at + dos::DpbHighestCluster) == 2848;
@@ -131,7 +130,6 @@ bool IsDisketteDrive(char letter) {
 }
 
 void InitSwapEngine() {
-  InitialisedRun = machine::RunNumber();
   UseExpandedMemory = true;
   QuietWithExpandedMemory = true;
   SwapToFloppyAllowed = false;
@@ -141,10 +139,6 @@ void InitSwapEngine() {
   SwapFileReserved = false;
   SwapMessagesOn = true;
   machine::AddExitProc(ReleaseSwapSpace);
-}
-
-void EnsureSwapEngine() {
-  if (InitialisedRun != machine::RunNumber()) InitSwapEngine();
 }
 
 }  // namespace launch

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "machine/dos.h"
@@ -22,7 +21,6 @@ extern uint32_t SwapBytes;
 extern uint16_t EmsHandle;
 extern uint16_t EmsFrameSegment;
 extern machine::dos::Handle SwapFileHandle;
-extern std::string SwapFileName;  // with a zero byte appended
 extern bool EmsReserved;
 extern bool SwapFileReserved;
 
@@ -36,7 +34,5 @@ bool IsDisketteDrive(char letter);
 // Start-up of the engine: nothing reserved, the settings and messages as at a fresh
 // start, and an exit procedure that gives back what is still reserved.
 void InitSwapEngine();
-// InitSwapEngine once in each run of the machine.
-void EnsureSwapEngine();
 
 }  // namespace launch

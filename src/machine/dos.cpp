@@ -5,6 +5,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <optional>
@@ -394,7 +395,7 @@ uint16_t FreeSpace(uint8_t drive, uint64_t* bytes) {
   }
   struct statvfs st;
   if (::statvfs(Root.c_str(), &st) != 0) return FromHostError(errno);
-  *bytes = static_cast<uint64_t>(st.f_bavail) * st.f_frsize;
+  *bytes = std::min(static_cast<uint64_t>(st.f_bavail) * st.f_frsize, FreeSpaceLimit());
   return Ok;
 }
 

@@ -17,6 +17,7 @@ struct Drive {
 
 std::array<Drive, 26> Drives{};
 uint8_t Current = 2;
+uint64_t FreeLimit = UINT64_MAX;
 
 // The drive parameter blocks live in DOS's own memory.
 constexpr uint32_t DpbArea = 0x0070 * 16u + 0x1000;
@@ -112,6 +113,14 @@ void SetDriveKind(char letter, DriveKind kind) {
   if (index >= 0) Drives[index].kind = kind;
 }
 
+void LimitFreeSpace(uint64_t bytes) {
+  FreeLimit = bytes;
+}
+
+uint64_t FreeSpaceLimit() {
+  return FreeLimit;
+}
+
 bool DriveHoldsDirectory(char letter) {
   const int index = LetterIndex(letter);
   if (index < 0) return false;
@@ -139,6 +148,7 @@ void ResetDrives() {
   Drives[0] = {DriveKind::Diskette, false, -1};
   Drives[2] = {DriveKind::Fixed, true, -1};
   Current = 2;
+  FreeLimit = UINT64_MAX;
 }
 
 }  // namespace machine::dos

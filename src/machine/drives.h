@@ -29,6 +29,10 @@ void SetCurrentDrive(uint8_t drive);  // 0 = A
 void PlaceDirectoryOn(char letter, DriveKind kind);
 void Subst(char letter, char target);            // the letter shows the target drive
 void SetDriveKind(char letter, DriveKind kind);  // a drive with no disk of the session
+// The session's disk reports at most this much free (36h), as a disk nearly full would;
+// ResetDrives gives it the host's free space again.
+void LimitFreeSpace(uint64_t bytes);
+uint64_t FreeSpaceLimit();
 // True when DOS names on the letter reach the session's directory.
 bool DriveHoldsDirectory(char letter);
 

@@ -33,7 +33,6 @@ uint16_t PendingIoResult = 0;
 bool Running = false;
 bool HostStopping = false;  // StopRun's unwinding is under way
 std::string EchoLine;       // standard output since its last line end, not yet told
-uint64_t Runs = 0;
 
 void RunExitProcs() {
   // An exit procedure may itself halt; each runs once, like a chain that is unhooked first.
@@ -63,7 +62,6 @@ int Run(const Config& config, const Host& host, const std::function<void()>& pro
   clock::Reset(config.realTime);
   video::Reset();
   keyboard::Reset();
-  ++Runs;
   dos::ResetMemory(config.heapBytes);
   ems::Reset(config.emsKilobytes);
   heap::Reset(config.heapBytes);
@@ -98,9 +96,6 @@ const Config& CurrentConfig() {
 }
 const Host& CurrentHost() {
   return CurrentRunHost;
-}
-uint64_t RunNumber() {
-  return Runs;
 }
 
 void Halt(int code) {

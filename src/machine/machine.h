@@ -44,8 +44,6 @@ struct Config {
 int Run(const Config& config, const Host& host, const std::function<void()>& program);
 
 const Config& CurrentConfig();
-// Counts the runs of this process; program state kept across runs can tell a new one.
-uint64_t RunNumber();
 const Host& CurrentHost();
 
 // Termination. Halt runs the registered exit procedures (last registered first) and ends

@@ -5,14 +5,13 @@
 #include <memory>
 #include <string>
 
-#include "display/drawing.h"
-#include "display/state.h"
 #include "machine/clock.h"
 #include "reader/article_file.h"
 #include "reader/article_header.h"
 #include "reader/glow.h"
 #include "reader/save_article.h"
 #include "textscreen/textscreen.h"
+#include "ui/drawing.h"
 
 namespace reader {
 
@@ -58,7 +57,7 @@ KeyCode WaitForKey(View& view) {
     const uint64_t before = machine::clock::NowMicros();
     if (textscreen::KeyWaiting()) break;
     view.idleMicros += machine::clock::NowMicros() - before;
-    if (display::GlowOn && view.idleMicros >= GlowIdleMicros) {
+    if (GlowOn && view.idleMicros >= GlowIdleMicros) {
       view.idleMicros = 0;
       GlowStep();
       SetDacEntry(TextColourEntry, GlowColour);
@@ -91,11 +90,11 @@ void HandleKey(View& view, KeyCode& key) {
       }
       break;
     case textscreen::KeyF1:
-      display::ShowHelp();
+      ui::ShowHelp();
       break;
     case textscreen::KeyF3:
-      display::GlowOn = !display::GlowOn;
-      if (!display::GlowOn) {
+      GlowOn = !GlowOn;
+      if (!GlowOn) {
         SetDacEntry(TextColourEntry, 63, 63, 63);
         GlowColour = {63, 63, 63};
       }
@@ -116,7 +115,7 @@ uint8_t ArticlePercentage(uint16_t topLine, uint16_t lineCount) {
   return static_cast<uint8_t>((shown * 200u + lineCount) / (2u * lineCount));  // halves up
 }
 
-void ViewArticle(ArticleLocator locator) {
+void BrowseArticle(ArticleLocator locator) {
   // 16 KB of lines: on the heap, for this viewing only.
   auto view = std::make_unique<View>();
   LoadArticle(locator, view->article);

@@ -11,7 +11,9 @@ namespace reader {
 // rounded, never above 100 (articles of fewer than 16 lines show 100 and a full bar).
 uint8_t ArticlePercentage(uint16_t topLine, uint16_t lineCount);
 
-// Expects the reader frame on the screen; leaves DAC entry 2 as the drift left it.
-void ViewArticle(ArticleLocator locator);
+// The article at locator over the reader frame already on the screen: loaded, its header
+// and length written, then scrolled through key by key until Esc. Leaves DAC entry 2 as the
+// drift left it; ShowArticle puts the screen and the palette back.
+void BrowseArticle(ArticleLocator locator);
 
 }  // namespace reader

@@ -6,6 +6,7 @@
 
 namespace reader {
 
+bool GlowOn = false;
 GlowRgb GlowColour{63, 63, 63};
 GlowRgb GlowTarget{0, 0, 0};
 

@@ -8,6 +8,7 @@ namespace reader {
 
 using GlowRgb = std::array<uint8_t, 3>;  // red, green, blue, 0..63
 
+extern bool GlowOn;  // the article viewer's colour drift, switched by F3
 extern GlowRgb GlowColour;
 extern GlowRgb GlowTarget;
 

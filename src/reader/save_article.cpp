@@ -3,12 +3,13 @@
 
 #include <string>
 
-#include "display/drawing.h"
-#include "display/fatal.h"
 #include "machine/dos.h"
 #include "machine/machine.h"
 #include "reader/save_name.h"
+#include "textscreen/files.h"
 #include "textscreen/strings.h"
+#include "ui/drawing.h"
+#include "ui/fatal.h"
 
 namespace reader {
 
@@ -25,9 +26,9 @@ void ShowSaveMessage(const std::string& text, textscreen::KeyCode& key) {
   const auto right = static_cast<uint8_t>(TextColumn + text.size() + 1);
   uint8_t* saved = nullptr;
   if (!textscreen::SaveScreenRect(BoxLeft, BoxTop, right, BoxBottom, true, saved)) {
-    display::FatalNoMemory();
+    ui::FatalNoMemory();
   }
-  display::DrawBox(BoxLeft, BoxTop, right, BoxBottom);
+  ui::DrawBox(BoxLeft, BoxTop, right, BoxBottom);
   textscreen::ScreenWrite(text, TextRow, TextColumn, BoxAttribute);
   key = textscreen::ReadKeyCode();
   if (key == textscreen::KeyEsc) key = textscreen::KeyEnter;  // Esc closes the box, not the viewer
@@ -52,11 +53,11 @@ std::string FileText(const ArticleText& article) {
 
 bool AskSaveArticle() {
   uint8_t* saved = nullptr;
-  if (!textscreen::SaveScreenRect(26, 12, 56, 16, true, saved)) display::FatalNoMemory();
+  if (!textscreen::SaveScreenRect(26, 12, 56, 16, true, saved)) ui::FatalNoMemory();
   textscreen::NormalCursor();
   textscreen::MoveCursor(50, 13);  // on the N
-  display::DrawBox(26, 12, 52, 14);
-  display::PutText("Save article to file? N", TextRow, TextColumn, BoxAttribute);
+  ui::DrawBox(26, 12, 52, 14);
+  ui::PutText("Save article to file? N", TextRow, TextColumn, BoxAttribute);
   bool yes = false;
   for (;;) {
     const textscreen::KeyCode key = textscreen::ReadKeyCode();

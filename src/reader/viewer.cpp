@@ -2,27 +2,27 @@
 // palette saved and put back, and the article or the rolling text in between.
 #include "reader/viewer.h"
 
-#include "display/drawing.h"
-#include "display/fatal.h"
 #include "reader/article_view.h"
 #include "reader/rolling_text.h"
 #include "rip/vga.h"
 #include "textscreen/screens.h"
 #include "textscreen/textscreen.h"
+#include "ui/drawing.h"
+#include "ui/fatal.h"
 
 namespace reader {
 
-void ShowArticle(ArticleLocator locator, display::InterfaceNo interface) {
+void ShowArticle(ArticleLocator locator, ui::InterfaceNo interface) {
   using textscreen::ScreenColumns;
   using textscreen::ScreenRows;
-  const bool textMode = display::TextModeActive;
+  const bool textMode = ui::TextModeActive;
   uint8_t* savedScreen = nullptr;
   if (textMode) {
     if (!textscreen::SaveScreenRect(1, 1, ScreenColumns, ScreenRows, true, savedScreen)) {
-      display::FatalNoMemory();
+      ui::FatalNoMemory();
     }
   } else {
-    display::LeaveGraphics();
+    ui::LeaveGraphics();
   }
   textscreen::HideCursor();
   textscreen::ShowScreenImage(textscreen::ReaderFrameScreen);
@@ -32,15 +32,15 @@ void ShowArticle(ArticleLocator locator, display::InterfaceNo interface) {
   if (locator == ScrollTextLocator) {
     ShowScrollText();
   } else {
-    ViewArticle(locator);
+    BrowseArticle(locator);
   }
 
   rip::SetDacBlock(0, 256, savedPalette.data());
-  display::TextModeActive = textMode;
+  ui::TextModeActive = textMode;
   if (textMode) {
     textscreen::RestoreScreenRect(1, 1, ScreenColumns, ScreenRows, true, savedScreen);
   } else {
-    display::ShowInterfaceScene(interface, false);
+    ui::ShowInterfaceScene(interface, false);
   }
 }
 

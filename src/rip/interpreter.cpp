@@ -1,3 +1,5 @@
+// The scene interpreter: the table of the commands it reads and draws, and the loop that
+// streams a scene file through it.
 #include "rip/interpreter.h"
 
 #include <cmath>
@@ -16,21 +18,6 @@ SceneCommandObserver CommandObserver = nullptr;
 
 namespace {
 
-// The commands whose parameters are a fixed list of numbers, optionally ending in a text.
-struct CommandShape {
-  char code;
-  uint8_t numbers;
-  bool text;
-};
-
-constexpr CommandShape CommandShapes[] = {
-    {'c', 1, false}, {'Q', 16, false}, {'a', 2, false}, {'W', 1, false}, {'m', 2, false},
-    {'T', 0, true},  {'@', 2, true},   {'Y', 4, false}, {'X', 2, false}, {'L', 4, false},
-    {'R', 4, false}, {'B', 4, false},  {'C', 3, false}, {'A', 5, false}, {'I', 5, false},
-    {'O', 6, false}, {'V', 6, false},  {'i', 6, false}, {'o', 4, false}, {'F', 3, false},
-    {'=', 4, false}, {'S', 2, false},  {'s', 9, false}, {'Z', 9, false}, {'#', 0, false},
-};
-
 struct SceneState {
   std::array<PointType, PointTableSize> points{};
   uint16_t pointCount = 0;
@@ -46,12 +33,6 @@ struct SceneState {
 SceneFile Scene;
 SceneState State;
 SceneCommand Command;
-
-const CommandShape* FindShape(char code) {
-  for (const CommandShape& shape : CommandShapes)
-    if (shape.code == code) return &shape;
-  return nullptr;
-}
 
 void ReadNumbers(int count) {
   for (int k = 0; k < count; k++) Command.numbers[Command.numberCount++] = ReadNumberParam(Scene);
@@ -78,46 +59,6 @@ void ReleaseClipboard() {
   State.clipboard = nullptr;
   State.clipboardSize = 0;
   State.clipboardFull = false;
-}
-
-// Reads the command's parameters into Command; false when the code is not in the table.
-bool ReadCommand(char code, char letter) {
-  Command.code = code;
-  Command.letter = letter;
-  Command.numberCount = 0;
-  Command.reserved = 0;
-  Command.hasText = false;
-  Command.text.clear();
-  Command.pointsRead = Command.pointsKept = 0;
-  Command.points = nullptr;
-  Command.known = true;
-  if (code == '1') {
-    if (letter == 'C') {
-      ReadNumbers(4);
-      Command.reserved = ReadSceneChar(Scene);
-    } else if (letter == 'P') {
-      // With an empty clipboard the parameters are left to the next command scan.
-      if (State.clipboardFull) {
-        ReadNumbers(3);
-        Command.reserved = ReadSceneChar(Scene);
-      }
-    } else {
-      Command.known = false;
-    }
-  } else if (code == 'P' || code == 'p') {
-    ReadPoints(MaxPolygonPoints);
-  } else if (code == 'l') {
-    ReadPoints(MaxPolylinePoints);
-  } else if (const CommandShape* shape = FindShape(code)) {
-    ReadNumbers(shape->numbers);
-    if (shape->text) {
-      Command.hasText = true;
-      Command.text = ReadTextParam(Scene);
-    }
-  } else {
-    Command.known = false;
-  }
-  return Command.known;
 }
 
 int16_t RoundHalfAway(double value) {
@@ -162,6 +103,11 @@ void DrawPolygon(bool filled) {
     DrawPoly(State.pointCount, State.points.data());
 }
 
+void DrawPolyline() {
+  for (int k = 1; k < Command.pointsKept; k++)
+    Line(State.points[k - 1].x, State.points[k - 1].y, State.points[k].x, State.points[k].y);
+}
+
 void CopyToClipboard(const uint16_t* n) {
   ReleaseClipboard();
   uint16_t size = ImageSize(n[0], n[1], n[2], n[3]);
@@ -182,110 +128,131 @@ void CopyToClipboard(const uint16_t* n) {
   State.clipboardFull = true;
 }
 
-void ExecuteCommand() {
-  const uint16_t* n = Command.numbers.data();
-  switch (Command.code) {
-    case 'c':
-      State.pixelColour = static_cast<uint8_t>(n[0]);
-      SetColor(State.pixelColour);
+void PasteClipboard(const uint16_t* n) {
+  if (State.clipboard != nullptr) PutImage(n[0], n[1], State.clipboard, n[2]);
+}
+
+void SetPixelColour(const uint16_t* n) {
+  State.pixelColour = static_cast<uint8_t>(n[0]);
+  SetColor(State.pixelColour);
+}
+
+void SetPaletteOf16(const uint16_t* n) {
+  PaletteType palette;
+  palette.size = 16;
+  for (int k = 0; k < 16; k++) palette.colors[k] = static_cast<int8_t>(n[k] & 0xFF);
+  SetAllPalette(palette);
+}
+
+void SetUserFillPattern(const uint16_t* n) {
+  FillPatternType pattern;
+  for (int k = 0; k < 8; k++) pattern[k] = static_cast<uint8_t>(n[k] & 0xFF);
+  SetFillPattern(pattern, n[8]);
+}
+
+// What a command reads: `numbers` MegaNums, then what the form adds.
+enum class Form : uint8_t {
+  Numbers,
+  NumbersText,      // then a text to the end of the command
+  NumbersReserved,  // then one reserved character
+  PasteParameters,  // as NumbersReserved, but read only while the clipboard is full
+  Polygon,          // a count and as many x, y pairs, MaxPolygonPoints of them kept
+  Polyline,         // the same, MaxPolylinePoints kept
+};
+
+// A command the interpreter handles: how its parameters are read and what it does with them
+// (n: the numbers read). The level-1 commands are '1' and a letter.
+struct CommandShape {
+  char code;
+  char letter;
+  Form form;
+  uint8_t numbers;
+  void (*execute)(const uint16_t* n);
+};
+
+using N = const uint16_t*;  // the numbers read, in order
+
+constexpr CommandShape CommandShapes[] = {
+    {'c', 0, Form::Numbers, 1, SetPixelColour},
+    {'Q', 0, Form::Numbers, 16, SetPaletteOf16},
+    {'a', 0, Form::Numbers, 2, [](N n) { SetPalette(n[0], static_cast<int8_t>(n[1] & 0xFF)); }},
+    {'W', 0, Form::Numbers, 1, [](N n) { SetWriteMode(n[0]); }},
+    {'m', 0, Form::Numbers, 2, [](N n) { MoveTo(n[0], n[1]); }},
+    {'T', 0, Form::NumbersText, 0, [](N) { OutText(Command.text); }},
+    {'@', 0, Form::NumbersText, 2, [](N n) { OutTextXY(n[0], n[1], Command.text); }},
+    {'Y', 0, Form::Numbers, 4, [](N n) { SetTextStyle(n[0], n[1], n[2]); }},  // 4th unused
+    {'X', 0, Form::Numbers, 2, [](N n) { PutPixel(n[0], n[1], State.pixelColour); }},
+    {'L', 0, Form::Numbers, 4, [](N n) { Line(n[0], n[1], n[2], n[3]); }},
+    {'R', 0, Form::Numbers, 4, [](N n) { Rectangle(n[0], n[1], n[2], n[3]); }},
+    {'B', 0, Form::Numbers, 4, [](N n) { Bar(n[0], n[1], n[2], n[3]); }},
+    {'C', 0, Form::Numbers, 3, [](N n) { Circle(n[0], n[1], n[2]); }},
+    {'A', 0, Form::Numbers, 5, [](N n) { Arc(n[0], n[1], n[2], n[3], n[4]); }},
+    {'I', 0, Form::Numbers, 5, [](N n) { PieSlice(n[0], n[1], n[2], n[3], n[4]); }},
+    {'O', 0, Form::Numbers, 6, [](N n) { Ellipse(n[0], n[1], n[2], n[3], n[4], n[5]); }},
+    {'V', 0, Form::Numbers, 6, [](N n) { Ellipse(n[0], n[1], n[2], n[3], n[4], n[5]); }},
+    {'i', 0, Form::Numbers, 6, [](N n) { Sector(n[0], n[1], n[2], n[3], n[4], n[5]); }},
+    {'o', 0, Form::Numbers, 4, [](N n) { FillEllipse(n[0], n[1], n[2], n[3]); }},
+    {'P', 0, Form::Polygon, 0, [](N) { DrawPolygon(false); }},
+    {'p', 0, Form::Polygon, 0, [](N) { DrawPolygon(true); }},
+    {'l', 0, Form::Polyline, 0, [](N) { DrawPolyline(); }},
+    {'Z', 0, Form::Numbers, 9, DrawBezier},
+    {'F', 0, Form::Numbers, 3, [](N n) { FloodFill(n[0], n[1], n[2]); }},
+    {'=', 0, Form::Numbers, 4,
+     [](N n) { SetLineStyle(n[0], static_cast<uint16_t>(n[2] * 255 + n[1]), n[3]); }},
+    {'S', 0, Form::Numbers, 2, [](N n) { SetFillStyle(n[0], n[1]); }},
+    {'s', 0, Form::Numbers, 9, SetUserFillPattern},
+    {'#', 0, Form::Numbers, 0, [](N) { State.stop = true; }},
+    {'1', 'C', Form::NumbersReserved, 4, CopyToClipboard},
+    {'1', 'P', Form::PasteParameters, 3, PasteClipboard},
+};
+
+const CommandShape* FindShape(char code, char letter) {
+  for (const CommandShape& shape : CommandShapes)
+    if (shape.code == code && shape.letter == letter) return &shape;
+  return nullptr;
+}
+
+void ReadParameters(const CommandShape& shape) {
+  switch (shape.form) {
+    case Form::Numbers:
+      ReadNumbers(shape.numbers);
       break;
-    case 'Q': {
-      PaletteType palette;
-      palette.size = 16;
-      for (int k = 0; k < 16; k++) palette.colors[k] = static_cast<int8_t>(n[k] & 0xFF);
-      SetAllPalette(palette);
+    case Form::NumbersText:
+      ReadNumbers(shape.numbers);
+      Command.hasText = true;
+      Command.text = ReadTextParam(Scene);
       break;
-    }
-    case 'a':
-      SetPalette(n[0], static_cast<int8_t>(n[1] & 0xFF));
+    case Form::PasteParameters:
+      // With an empty clipboard the parameters are left to the next command scan.
+      if (!State.clipboardFull) break;
+      [[fallthrough]];
+    case Form::NumbersReserved:
+      ReadNumbers(shape.numbers);
+      Command.reserved = ReadSceneChar(Scene);
       break;
-    case 'W':
-      SetWriteMode(n[0]);
+    case Form::Polygon:
+      ReadPoints(MaxPolygonPoints);
       break;
-    case 'm':
-      MoveTo(n[0], n[1]);
-      break;
-    case 'T':
-      OutText(Command.text);
-      break;
-    case '@':
-      OutTextXY(n[0], n[1], Command.text);
-      break;
-    case 'Y':
-      SetTextStyle(n[0], n[1], n[2]);
-      break;
-    case 'X':
-      PutPixel(n[0], n[1], State.pixelColour);
-      break;
-    case 'L':
-      Line(n[0], n[1], n[2], n[3]);
-      break;
-    case 'R':
-      Rectangle(n[0], n[1], n[2], n[3]);
-      break;
-    case 'B':
-      Bar(n[0], n[1], n[2], n[3]);
-      break;
-    case 'C':
-      Circle(n[0], n[1], n[2]);
-      break;
-    case 'A':
-      Arc(n[0], n[1], n[2], n[3], n[4]);
-      break;
-    case 'I':
-      PieSlice(n[0], n[1], n[2], n[3], n[4]);
-      break;
-    case 'O':
-    case 'V':
-      Ellipse(n[0], n[1], n[2], n[3], n[4], n[5]);
-      break;
-    case 'i':
-      Sector(n[0], n[1], n[2], n[3], n[4], n[5]);
-      break;
-    case 'o':
-      FillEllipse(n[0], n[1], n[2], n[3]);
-      break;
-    case 'P':
-      DrawPolygon(false);
-      break;
-    case 'p':
-      DrawPolygon(true);
-      break;
-    case 'l':
-      for (int k = 1; k < Command.pointsKept; k++)
-        Line(State.points[k - 1].x, State.points[k - 1].y, State.points[k].x, State.points[k].y);
-      break;
-    case 'Z':
-      DrawBezier(n);
-      break;
-    case 'F':
-      FloodFill(n[0], n[1], n[2]);
-      break;
-    case '=':
-      SetLineStyle(n[0], static_cast<uint16_t>(n[2] * 255 + n[1]), n[3]);
-      break;
-    case 'S':
-      SetFillStyle(n[0], n[1]);
-      break;
-    case 's': {
-      FillPatternType pattern;
-      for (int k = 0; k < 8; k++) pattern[k] = static_cast<uint8_t>(n[k] & 0xFF);
-      SetFillPattern(pattern, n[8]);
-      break;
-    }
-    case '#':
-      State.stop = true;
-      break;
-    case '1':
-      if (Command.letter == 'C') {
-        CopyToClipboard(n);
-      } else if (Command.letter == 'P' && State.clipboard != nullptr) {
-        PutImage(n[0], n[1], State.clipboard, n[2]);
-      }
-      break;
-    default:
+    case Form::Polyline:
+      ReadPoints(MaxPolylinePoints);
       break;
   }
+}
+
+// Reads the command's parameters into Command; null when the command is not in the table.
+const CommandShape* ReadCommand(char code, char letter) {
+  Command.code = code;
+  Command.letter = letter;
+  Command.numberCount = 0;
+  Command.reserved = 0;
+  Command.hasText = false;
+  Command.text.clear();
+  Command.pointsRead = Command.pointsKept = 0;
+  Command.points = nullptr;
+  const CommandShape* shape = FindShape(code, letter);
+  Command.known = shape != nullptr;
+  if (shape != nullptr) ReadParameters(*shape);
+  return shape;
 }
 
 }  // namespace
@@ -318,9 +285,9 @@ void ShowRipScene(std::string_view fileName, uint16_t BezierDetail, bool Interac
     if (!FindCommandStart(Scene)) continue;
     char code = ReadSceneChar(Scene);
     char letter = code == '1' ? ReadSceneChar(Scene) : 0;
-    bool known = ReadCommand(code, letter);
+    const CommandShape* shape = ReadCommand(code, letter);
     if (CommandObserver != nullptr) CommandObserver(Command);
-    if (known) ExecuteCommand();
+    if (shape != nullptr) shape->execute(Command.numbers.data());
   }
 
   ReleaseClipboard();

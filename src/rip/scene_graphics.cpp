@@ -1,3 +1,4 @@
+// Entering and leaving the graphics screen for a scene, and the services a scene needs.
 #include "rip/scene_graphics.h"
 
 #include <cstring>
@@ -11,6 +12,12 @@
 namespace rip {
 
 namespace video = machine::video;
+
+void StartSceneServices() {
+  graphics::Reset();
+  textscreen::InitTextScreen();
+  RegisterLinkedGraphics();
+}
 
 void RegisterLinkedGraphics() {
   using namespace graphics;

@@ -4,6 +4,9 @@
 
 namespace rip {
 
+// The start-up's first services, all a scene needs: the graphics library with nothing
+// registered, the text services (standard output on the screen), the linked driver and fonts.
+void StartSceneServices();
 // Registers the EGA/VGA driver and the four stroked fonts; a failure is only reported.
 void RegisterLinkedGraphics();
 // Mode 13h with its memory cleared, mode 3, then InitGraph(4, 1, ""); the GraphResult.

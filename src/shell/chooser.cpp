@@ -4,21 +4,23 @@
 
 #include <cstring>
 
-#include "display/drawing.h"
-#include "display/fatal.h"
-#include "display/state.h"
 #include "rip/vga.h"
+#include "shell/highlight.h"
 #include "shell/menu_tables.h"
+#include "shell/palettes.h"
 #include "shell/scaler.h"
 #include "textscreen/screens.h"
 #include "textscreen/textscreen.h"
+#include "ui/drawing.h"
+#include "ui/fatal.h"
+#include "ui/state.h"
 
 namespace shell {
 
 namespace {
 
-using display::CurrentInterface;
 using textscreen::KeyCode;
+using ui::CurrentInterface;
 
 constexpr KeyCode KeyUpperV = 0x2F56, KeyLowerV = 0x2F76;
 constexpr double PreviewFx = 2.7, PreviewFy = 3.4;
@@ -26,13 +28,13 @@ constexpr uint8_t PreviewColumn = 3, PreviewRow = 2;
 
 textscreen::TextScreenImage PreviewBuffer;
 
-const textscreen::TextScreenImage& MenuScreenOf(display::InterfaceNo interface) {
+const textscreen::TextScreenImage& MenuScreenOf(ui::InterfaceNo interface) {
   if (interface == 2) return textscreen::MenuScreen2;
   if (interface == 3) return textscreen::MenuScreen3;
   return textscreen::MenuScreen1;
 }
 
-bool IsTextInterface(display::InterfaceNo interface) {
+bool IsTextInterface(ui::InterfaceNo interface) {
   return interface <= 3;
 }
 
@@ -62,7 +64,7 @@ void DrawPreview() {
     textscreen::ScreenWrite("Interface", 5, 13, 0x0F);
     textscreen::ScreenWrite("Press 'V' to view!", 7, 9, 0x0F);
   }
-  display::PutText(InterfaceCredit[CurrentInterface], 10, 3, 0x7F);
+  ui::PutText(InterfaceCredit[CurrentInterface], 10, 3, 0x7F);
 }
 
 // V: the highlighted interface full screen until a key, then the chooser as it was.
@@ -70,13 +72,13 @@ void ShowFullView() {
   uint8_t* saved = nullptr;
   if (!textscreen::SaveScreenRect(1, 1, textscreen::ScreenColumns, textscreen::ScreenRows, true,
                                   saved)) {
-    display::FatalNoMemory();
+    ui::FatalNoMemory();
   }
   if (IsTextInterface(CurrentInterface)) {
     textscreen::ShowScreenImage(MenuScreenOf(CurrentInterface));
     textscreen::ReadKeyCode();
   } else {
-    display::ShowInterfaceScene(CurrentInterface, true);
+    ui::ShowInterfaceScene(CurrentInterface, true);
   }
   textscreen::RestoreScreenRect(1, 1, textscreen::ScreenColumns, textscreen::ScreenRows, true,
                                 saved);
@@ -99,16 +101,16 @@ void ZoomIn() {
 }
 
 void EnterChosenInterface() {
-  if (!IsTextInterface(CurrentInterface)) display::TextModeActive = false;
-  rip::GetDacBlock(0, 256, display::WorkPalette.data());
-  display::SavedPalette = display::WorkPalette;
-  if (display::TextModeActive) {
+  if (!IsTextInterface(CurrentInterface)) ui::TextModeActive = false;
+  rip::GetDacBlock(0, 256, WorkPalette.data());
+  SavedPalette = WorkPalette;
+  if (ui::TextModeActive) {
     ZoomIn();
     return;
   }
-  rip::FadeOutPalette(display::WorkPalette);
-  rip::SetDacBlock(0, 256, display::SavedPalette.data());
-  display::ShowInterfaceScene(CurrentInterface, false);
+  rip::FadeOutPalette(WorkPalette);
+  rip::SetDacBlock(0, 256, SavedPalette.data());
+  ui::ShowInterfaceScene(CurrentInterface, false);
 }
 
 }  // namespace
@@ -120,14 +122,11 @@ void ChooseInterface() {
     textscreen::HideCursor();
     DrawPreview();
     const KeyCode key = textscreen::ReadKeyCode();
-    if (key == textscreen::KeyUp || key == textscreen::KeyLeft) {
-      CurrentInterface = CurrentInterface == 1 ? InterfaceCount : CurrentInterface - 1;
-    } else if (key == textscreen::KeyDown || key == textscreen::KeyRight) {
-      CurrentInterface = CurrentInterface == InterfaceCount ? 1 : CurrentInterface + 1;
-    } else if (key == KeyUpperV || key == KeyLowerV) {
+    if (key == textscreen::KeyEnter) break;
+    if (key == KeyUpperV || key == KeyLowerV) {
       ShowFullView();  // the key that closed the view counts as Esc: it never chooses
-    } else if (key == textscreen::KeyEnter) {
-      break;
+    } else {
+      CurrentInterface = StepHighlight(CurrentInterface, InterfaceCount, key);
     }
   }
   EnterChosenInterface();

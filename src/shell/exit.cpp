@@ -4,12 +4,13 @@
 
 #include <string>
 
-#include "display/drawing.h"
 #include "machine/machine.h"
 #include "rip/vga.h"
 #include "shell/menus.h"
+#include "shell/palettes.h"
 #include "textscreen/screens.h"
 #include "textscreen/textscreen.h"
+#include "ui/drawing.h"
 
 namespace shell {
 
@@ -18,14 +19,14 @@ constexpr std::string_view Prompt = "Press any key to quit Quandrelle...";
 }
 
 void LeaveProgram() {
-  rip::GetDacBlock(0, 256, display::WorkPalette.data());
-  rip::FadeOutPalette(display::WorkPalette);
-  display::LeaveGraphics();
+  rip::GetDacBlock(0, 256, WorkPalette.data());
+  rip::FadeOutPalette(WorkPalette);
+  ui::LeaveGraphics();
   textscreen::HideCursor();
   // A mode change reloads the colours; black again before the exit screen is copied in.
-  rip::SetDacBlock(0, 256, display::WorkPalette.data());
+  rip::SetDacBlock(0, 256, WorkPalette.data());
   textscreen::ShowScreenImage(textscreen::ExitScreen);
-  rip::FadeInPalette(display::SavedPalette);
+  rip::FadeInPalette(SavedPalette);
   textscreen::SetTextColour(15);
   textscreen::SetTextBackground(0);
   textscreen::DelayMs(1000);

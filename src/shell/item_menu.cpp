@@ -1,13 +1,14 @@
 // The item popup of a category: what it covers is saved, its items are browsed, Enter opens
 // the article or the picture, and Esc puts back what was under it.
-#include "display/drawing.h"
-#include "display/fatal.h"
 #include "launch/artwork.h"
 #include "machine/graphics/graph.h"
 #include "machine/heap.h"
 #include "reader/viewer.h"
+#include "shell/highlight.h"
 #include "shell/menu_tables.h"
 #include "shell/menus.h"
+#include "ui/drawing.h"
+#include "ui/fatal.h"
 
 namespace shell {
 
@@ -31,6 +32,9 @@ struct PopupStyle {
 };
 PopupStyle Style{1, 7, 0x78, 0x7F};
 
+uint8_t CurrentItem = 1;   // the highlighted item
+uint8_t PreviousItem = 1;  // the item highlighted before the last key
+
 uint8_t BoxBottom(uint8_t n) {
   return static_cast<uint8_t>(n + 6);
 }
@@ -46,9 +50,9 @@ void DrawFrame(uint8_t n) {
 }
 
 void DrawItem(uint8_t c, uint8_t i, bool highlighted) {
-  display::PutText(ItemTitleOf(c, i), static_cast<int16_t>((i + 5) * Style.pitch),
-                   static_cast<int16_t>(Style.left + 22),
-                   highlighted ? Style.highlighted : Style.normal);
+  ui::PutText(ItemTitleOf(c, i), static_cast<int16_t>((i + 5) * Style.pitch),
+              static_cast<int16_t>(Style.left + 22),
+              highlighted ? Style.highlighted : Style.normal);
 }
 
 void DrawAllItems(uint8_t c) {
@@ -59,9 +63,9 @@ void DrawAllItems(uint8_t c) {
 // had no room for the pixels, and the popup opens anyway.
 void SaveUnderPopup(uint8_t n) {
   Saved = {};
-  if (display::TextModeActive) {
+  if (ui::TextModeActive) {
     if (!textscreen::SaveScreenRect(BoxLeft, BoxTop, BoxRight, BoxBottom(n), true, Saved.image)) {
-      display::FatalNoMemory();
+      ui::FatalNoMemory();
     }
     return;
   }
@@ -81,7 +85,7 @@ void SaveUnderPopup(uint8_t n) {
 // Puts back what the popup covered. A graphics popup that could not be saved leaves the
 // scene to be drawn again, with the labels over it.
 void RestoreUnderPopup(uint8_t n) {
-  if (display::TextModeActive) {
+  if (ui::TextModeActive) {
     textscreen::RestoreScreenRect(BoxLeft, BoxTop, BoxRight, BoxBottom(n), true, Saved.image);
   } else if (Saved.image != nullptr) {
     graphics::PutImage(FrameLeft, FrameTop, Saved.image, graphics::CopyPut);
@@ -98,9 +102,9 @@ void OpenCurrentItem(uint8_t c) {
   if (c == ArtworkCategory) {
     launch::LaunchArtworkViewer(CurrentItem);
   } else {
-    reader::ShowArticle(ArticleTable[c][CurrentItem], display::CurrentInterface);
+    reader::ShowArticle(ArticleTable[c][CurrentItem], ui::CurrentInterface);
   }
-  if (!display::TextModeActive) RedrawMenuScreen(c);
+  if (!ui::TextModeActive) RedrawMenuScreen(c);
 }
 
 }  // namespace
@@ -114,28 +118,26 @@ void RedrawMenuScreen(uint8_t c) {
 void RunItemMenu(uint8_t c) {
   const uint8_t n = ItemCount[c];
   SaveUnderPopup(n);
-  Style = display::TextModeActive ? PopupStyle{1, 7, 0x78, 0x7F} : PopupStyle{17, 280, 7, 15};
-  if (display::TextModeActive) display::DrawBox(BoxLeft, BoxTop, BoxRight, BoxBottom(n));
+  Style = ui::TextModeActive ? PopupStyle{1, 7, 0x78, 0x7F} : PopupStyle{17, 280, 7, 15};
+  if (ui::TextModeActive) ui::DrawBox(BoxLeft, BoxTop, BoxRight, BoxBottom(n));
   DrawAllItems(c);
   CurrentItem = 1;
-  PreviousIndex = 1;
+  PreviousItem = 1;
   do {
-    DrawItem(c, PreviousIndex, false);
+    DrawItem(c, PreviousItem, false);
     DrawItem(c, CurrentItem, true);
     LastKey = textscreen::ReadKeyCode();
-    PreviousIndex = CurrentItem;
+    PreviousItem = CurrentItem;
     switch (LastKey) {
       case textscreen::KeyF1:
         RunHelpSequence();
-        if (!display::TextModeActive) RedrawMenuScreen(c);
+        if (!ui::TextModeActive) RedrawMenuScreen(c);
         break;
       case textscreen::KeyUp:
       case textscreen::KeyLeft:
-        CurrentItem = CurrentItem == 1 ? n : CurrentItem - 1;
-        break;
       case textscreen::KeyDown:
       case textscreen::KeyRight:
-        CurrentItem = CurrentItem == n ? 1 : CurrentItem + 1;
+        CurrentItem = StepHighlight(CurrentItem, n, LastKey);
         break;
       case textscreen::KeyEnter:
         OpenCurrentItem(c);
@@ -144,7 +146,6 @@ void RunItemMenu(uint8_t c) {
         break;
     }
   } while (LastKey != textscreen::KeyEsc);
-  PreviousIndex = CurrentCategory;
   RestoreUnderPopup(n);
 }
 

@@ -2,25 +2,28 @@
 // the two ways to the quit question.
 #include <algorithm>
 
-#include "display/drawing.h"
+#include "shell/highlight.h"
 #include "shell/menu_tables.h"
 #include "shell/menus.h"
 #include "shell/quit.h"
+#include "ui/drawing.h"
 
 namespace shell {
 
 uint8_t CurrentCategory = 1;
-uint8_t CurrentItem = 1;
-uint8_t PreviousIndex = 1;
 textscreen::KeyCode LastKey = 0;
 bool QuitRequested = false;
 
+namespace {
+uint8_t PreviousCategory = 1;  // the label highlighted before the last key
+}  // namespace
+
 void DrawLabel(uint8_t n, bool highlighted) {
-  const int interface = std::clamp(display::CurrentInterface, 1, InterfaceCount);
+  const int interface = std::clamp(ui::CurrentInterface, 1, InterfaceCount);
   const LabelPosition& at = LabelPos[interface][n];
   const LabelColours& colours = LabelColour[interface];
-  display::PutText(CategoryTitle[n], at.rowOrY, at.columnOrX,
-                   highlighted ? colours.highlighted : colours.normal);
+  ui::PutText(CategoryTitle[n], at.rowOrY, at.columnOrX,
+              highlighted ? colours.highlighted : colours.normal);
 }
 
 void DrawAllLabels() {
@@ -28,7 +31,7 @@ void DrawAllLabels() {
 }
 
 void RedrawSceneAndLabels() {
-  display::ShowInterfaceScene(display::CurrentInterface, false);
+  ui::ShowInterfaceScene(ui::CurrentInterface, false);
   DrawAllLabels();
 }
 
@@ -39,42 +42,40 @@ void BeepNoRoom() {
 }
 
 void RunHelpSequence() {
-  display::LeaveGraphics();
-  display::ShowHelp();
-  if (display::CurrentInterface == 4 || display::CurrentInterface == 5) {
-    display::TextModeActive = false;
-    display::ShowInterfaceScene(display::CurrentInterface, false);
+  ui::LeaveGraphics();
+  ui::ShowHelp();
+  if (ui::CurrentInterface == 4 || ui::CurrentInterface == 5) {
+    ui::TextModeActive = false;
+    ui::ShowInterfaceScene(ui::CurrentInterface, false);
   }
 }
 
 void RunMainMenu() {
   QuitRequested = false;
   CurrentCategory = 1;
-  PreviousIndex = 1;
+  PreviousCategory = 1;
   DrawAllLabels();
   for (;;) {
-    DrawLabel(PreviousIndex, false);
+    DrawLabel(PreviousCategory, false);
     DrawLabel(CurrentCategory, true);
     LastKey = textscreen::ReadKeyCode();
-    PreviousIndex = CurrentCategory;
+    PreviousCategory = CurrentCategory;
     switch (LastKey) {
       case textscreen::KeyLeft:
       case textscreen::KeyUp:
-        CurrentCategory = CurrentCategory == 1 ? CategoryCount : CurrentCategory - 1;
-        break;
       case textscreen::KeyRight:
       case textscreen::KeyDown:
-        CurrentCategory = CurrentCategory == CategoryCount ? 1 : CurrentCategory + 1;
+        CurrentCategory = StepHighlight(CurrentCategory, CategoryCount, LastKey);
         break;
       case textscreen::KeyEsc:
         QuitRequested = AskQuit();
         break;
       case textscreen::KeyF1:
         RunHelpSequence();
-        if (!display::TextModeActive) DrawAllLabels();
+        if (!ui::TextModeActive) DrawAllLabels();
         break;
       case textscreen::KeyF2:
-        display::LeaveGraphics();
+        ui::LeaveGraphics();
         textscreen::HideCursor();
         return;
       case textscreen::KeyEnter:

@@ -8,11 +8,9 @@
 
 namespace shell {
 
-extern uint8_t CurrentCategory;  // 1..6, the highlighted label
-extern uint8_t CurrentItem;      // the highlighted item while a popup is open
-extern uint8_t PreviousIndex;    // the label, or in a popup the item, highlighted before
-extern textscreen::KeyCode LastKey;
-extern bool QuitRequested;
+extern uint8_t CurrentCategory;      // 1..6, the highlighted label
+extern textscreen::KeyCode LastKey;  // the key the menus, and at the end the exit screen, read last
+extern bool QuitRequested;           // the quit question was answered yes
 
 // Runs the menus over the chosen interface until F2 (returns on the text screen with the
 // cursor hidden) or a yes to the quit question (QuitRequested true).

@@ -2,13 +2,13 @@
 // scene; only Y or y answers yes.
 #include "shell/quit.h"
 
-#include "display/drawing.h"
-#include "display/fatal.h"
 #include "machine/graphics/graph.h"
 #include "machine/heap.h"
 #include "machine/video.h"
 #include "shell/menus.h"
 #include "textscreen/textscreen.h"
+#include "ui/drawing.h"
+#include "ui/fatal.h"
 
 namespace shell {
 
@@ -30,11 +30,11 @@ void SetAttribute(int row, int column, uint8_t attribute) {
 
 bool AskQuitOnText() {
   uint8_t* saved = nullptr;
-  if (!textscreen::SaveScreenRect(26, 12, 46, 16, true, saved)) display::FatalNoMemory();
+  if (!textscreen::SaveScreenRect(26, 12, 46, 16, true, saved)) ui::FatalNoMemory();
   textscreen::NormalCursor();
   textscreen::MoveCursor(41, 13);
-  display::DrawBox(26, 12, 43, 14);
-  display::PutText("Quit to DOS? N", 13, 28, 0x7F);
+  ui::DrawBox(26, 12, 43, 14);
+  ui::PutText("Quit to DOS? N", 13, 28, 0x7F);
   for (int column = 28; column <= 44; ++column) SetAttribute(15, column, 0x07);
   SetAttribute(14, 44, 0x07);
   SetAttribute(13, 44, 0x07);
@@ -65,7 +65,7 @@ bool AskQuitOnScene() {
   graphics::Bar(235, 195, 485, 225);
   graphics::SetFillStyle(graphics::SolidFill, 7);
   graphics::Bar(240, 200, 480, 220);
-  display::PutText("Quit to DOS?", 202, 260, 15);
+  ui::PutText("Quit to DOS?", 202, 260, 15);
   textscreen::KeyCode key;
   do {
     key = textscreen::ReadKeyCode();
@@ -82,7 +82,7 @@ bool AskQuitOnScene() {
 }  // namespace
 
 bool AskQuit() {
-  return display::TextModeActive ? AskQuitOnText() : AskQuitOnScene();
+  return ui::TextModeActive ? AskQuitOnText() : AskQuitOnScene();
 }
 
 }  // namespace shell

@@ -10,9 +10,9 @@ void ProgramMain();
 // The seven data files, in the order the start-up check tests them.
 extern const char* const DataFileNames[7];
 
-extern bool AllFilesPresent;
-
-// Start-up's first three steps: the services, the random seed and the display state.
+// Start-up's first three steps: the services, the random seed and the state a run starts
+// from. Tests and benchmarks that run parts of the program start with this (or, for a scene
+// alone, with its first part, rip::StartSceneServices).
 void StartServices();
 
 }  // namespace shell

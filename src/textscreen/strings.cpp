@@ -1,7 +1,7 @@
+// The string routines and the choice of the case map for characters 80h and up.
 #include "textscreen/strings.h"
 
 #include "machine/dos.h"
-#include "machine/machine.h"
 
 namespace textscreen {
 namespace {
@@ -63,15 +63,6 @@ std::string UpperCase(std::string_view text) {
   std::string result(Limited(text));
   for (char& c : result) c = static_cast<char>(UpperCaseChar(static_cast<uint8_t>(c)));
   return result;
-}
-
-bool FilePresent(std::string_view name) {
-  if (name.empty()) return false;
-  uint8_t attributes = 0;
-  const uint16_t error = machine::dos::GetAttributes(Limited(name), &attributes);
-  if (error != machine::dos::Ok) return false;
-  if (machine::TakeIoResult() != 0) return false;
-  return (attributes & (machine::dos::Directory | machine::dos::VolumeLabel)) == 0;
 }
 
 }  // namespace textscreen

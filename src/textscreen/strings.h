@@ -1,5 +1,4 @@
-// String routines on length-prefixed strings (at most 255 characters, code page 437), and
-// the file-presence test.
+// String routines on length-prefixed strings (at most 255 characters, code page 437).
 #pragma once
 
 #include <cstddef>
@@ -20,6 +19,5 @@ std::string PadBlanks(std::string_view text, uint8_t width);
 std::string TrimRight(std::string_view text);
 std::string UpperCase(std::string_view text);
 uint8_t UpperCaseChar(uint8_t character);
-bool FilePresent(std::string_view name);
 
 }  // namespace textscreen

@@ -139,7 +139,6 @@ bool SaveScreenRect(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, bo
                     uint8_t*& buffer) {
   const uint32_t size = RectBytes(left, top, right, bottom);
   if (allocate) {
-    if (size > machine::heap::MaxAvail()) return false;
     auto* block = static_cast<uint8_t*>(machine::heap::GetMem(size));
     if (block == nullptr) return false;
     buffer = block;

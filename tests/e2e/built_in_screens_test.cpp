@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 
-#include "display/state.h"
 #include "frontend/png.h"
 #include "harness/session.h"
 #include "machine/graphics/graph.h"
@@ -15,6 +14,7 @@
 #include "textscreen/screens.h"
 #include "textscreen/strings.h"
 #include "textscreen/textscreen.h"
+#include "ui/state.h"
 
 namespace {
 

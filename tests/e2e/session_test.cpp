@@ -5,10 +5,10 @@
 
 #include <cstring>
 
-#include "display/state.h"
 #include "machine/video.h"
 #include "shell/menu_tables.h"
 #include "textscreen/screens.h"
+#include "ui/state.h"
 
 namespace {
 
@@ -51,10 +51,10 @@ TEST(Session, F2FromARipInterfaceBringsTheChooserBackAtTheFirstInterface) {
   harness::Session session(In(issue));
   for (uint16_t key : {Space, Down, Down, Down, Enter}) ASSERT_TRUE(session.Press(key));
   ASSERT_EQ(session.Video().mode, machine::video::ModeEga);
-  ASSERT_FALSE(display::TextModeActive);
+  ASSERT_FALSE(ui::TextModeActive);
   ASSERT_TRUE(session.Press(F2));
   EXPECT_EQ(session.Video().mode, machine::video::ModeText);
-  EXPECT_TRUE(display::TextModeActive);
+  EXPECT_TRUE(ui::TextModeActive);
   EXPECT_EQ(session.Video().cursorShape & 0x2000, 0x2000);
   EXPECT_EQ(session.Video().crtc[9] & 0x1F, 15);  // stretched open again
   // The chooser's own screen below the preview and the credit, interface 1's credit.
@@ -64,7 +64,7 @@ TEST(Session, F2FromARipInterfaceBringsTheChooserBackAtTheFirstInterface) {
   EXPECT_EQ(session.Row(10).substr(2, 17), shell::InterfaceCredit[1]);
   // Enter takes interface 1; its menu starts at the first category, and the quit ends it.
   ASSERT_TRUE(session.Press(Enter));
-  EXPECT_EQ(display::CurrentInterface, 1);
+  EXPECT_EQ(ui::CurrentInterface, 1);
   const shell::LabelPosition first = shell::LabelPos[1][1];
   EXPECT_EQ(session.Attr(first.rowOrY, first.columnOrX), shell::LabelColour[1].highlighted);
   ASSERT_TRUE(session.Press(Esc));
@@ -86,8 +86,8 @@ TEST_P(EachInterface, ChosenThenQuitThroughTheExitScreen) {
   ASSERT_TRUE(session.Press(Space));
   for (int k = 1; k < interface; ++k) ASSERT_TRUE(session.Press(Down));
   ASSERT_TRUE(session.Press(Enter));
-  EXPECT_EQ(display::CurrentInterface, interface);
-  EXPECT_EQ(display::TextModeActive, interface <= 3);
+  EXPECT_EQ(ui::CurrentInterface, interface);
+  EXPECT_EQ(ui::TextModeActive, interface <= 3);
   if (interface <= 3) {
     const shell::LabelPosition first = shell::LabelPos[interface][1];
     EXPECT_EQ(session.Attr(first.rowOrY, first.columnOrX),

@@ -10,7 +10,6 @@
 #include <thread>
 #include <vector>
 
-#include "display/state.h"
 #include "frontend/presenter.h"
 #include "frontend/terminal/term_graphics.h"
 #include "frontend/terminal/term_screen.h"
@@ -20,10 +19,9 @@
 #include "machine/graphics/graph.h"
 #include "machine/keyboard.h"
 #include "machine/machine.h"
-#include "rip/scene_graphics.h"
 #include "shell/chooser.h"
+#include "shell/startup.h"
 #include "textscreen/screens.h"
-#include "textscreen/strings.h"
 #include "textscreen/textscreen.h"
 
 namespace {
@@ -32,17 +30,9 @@ using frontend::terminal::Screen;
 constexpr int PeerRows = 30, PeerColumns = 100;
 constexpr int OriginRow = (PeerRows - 25) / 2, OriginColumn = (PeerColumns - 80) / 2;
 
-void StartUp() {
-  graphics::Reset();
-  textscreen::InitTextScreen();
-  rip::RegisterLinkedGraphics();
-  textscreen::InitStrings();
-  display::ResetState();
-}
-
 // The chooser (Down, then Enter zooms into interface 2), the help screen, an article page.
 void Tour() {
-  StartUp();
+  shell::StartServices();
   shell::ChooseInterface();
   textscreen::ReadKeyCode();
   textscreen::ShowScreenImage(textscreen::HelpScreen);
@@ -179,7 +169,7 @@ TEST_F(TerminalOnPty, ShowsTheChooserAMenuTheHelpAndAnArticleAsTheMachineDoes) {
 
 TEST_F(TerminalOnPty, CtrlBreakEndsWith255AndGivesTheTerminalBack) {
   Start([] {
-    StartUp();
+    shell::StartServices();
     for (;;) {  // the machine takes a break in at its next keyboard poll
       textscreen::KeyWaiting();
       textscreen::ConsoleOutput(".");
@@ -196,7 +186,7 @@ TEST_F(TerminalOnPty, CtrlBreakEndsWith255AndGivesTheTerminalBack) {
 
 TEST_F(TerminalOnPty, ARunTimeErrorGivesTheTerminalBackAndItsMessageStays) {
   Start([] {
-    StartUp();
+    shell::StartServices();
     textscreen::ShowScreenImage(textscreen::HelpScreen);
     textscreen::DelayMs(100);
     machine::RunError(2);
@@ -210,7 +200,7 @@ TEST_F(TerminalOnPty, ARunTimeErrorGivesTheTerminalBackAndItsMessageStays) {
 TEST_F(TerminalOnPty, ASmallTerminalGetsAMessageUntilItGrows) {
   pty_->Resize(20, 60);
   Start([] {
-    StartUp();
+    shell::StartServices();
     textscreen::ShowScreenImage(textscreen::HelpScreen);
     textscreen::ReadKeyCode();
   });
@@ -242,7 +232,7 @@ TEST_F(TerminalOnPty, ASmallTerminalGetsAMessageUntilItGrows) {
 
 TEST_F(TerminalOnPty, TheSpeakersBeepRingsTheBell) {
   Start([] {
-    StartUp();
+    shell::StartServices();
     textscreen::SpeakerTone(880);
     textscreen::DelayMs(100);
     textscreen::SpeakerOff();
@@ -271,7 +261,7 @@ TEST(TerminalImages, TheGraphicsScreenAsASixelImageThenTextAgain) {
     code = frontend::RunTerminal(
         machine::Config{},
         [] {
-          StartUp();
+          shell::StartServices();
           int driver = 9, mode = 1;  // VGA 640x350x16
           graphics::InitGraph(driver, mode, "");
           graphics::SetFillStyle(1, 14);
@@ -340,7 +330,7 @@ TEST(TerminalImages, KittyImagesAreReplacedAndRemovedForText) {
     code = frontend::RunTerminal(
         machine::Config{},
         [] {
-          StartUp();
+          shell::StartServices();
           int driver = 9, mode = 1;
           graphics::InitGraph(driver, mode, "");
           textscreen::ReadKeyCode();
@@ -387,7 +377,7 @@ TEST(TerminalHangUp, ATerminalThatGoesAwayEndsTheRun) {
     result.set_value(frontend::RunTerminal(
         machine::Config{},
         [] {
-          StartUp();
+          shell::StartServices();
           for (;;) textscreen::ReadKeyCode();
         },
         options));

@@ -10,13 +10,13 @@
 #include <fstream>
 #include <string>
 
-#include "display/state.h"
 #include "machine/keyboard.h"
 #include "machine/machine.h"
 #include "reader/save_name.h"
 #include "reader/viewer.h"
 #include "shell/startup.h"
 #include "textscreen/textscreen.h"
+#include "ui/state.h"
 
 namespace {
 

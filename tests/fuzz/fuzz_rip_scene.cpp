@@ -9,7 +9,6 @@
 #include <fstream>
 #include <string>
 
-#include "machine/graphics/graph.h"
 #include "machine/keyboard.h"
 #include "machine/machine.h"
 #include "rip/interpreter.h"
@@ -54,9 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     machine::keyboard::Inject(textscreen::KeyEnter);
   };
   int code = machine::Run(config, host, [&] {
-    graphics::Reset();
-    textscreen::InitTextScreen();
-    rip::RegisterLinkedGraphics();
+    rip::StartSceneServices();
     rip::ShowRipScene("scene.rip", detail, interactive);
   });
   if (code != 0) std::abort();  // every scene ends normally

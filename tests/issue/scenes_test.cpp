@@ -25,9 +25,7 @@ void SceneDirectoryRun(const std::string& name, rip::SceneCommandObserver observ
   machine::Host host;
   host.keyWait = [] { machine::keyboard::Inject(textscreen::KeyEnter); };
   machine::Run(config, host, [&] {
-    graphics::Reset();
-    textscreen::InitTextScreen();
-    rip::RegisterLinkedGraphics();
+    rip::StartSceneServices();
     rip::CommandObserver = observer;
     rip::ShowRipScene("scene.rip", 100, false);
     rip::CommandObserver = nullptr;

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "display/drawing.h"
 #include "frontend/headless/headless.h"
 #include "frontend/png.h"
 #include "launch/launch_fixture.h"
@@ -19,6 +18,7 @@
 #include "machine/memory.h"
 #include "machine/video.h"
 #include "textscreen/screens.h"
+#include "ui/drawing.h"
 
 namespace {
 
@@ -48,10 +48,10 @@ void Keep(const std::string& name, const frontend::Image& image) {
 
 // The menu screen with an open popup and its highlight, as the menus leave it.
 void DrawTextMenu() {
-  display::TextModeActive = true;
-  display::CurrentInterface = 1;
+  ui::TextModeActive = true;
+  ui::CurrentInterface = 1;
   textscreen::ShowScreenImage(textscreen::MenuScreen1);
-  display::DrawBox(30, 12, 52, 15);
+  ui::DrawBox(30, 12, 52, 15);
   textscreen::ScreenWrite(" Harbor Dusk (VGA)  ", 13, 31, 0x1F);
   textscreen::ScreenWrite(" Glass Comet (VGA)  ", 14, 31, 0x70);
 }
@@ -67,7 +67,7 @@ TEST_P(ArtworkLaunch, ShowsThePictureAndBringsTheTextMenuBack) {
   options.directory = issue.dir.path();
   options.program = [&] {
     if (!c.expandedMemory) machine::ems::Reset(0);
-    launchtest::StartReader();
+    shell::StartServices();
     DrawTextMenu();
     uint8_t* text = machine::video::TextMemory();
     screenBefore.assign(text, text + 4000);
@@ -128,15 +128,15 @@ TEST(ArtworkLaunchRip, DrawsTheSceneAgain) {
   harness::SessionOptions options;
   options.directory = issue.dir.path();
   options.program = [&] {
-    launchtest::StartReader();
-    display::CurrentInterface = 4;
-    display::TextModeActive = false;
-    display::ShowInterfaceScene(4, false);
+    shell::StartServices();
+    ui::CurrentInterface = 4;
+    ui::TextModeActive = false;
+    ui::ShowInterfaceScene(4, false);
     sceneOnly = machine::video::Current().planes;
-    display::PutText("General", 100, 400, 15);  // some of the menu over it
+    ui::PutText("General", 100, 400, 15);  // some of the menu over it
     launch::LaunchArtworkViewer(2);
     after = machine::video::Current().planes;
-    textModeAfter = display::TextModeActive;
+    textModeAfter = ui::TextModeActive;
   };
   harness::Session session(options);
   ASSERT_TRUE(session.RunUntilKeyWait());
@@ -162,7 +162,7 @@ TEST(ArtworkLaunchHeadless, SnapshotAtTheKeyWaitIsModeThirteen) {
   options.keys = {0x1C0D};
   options.snapshotDir = snapshots.path();
   const int code = frontend::RunHeadless(config, options, [] {
-    launchtest::StartReader();
+    shell::StartServices();
     DrawTextMenu();
     launch::LaunchArtworkViewer(2);
   });

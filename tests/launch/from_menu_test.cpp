@@ -65,7 +65,7 @@ TEST_P(ArtworkFromTheMenu, ShowsThePictureAndTheMenuComesBack) {
   EXPECT_TRUE(issue.Has("QDR1.DAT"));
   EXPECT_FALSE(issue.Has("TEMP.EXE"));
   EXPECT_FALSE(issue.Has("SWAP.QDR"));
-  EXPECT_EQ(display::TextModeActive, !IsRip(c.interface));
+  EXPECT_EQ(ui::TextModeActive, !IsRip(c.interface));
   bool othersNormal = false;
   EXPECT_EQ(LitItems(c.interface, shell::ArtworkCategory, &othersNormal), std::vector<int>{c.item})
       << "the popup's highlight is back";

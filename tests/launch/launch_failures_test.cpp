@@ -7,7 +7,6 @@
 #include <cstring>
 #include <fstream>
 
-#include "display/drawing.h"
 #include "frontend/png.h"
 #include "launch/artwork.h"
 #include "launch/launch_fixture.h"
@@ -24,6 +23,7 @@
 #include "machine/program_file.h"
 #include "machine/video.h"
 #include "textscreen/screens.h"
+#include "ui/drawing.h"
 
 namespace {
 
@@ -32,8 +32,8 @@ namespace faults = machine::faults;
 using launchtest::IssueCopy;
 
 void DrawTextMenu() {
-  display::TextModeActive = true;
-  display::CurrentInterface = 1;
+  ui::TextModeActive = true;
+  ui::CurrentInterface = 1;
   textscreen::ShowScreenImage(textscreen::MenuScreen1);
   textscreen::ScreenWrite(" Harbor Dusk (VGA)  ", 13, 31, 0x1F);
 }
@@ -59,7 +59,7 @@ harness::SessionOptions Options(const IssueCopy& issue, Launch& launch) {
   options.directory = issue.dir.path();
   options.program = [&launch] {
     if (!launch.expandedMemory) machine::ems::Reset(0);
-    launchtest::StartReader();
+    shell::StartServices();
     DrawTextMenu();
     const std::vector<uint8_t> screen(machine::video::TextMemory(),
                                       machine::video::TextMemory() + 4000);
@@ -357,7 +357,7 @@ TEST(LaunchTail, OneHundredThirtyCharactersGiveOneHundredTwentySix) {
   harness::SessionOptions options;
   options.directory = issue.dir.path();
   options.program = [&command] {
-    launchtest::StartReader();
+    shell::StartServices();
     dos::Rename("qdr1.DAT", "temp.exe");
     launch::RunSwapped(command, true, "SWAP.QDR");
   };

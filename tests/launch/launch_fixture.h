@@ -1,5 +1,5 @@
-// What the launch tests share: a copy of the sample issue to rename files in, the reader's
-// services brought up as its start-up does, and an independent PCX decoder.
+// What the launch tests share: a copy of the sample issue to rename files in, and an
+// independent PCX decoder.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "display/state.h"
 #include "harness/session.h"
 #include "launch/swap_space.h"
 #include "machine/graphics/graph.h"
 #include "rip/scene_graphics.h"
 #include "shell/startup.h"
 #include "textscreen/textscreen.h"
+#include "ui/state.h"
 
 namespace launchtest {
 
@@ -41,11 +41,6 @@ struct IssueCopy {
 
 #define QDR_NEED_ISSUE(copy) \
   if (!(copy).ok) FAIL() << "the sample issue was not built"
-
-// The services the reader's start-up brings up before its menus run.
-inline void StartReader() {
-  shell::StartServices();
-}
 
 struct Picture {
   std::vector<uint8_t> pixels;         // 320x200

@@ -121,6 +121,27 @@ TEST(SwapSpace, DriveLetterInTheNameChoosesTheDrive) {
       In(dir, 0));
 }
 
+TEST(SwapSpace, FileOnlyWhereTheDiskHasMoreRoomThanTheSwap) {
+  struct Case {
+    uint64_t free;
+    bool reserved;
+  };
+  for (const Case c : {Case{4999, false}, Case{5000, false}, Case{5001, true}}) {
+    harness::TempDir dir;
+    bool reserved = false;
+    harness::OnMachine(
+        [&] {
+          launch::InitSwapEngine();
+          dos::LimitFreeSpace(c.free);
+          reserved = launch::ReserveSwapSpace(TopAfter(5000), "SWAP.QDR");
+          launch::ReleaseSwapSpace();
+        },
+        In(dir, 0));
+    EXPECT_EQ(reserved, c.reserved) << c.free << " bytes free";
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << c.free << " bytes free";
+  }
+}
+
 TEST(SwapSpace, DisketteDrivesByTheirParameters) {
   harness::OnMachine([] {
     dos::SetDriveKind('D', dos::DriveKind::RamDisk);

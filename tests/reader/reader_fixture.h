@@ -1,5 +1,5 @@
-// Shared set-up for the reader's tests: article files made to measure, the services a
-// viewer needs, and the screen a menu would have left before Enter.
+// Shared set-up for the reader's tests: article files made to measure and the screen a menu
+// would have left before Enter.
 #pragma once
 
 #include <cstdlib>
@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "display/drawing.h"
-#include "display/state.h"
 #include "frontend/png.h"
 #include "harness/session.h"
 #include "machine/graphics/graph.h"
@@ -21,6 +19,8 @@
 #include "textscreen/screens.h"
 #include "textscreen/strings.h"
 #include "textscreen/textscreen.h"
+#include "ui/drawing.h"
+#include "ui/state.h"
 
 namespace readertest {
 
@@ -44,37 +44,32 @@ inline std::vector<std::string> NumberedLines(int n) {
   return lines;
 }
 
-// The services the start-up brings up, as the program has them when the menus run.
-inline void StartServices() {
-  shell::StartServices();
-}
-
 // What a menu shows when Enter opens an item: a text menu screen with its popup, or a
 // RIP interface's scene with TextModeActive false.
-inline void ShowMenuScreen(display::InterfaceNo interface) {
-  display::CurrentInterface = interface;
+inline void ShowMenuScreen(ui::InterfaceNo interface) {
+  ui::CurrentInterface = interface;
   if (interface >= 4) {
-    display::TextModeActive = false;
-    display::ShowInterfaceScene(interface, false);
+    ui::TextModeActive = false;
+    ui::ShowInterfaceScene(interface, false);
     return;
   }
   textscreen::SetBlinking(false);
   textscreen::ShowScreenImage(interface == 1   ? textscreen::MenuScreen1
                               : interface == 2 ? textscreen::MenuScreen2
                                                : textscreen::MenuScreen3);
-  display::DrawBox(25, 5, 55, 8);
-  display::PutText("An item", 6, 27, 0x7F);
-  display::PutText("Another item", 7, 27, 0x70);
+  ui::DrawBox(25, 5, 55, 8);
+  ui::PutText("An item", 6, 27, 0x7F);
+  ui::PutText("Another item", 7, 27, 0x70);
 }
 
 // A program for a Session: the menu screen, then for every locator a key (the menu's
 // Enter) and the viewer; a last key after the last viewing lets the test look again.
 // `before` runs once the services are up (a test's disk faults, for instance).
 inline std::function<void()> ViewerProgram(std::vector<reader::ArticleLocator> locators,
-                                           display::InterfaceNo interface = 1,
+                                           ui::InterfaceNo interface = 1,
                                            std::function<void()> before = {}) {
   return [locators, interface, before] {
-    StartServices();
+    shell::StartServices();
     if (before) before();
     ShowMenuScreen(interface);
     for (reader::ArticleLocator locator : locators) {

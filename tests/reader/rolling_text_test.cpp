@@ -8,6 +8,7 @@
 #include "machine/clock.h"
 #include "machine/keyboard.h"
 #include "machine/video.h"
+#include "reader/glow.h"
 #include "reader/scroll_text.h"
 #include "reader_fixture.h"
 
@@ -34,7 +35,7 @@ uint8_t AttrAt(int row, int column) {
 TEST(RollingText, AKeyDuringTheWhitePassLetsOneColouredLineThrough) {
   uint64_t took = 0;
   harness::OnMachine([&] {
-    readertest::StartServices();
+    shell::StartServices();
     textscreen::ShowScreenImage(textscreen::ReaderFrameScreen);
     machine::keyboard::Inject(textscreen::KeyEsc);  // typed before it starts
     const uint64_t start = machine::clock::NowMicros();
@@ -80,7 +81,7 @@ TEST(RollingText, AnyKeyOnlyEndsItAndTheViewerPutsEverythingBack) {
     ASSERT_TRUE(s.Press(textscreen::KeyEnter));
     readertest::SaveShot(s, "rolling-text");
     // A second into the coloured rolling: entry 2 drifts whatever GlowOn says.
-    EXPECT_FALSE(display::GlowOn);
+    EXPECT_FALSE(reader::GlowOn);
     EXPECT_NE(std::vector<uint8_t>(s.Video().dac.begin() + 6, s.Video().dac.begin() + 9),
               (std::vector<uint8_t>{63, 63, 63}));
     ASSERT_TRUE(s.Press(key));

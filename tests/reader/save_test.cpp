@@ -140,10 +140,10 @@ TEST_P(UnusableNames, AreRefusedInABoxAndNothingIsWritten) {
 INSTANTIATE_TEST_SUITE_P(Save, UnusableNames,
                          ::testing::Values("", "..", ".", "..\\X.TXT", "SUB\\X.TXT", "SUB/X.TXT",
                                            "C:X.TXT", "\\X.TXT", "*.TXT", "A?.TXT", "CON",
-                                           "con.txt", "NUL.DAT", "LPT1.DOC", "COM3", "AUX.",
-                                           std::string("A\x01.TXT"), std::string("A\0.TXT", 6),
-                                           "A B.TXT", "TOOLONGNAME.TXT", "A.TEXT", "A.B.C", ".TXT",
-                                           std::string(300, 'n')));
+                                           "con.txt", "NUL.DAT", "LPT1.DOC", "COM3", "AUX.", "PRN",
+                                           "clock$.dat", "EMMXXXX0.TXT", std::string("A\x01.TXT"),
+                                           std::string("A\0.TXT", 6), "A B.TXT", "TOOLONGNAME.TXT",
+                                           "A.TEXT", "A.B.C", ".TXT", std::string(300, 'n')));
 
 TEST(SaveNames, PlainNamesAreUsed) {
   for (const char* name :

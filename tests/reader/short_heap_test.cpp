@@ -21,7 +21,7 @@ harness::MachineRun WithFreeHeap(uint32_t free, std::vector<uint16_t> keys) {
   config.directory = dir.path();
   return harness::OnMachine(
       [&] {
-        readertest::StartServices();
+        shell::StartServices();
         readertest::ShowMenuScreen(1);
         while (machine::heap::MaxAvail() > free) machine::heap::GetMem(machine::heap::Granule);
         for (uint16_t key : keys) machine::keyboard::Inject(key);

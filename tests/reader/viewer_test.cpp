@@ -124,7 +124,7 @@ TEST(Viewer, FromARipInterfaceTheSceneIsDrawnAgain) {
     ASSERT_TRUE(s.Press(Esc));
     EXPECT_EQ(s.Video().mode, video::ModeEga);
     EXPECT_EQ(s.Screen().pixels, before.pixels);
-    EXPECT_FALSE(display::TextModeActive);
+    EXPECT_FALSE(ui::TextModeActive);
   }
 }
 

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "display/state.h"
 #include "machine/clock.h"
 #include "scene_run.h"
 #include "shell/opening_scene.h"
+#include "shell/palettes.h"
 
 namespace {
 
@@ -16,11 +16,7 @@ TEST(SceneGraphics, RegistrationOfTheLinkedResourcesIsSilent) {
   std::string output;
   machine::Host host;
   host.stdoutEcho = [&output](std::string_view bytes) { output.append(bytes); };
-  machine::Run({}, host, [] {
-    graphics::Reset();
-    textscreen::InitTextScreen();
-    rip::RegisterLinkedGraphics();
-  });
+  machine::Run({}, host, [] { rip::StartSceneServices(); });
   EXPECT_EQ(output, "");
 }
 
@@ -48,9 +44,7 @@ TEST(SceneGraphics, EachSceneStartsFromTheDefaultState) {
   config.directory = directory.path;
   riptest::Screen after;
   machine::Run(config, {}, [&after] {
-    graphics::Reset();
-    textscreen::InitTextScreen();
-    rip::RegisterLinkedGraphics();
+    rip::StartSceneServices();
     rip::ShowRipScene("first.rip", 100, false);  // left on the screen, library initialised
     rip::ShowRipScene("second.rip", 100, false);
     after = riptest::TakeScreen();
@@ -69,9 +63,7 @@ TEST(SceneGraphics, StretchTakesTwentyFiveStepsThenClosesToText) {
   };
   uint8_t modeAfter = 0, scanLineAfter = 0;
   machine::Run({}, host, [&] {
-    graphics::Reset();
-    textscreen::InitTextScreen();
-    rip::RegisterLinkedGraphics();
+    rip::StartSceneServices();
     ASSERT_EQ(rip::EnterSceneGraphics(), 0);
     seen.clear();
     uint64_t start = machine::clock::NowMicros();
@@ -105,14 +97,12 @@ TEST(SceneGraphics, OpeningSceneFadesThenShowsQdr4Interactively) {
   uint64_t elapsed = 0;
   bool paletteBlack = false;
   machine::Run(config, host, [&] {
-    graphics::Reset();
-    textscreen::InitTextScreen();
-    rip::RegisterLinkedGraphics();
-    display::WorkPalette.fill(0x3F);
+    rip::StartSceneServices();
+    shell::WorkPalette.fill(0x3F);
     uint64_t start = machine::clock::NowMicros();
     shell::ShowOpeningScene();
     elapsed = machine::clock::NowMicros() - start;
-    paletteBlack = std::all_of(display::WorkPalette.begin(), display::WorkPalette.end(),
+    paletteBlack = std::all_of(shell::WorkPalette.begin(), shell::WorkPalette.end(),
                                [](uint8_t c) { return c == 0; });
   });
   EXPECT_EQ(keyWaits, 1);

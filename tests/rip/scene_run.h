@@ -111,9 +111,12 @@ inline SceneRun RunScene(std::string_view content, const SceneOptions& options =
   Recording = &run.commands;
   rip::CommandObserver = Record;
   run.exitCode = machine::Run(config, host, [&] {
-    graphics::Reset();
-    textscreen::InitTextScreen();
-    if (options.registerGraphics) rip::RegisterLinkedGraphics();
+    if (options.registerGraphics) {
+      rip::StartSceneServices();
+    } else {  // the start-up without the linked driver and fonts
+      graphics::Reset();
+      textscreen::InitTextScreen();
+    }
     for (uint16_t key : options.keysBefore) textscreen::QueueKeyCode(key);
     run.heapBefore = machine::heap::MemAvail();
     rip::ShowRipScene(options.fileName, options.bezierDetail, options.interactive);
@@ -135,9 +138,7 @@ inline SceneRun RunScene(std::string_view content, const SceneOptions& options =
 inline Screen DrawReference(const std::function<void()>& draw) {
   Screen screen;
   machine::Run({}, {}, [&] {
-    graphics::Reset();
-    textscreen::InitTextScreen();
-    rip::RegisterLinkedGraphics();
+    rip::StartSceneServices();
     rip::EnterSceneGraphics();
     draw();
     screen = TakeScreen();

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <vector>
 
-#include "display/state.h"
 #include "harness/session.h"
 #include "machine/graphics/graph.h"
 #include "machine/keyboard.h"
@@ -17,10 +16,12 @@
 #include "machine/video.h"
 #include "rip/scene_graphics.h"
 #include "shell/menu_tables.h"
+#include "shell/palettes.h"
 #include "shell/startup.h"
 #include "textscreen/screens.h"
 #include "textscreen/strings.h"
 #include "textscreen/textscreen.h"
+#include "ui/state.h"
 
 namespace {
 
@@ -72,8 +73,8 @@ ChooserRun RunChooser(const std::vector<uint16_t>& keys) {
   run.exitCode = machine::Run(config, host, [&] {
     shell::StartServices();
     shell::ChooseInterface();
-    run.chosen = display::CurrentInterface;
-    run.textModeActive = display::TextModeActive;
+    run.chosen = ui::CurrentInterface;
+    run.textModeActive = ui::TextModeActive;
     textscreen::ReadKeyCode();
   });
   return run;
@@ -245,7 +246,7 @@ TEST(Chooser, FadesIntoARipInterface) {
       sawBlackText = true;
   }
   EXPECT_TRUE(sawBlackText) << "the text screen fades to black before the scene";
-  EXPECT_EQ(display::SavedPalette, machine::video::DefaultDac(machine::video::ModeText));
+  EXPECT_EQ(shell::SavedPalette, machine::video::DefaultDac(machine::video::ModeText));
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include <string_view>
 #include <vector>
 
-#include "display/drawing.h"
 #include "frontend/png.h"
 #include "harness/session.h"
 #include "machine/clock.h"
@@ -24,9 +23,11 @@
 #include "shell/exit.h"
 #include "shell/menu_tables.h"
 #include "shell/menus.h"
+#include "shell/palettes.h"
 #include "shell/startup.h"
 #include "textscreen/screens.h"
 #include "textscreen/textscreen.h"
+#include "ui/drawing.h"
 
 namespace menutest {
 
@@ -45,14 +46,14 @@ inline bool IsRip(int interface) {
 inline void SetUpInterface(int n) {
   textscreen::HideCursor();
   textscreen::SetBlinking(false);
-  display::CurrentInterface = n;
-  rip::GetDacBlock(0, 256, display::SavedPalette.data());
+  ui::CurrentInterface = n;
+  rip::GetDacBlock(0, 256, shell::SavedPalette.data());
   const TextScreenImage* const screens[] = {&MenuScreen1, &MenuScreen2, &MenuScreen3};
   if (!IsRip(n)) {
     textscreen::ShowScreenImage(*screens[n - 1]);
   } else {
-    display::TextModeActive = false;
-    display::ShowInterfaceScene(n, false);
+    ui::TextModeActive = false;
+    ui::ShowInterfaceScene(n, false);
   }
 }
 
@@ -84,7 +85,7 @@ inline std::function<void()> MenusIn(int n, uint32_t heapLeft = 0) {
       shell::RunMainMenu();
       if (shell::QuitRequested) shell::LeaveProgram();
       LastChooserReturn = {LastChooserReturn.count + 1, video::Mode() == video::ModeText,
-                           display::TextModeActive, (video::Current().cursorShape & 0x2000) != 0};
+                           ui::TextModeActive, (video::Current().cursorShape & 0x2000) != 0};
       SetUpInterface(n);
     }
   };

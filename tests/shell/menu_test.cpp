@@ -26,7 +26,7 @@ class Menus : public ::testing::TestWithParam<int> {
 };
 
 TEST_P(Menus, StartOnTheirScreenWithTheFirstCategoryLit) {
-  EXPECT_EQ(display::TextModeActive, !IsRip(interface));
+  EXPECT_EQ(ui::TextModeActive, !IsRip(interface));
   EXPECT_EQ(video::Mode(), IsRip(interface) ? video::ModeEga : video::ModeText);
   EXPECT_EQ(LitLabels(interface), std::vector<int>{1});
   for (int n = 2; n <= 6; ++n)
@@ -123,7 +123,7 @@ TEST_P(Menus, F1InTheMenuShowsHelpThenTheMenuAsItWas) {
   const Picture before = Look();
   Press({KeyF1});
   EXPECT_TRUE(ShowsImage(HelpScreen));
-  EXPECT_TRUE(display::TextModeActive);
+  EXPECT_TRUE(ui::TextModeActive);
   Press({KeyEsc});  // closes help only
   EXPECT_FALSE(QuitBoxShown(interface));
   EXPECT_EQ(Look(), before);

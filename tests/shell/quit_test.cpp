@@ -89,11 +89,11 @@ TEST_P(Leaving, YesFromEscOrExitLeavesThroughTheExitScreen) {
     ASSERT_TRUE(run.Press(fromExit ? KeyY : Key_y));
     // The prompt waits on the exit screen, in the colours the chooser left with.
     EXPECT_EQ(video::Mode(), video::ModeText);
-    EXPECT_TRUE(display::TextModeActive);
+    EXPECT_TRUE(ui::TextModeActive);
     EXPECT_EQ(std::memcmp(video::TextMemory(), ExitScreen, 24 * 160), 0);
     EXPECT_EQ(run.Row(25).substr(23, 35), Prompt);  // columns 24 to 58
     for (int column = 24; column <= 58; ++column) EXPECT_EQ(run.Attr(25, column), 0x0F);
-    EXPECT_EQ(video::Current().dac, display::SavedPalette);
+    EXPECT_EQ(video::Current().dac, shell::SavedPalette);
     EXPECT_EQ(video::Current().dac, video::DefaultDac(video::ModeText));
     Shot(run, "exit-" + std::to_string(interface));
     // Any key ends the program; the prompt is gone, the cursor shown at column 1, row 25.

@@ -57,10 +57,10 @@ Outcome RunKeys(int interface, std::vector<uint16_t> keys) {
       return;
     }
     const bool onText = video::Mode() == video::ModeText;
-    if (onText != display::TextModeActive) outcome.broken.push_back("flag and screen disagree");
-    if (!IsRip(interface) && !display::TextModeActive)
+    if (onText != ui::TextModeActive) outcome.broken.push_back("flag and screen disagree");
+    if (!IsRip(interface) && !ui::TextModeActive)
       outcome.broken.push_back("text interface in graphics");
-    if (display::CurrentInterface != interface) outcome.broken.push_back("interface changed");
+    if (ui::CurrentInterface != interface) outcome.broken.push_back("interface changed");
     if (next == 0) outcome.heapAtStart = machine::heap::MemAvail();
     const bool exitPrompt = ShowsImage(ExitScreen) ||
                             (onText && std::memcmp(video::TextMemory(), ExitScreen, 24 * 160) == 0);

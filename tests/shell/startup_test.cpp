@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "display/fatal.h"
 #include "harness/on_machine.h"
 #include "harness/session.h"
 #include "machine/heap.h"
 #include "machine/video.h"
 #include "textscreen/textscreen.h"
+#include "ui/fatal.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ TEST(FatalNoMemory, ClearsTheScreenAndEndsWith0) {
   const auto run = harness::OnMachine([] {
     textscreen::InitTextScreen();
     textscreen::ScreenWrite("junk", 5, 5, 0x4E);
-    display::FatalNoMemory();
+    ui::FatalNoMemory();
   });
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.stdoutText, "Fatal error: Cannot allocate enough memory\r\n\r\n");

@@ -7,13 +7,12 @@
 
 #include "frontend/png.h"
 #include "machine/clock.h"
-#include "machine/graphics/graph.h"
 #include "machine/keyboard.h"
 #include "machine/machine.h"
 #include "machine/video.h"
-#include "rip/full_scene.h"
 #include "rip/interpreter.h"
 #include "rip/scene_graphics.h"
+#include "ripterm/scene.h"
 #include "textscreen/textscreen.h"
 
 namespace qdrrip {
@@ -107,12 +106,10 @@ RenderResult RenderScene(const std::filesystem::path& file, const RenderOptions&
   Forward = rip::CommandObserver;
   rip::CommandObserver = Count;
   result.exitCode = machine::Run(config, host, [&] {
-    graphics::Reset();
-    textscreen::InitTextScreen();
-    rip::RegisterLinkedGraphics();
+    rip::StartSceneServices();
     if (options.full) {
-      rip::RegisterAllFonts();
-      Counted = rip::ShowFullScene(name);
+      ripterm::RegisterAllFonts();
+      Counted = ripterm::ShowFullScene(name);
     } else {
       rip::ShowRipScene(name, options.bezierDetail, false);
     }

@@ -8,7 +8,7 @@
 #include "machine/graphics/graph.h"
 #include "machine/video.h"
 #include "render.h"
-#include "rip/full_state.h"
+#include "ripterm/state.h"
 
 namespace qdrrip {
 
@@ -101,7 +101,7 @@ std::vector<int32_t> Flood(const TracedFill& fill, Within within) {
   return region;
 }
 
-void WatchCommand(const rip::FullCommand& command, int index, bool done) {
+void WatchCommand(const ripterm::FullCommand& command, int index, bool done) {
   TakeChanges();
   if (done) {
     Now.current = -1;
@@ -111,7 +111,7 @@ void WatchCommand(const rip::FullCommand& command, int index, bool done) {
   event.command = index;
   event.source = command;
   if (command.level == 0 && command.letter == 'F') {
-    rip::full::Arguments a(command.arguments);
+    ripterm::Arguments a(command.arguments);
     graphics::ViewPortType view;
     graphics::GetViewSettings(view);
     TracedFill fill;
@@ -122,7 +122,7 @@ void WatchCommand(const rip::FullCommand& command, int index, bool done) {
     fill.top = view.top;
     fill.right = view.right;
     fill.bottom = view.bottom;
-    const rip::full::State& state = rip::full::Scene();
+    const ripterm::State& state = ripterm::Scene();
     bool solid = state.fillStyle == graphics::SolidFill;
     if (state.userFill) {
       solid = true;
@@ -168,12 +168,12 @@ bool TraceScene(const std::filesystem::path& file, SceneTrace& trace, std::strin
   trace = SceneTrace{};
   Now = Tracing{};
   Now.trace = &trace;
-  rip::FullObserver = WatchCommand;
+  ripterm::FullObserver = WatchCommand;
   graphics::WatchText = WatchText;
   RenderOptions options;
   options.full = true;
   const RenderResult result = RenderScene(file, options, trace.image);
-  rip::FullObserver = nullptr;
+  ripterm::FullObserver = nullptr;
   graphics::WatchText = nullptr;
   if (result.exitCode != 0 || trace.image.width != TraceWidth ||
       trace.image.height != TraceHeight) {

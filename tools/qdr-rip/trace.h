@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "frontend/raster.h"
-#include "rip/full_scene.h"
+#include "ripterm/scene.h"
 
 namespace qdrrip {
 
@@ -42,7 +42,7 @@ struct TracedFill {
 // label); the texts follow their command.
 struct TraceEvent {
   int command;  // the command's place in the scene
-  rip::FullCommand source;
+  ripterm::FullCommand source;
   std::optional<TracedText> text;
   std::optional<TracedFill> fill;
   std::vector<int32_t> changed;  // the pixels (y * 640 + x) whose colour this event changed

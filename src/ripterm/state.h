@@ -9,7 +9,7 @@
 
 #include "machine/graphics/graph.h"
 
-namespace rip::full {
+namespace ripterm {
 
 // Reads MegaNums (base 36, two digits each) off a command's arguments; missing digits
 // read as 0, so a truncated command draws with zeros rather than garbage.
@@ -53,4 +53,4 @@ void DrawButton(Arguments& a);
 // The library's state as the scene set it, after something drew with other settings.
 void RestoreDrawingState();
 
-}  // namespace rip::full
+}  // namespace ripterm

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace rip {
+namespace ripterm {
 
 // One command of a scene: its level digit (0 for level 0), its letter and its raw
 // arguments, escapes still in.
@@ -36,4 +36,4 @@ int ShowFullScene(std::string_view fileName);
 // Every linked stroked font, 1..10, registered with the library.
 void RegisterAllFonts();
 
-}  // namespace rip
+}  // namespace ripterm

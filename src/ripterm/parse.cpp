@@ -2,12 +2,11 @@
 // MegaNum and text arguments read off a command.
 #include <algorithm>
 
-#include "rip/full_scene.h"
-#include "rip/full_state.h"
+#include "ripterm/scene.h"
+#include "ripterm/state.h"
 
-namespace rip {
+namespace ripterm {
 
-namespace full {
 namespace {
 
 int Digit(char c) {
@@ -37,8 +36,6 @@ std::string Arguments::Text() {
   position_ = text_.size();
   return text;
 }
-
-}  // namespace full
 
 std::vector<FullCommand> ParseFullScene(std::string_view text) {
   // Join continued lines: a backslash before a line break removes both.
@@ -94,4 +91,4 @@ std::vector<FullCommand> ParseFullScene(std::string_view text) {
   return commands;
 }
 
-}  // namespace rip
+}  // namespace ripterm

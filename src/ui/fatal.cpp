@@ -1,10 +1,10 @@
 // The out-of-memory stop shared by every part that saves the screen.
-#include "display/fatal.h"
+#include "ui/fatal.h"
 
 #include "machine/machine.h"
 #include "textscreen/textscreen.h"
 
-namespace display {
+namespace ui {
 
 void FatalNoMemory() {
   textscreen::ClearScreen();
@@ -13,4 +13,4 @@ void FatalNoMemory() {
   machine::Halt(0);
 }
 
-}  // namespace display
+}  // namespace ui

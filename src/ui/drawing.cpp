@@ -1,15 +1,15 @@
 // Text, the bevelled box, help, leaving graphics and scene redraws, in either display mode.
-#include "display/drawing.h"
+#include "ui/drawing.h"
 
 #include <string>
 
-#include "display/fatal.h"
 #include "machine/graphics/graph.h"
 #include "rip/interpreter.h"
 #include "textscreen/screens.h"
 #include "textscreen/textscreen.h"
+#include "ui/fatal.h"
 
-namespace display {
+namespace ui {
 
 namespace {
 
@@ -80,4 +80,4 @@ void ShowInterfaceScene(InterfaceNo interface, bool interactive) {
   if (interface == 5) rip::ShowRipScene("qdr6.dat", 100, interactive);
 }
 
-}  // namespace display
+}  // namespace ui

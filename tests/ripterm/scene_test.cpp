@@ -1,10 +1,10 @@
 // The real-world interpreter (qdr-rip --full): its parsing and the period terminal's rules
 // it draws by.
-#include "rip/full_scene.h"
+#include "ripterm/scene.h"
 
 #include <gtest/gtest.h>
 
-#include "scene_run.h"
+#include "rip/scene_run.h"
 
 namespace {
 
@@ -17,11 +17,9 @@ Screen RunFull(const std::string& scene) {
   config.directory = directory.path;
   Screen screen;
   const int exitCode = machine::Run(config, {}, [&] {
-    graphics::Reset();
-    textscreen::InitTextScreen();
-    rip::RegisterLinkedGraphics();
-    rip::RegisterAllFonts();
-    rip::ShowFullScene("scene.rip");
+    rip::StartSceneServices();
+    ripterm::RegisterAllFonts();
+    ripterm::ShowFullScene("scene.rip");
     screen = riptest::TakeScreen();
   });
   EXPECT_EQ(exitCode, 0);
@@ -39,7 +37,7 @@ std::string Row(const Screen& screen, int x0, int x1, int y) {
 }
 
 TEST(FullScene, ParsesCommandsAcrossContinuedLinesAndEscapes) {
-  const std::vector<rip::FullCommand> commands = rip::ParseFullScene(
+  const std::vector<ripterm::FullCommand> commands = ripterm::ParseFullScene(
       "plain text, no commands | here\r\n"
       "!|c0F|L0000\\\r\n0A0A||1U0000000000000<>a\\|b<>|@0000x\\\\y\n"
       "!|#");

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "rip/full_state.h"
+#include "ripterm/state.h"
 
-namespace rip::full {
+namespace ripterm {
 
 using namespace graphics;
 
@@ -237,4 +237,4 @@ void DrawButton(Arguments& a) {
   RestoreDrawingState();
 }
 
-}  // namespace rip::full
+}  // namespace ripterm

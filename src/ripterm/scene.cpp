@@ -1,17 +1,15 @@
 // The real-world interpreter: carrying out a scene's commands.
-#include "rip/full_scene.h"
+#include "ripterm/scene.h"
 
 #include <array>
 
-#include "rip/full_state.h"
 #include "rip/scene_file.h"
 #include "rip/scene_graphics.h"
+#include "ripterm/state.h"
 
-namespace rip {
+namespace ripterm {
 
 using namespace graphics;
-
-namespace full {
 
 namespace {
 
@@ -306,7 +304,6 @@ bool Execute(const FullCommand& command) {
 }
 
 }  // namespace
-}  // namespace full
 
 FullCommandObserver FullObserver = nullptr;
 
@@ -315,22 +312,22 @@ void RegisterAllFonts() {
 }
 
 int ShowFullScene(std::string_view fileName) {
-  if (EnterSceneGraphics() != grOk) return 0;
-  SceneFile file;
-  OpenSceneFile(file, fileName);
+  if (rip::EnterSceneGraphics() != grOk) return 0;
+  rip::SceneFile file;
+  rip::OpenSceneFile(file, fileName);
   std::string text;
-  while (!SceneEof(file)) text.push_back(ReadFileChar(file));
-  CloseSceneFile(file);
-  full::SceneState = full::State{};
-  full::RestoreDrawingState();
+  while (!rip::SceneEof(file)) text.push_back(rip::ReadFileChar(file));
+  rip::CloseSceneFile(file);
+  SceneState = State{};
+  RestoreDrawingState();
   const std::vector<FullCommand> commands = ParseFullScene(text);
   for (size_t k = 0; k < commands.size(); ++k) {
     if (FullObserver != nullptr) FullObserver(commands[k], static_cast<int>(k), false);
-    const bool more = full::Execute(commands[k]);
+    const bool more = Execute(commands[k]);
     if (FullObserver != nullptr) FullObserver(commands[k], static_cast<int>(k), true);
     if (!more) break;
   }
   return static_cast<int>(commands.size());
 }
 
-}  // namespace rip
+}  // namespace ripterm

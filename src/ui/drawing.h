@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "display/state.h"
+#include "ui/state.h"
 
-namespace display {
+namespace ui {
 
 // Text mode: at (row, column) with the attribute colour. Graphics: 16x16 bitmap text at
 // (x, y) with a dark grey shadow 3 pixels right and down.
@@ -26,4 +26,4 @@ void LeaveGraphics();
 // Draws the scene of interface 4 or 5 (nothing for 1..3).
 void ShowInterfaceScene(InterfaceNo interface, bool interactive);
 
-}  // namespace display
+}  // namespace ui

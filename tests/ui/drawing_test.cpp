@@ -1,6 +1,6 @@
 // The shared drawing operations in both display modes: text at a position, the bevelled
 // box, help, leaving graphics and drawing an interface's scene.
-#include "display/drawing.h"
+#include "ui/drawing.h"
 
 #include <gtest/gtest.h>
 
@@ -52,13 +52,13 @@ std::set<std::pair<int, int>> Glyphs(std::string_view text, int x, int y) {
 void OnGraphicsScreen() {
   shell::StartServices();
   rip::EnterSceneGraphics();
-  display::TextModeActive = false;
+  ui::TextModeActive = false;
 }
 
 TEST(PutText, TextModeWritesTheCellsWithTheAttribute) {
   harness::OnMachine([] {
     shell::StartServices();
-    display::PutText("Greets", 7, 29, 0x7F);
+    ui::PutText("Greets", 7, 29, 0x7F);
     EXPECT_EQ(std::memcmp(video::TextMemory() + (6 * 80 + 28) * 2,
                           "G\x7Fr\x7F"
                           "e\x7F"
@@ -67,7 +67,7 @@ TEST(PutText, TextModeWritesTheCellsWithTheAttribute) {
               0);
     EXPECT_EQ(Char(7, 35), ' ');
     const std::vector<uint8_t> before(video::TextMemory(), video::TextMemory() + 4000);
-    display::PutText("", 7, 29, 0x4F);
+    ui::PutText("", 7, 29, 0x4F);
     EXPECT_EQ(std::memcmp(video::TextMemory(), before.data(), 4000), 0);
   });
 }
@@ -76,7 +76,7 @@ TEST(PutText, GraphicsDrawsA16PixelTextWithAShadow3PixelsRightAndDown) {
   for (uint8_t colour : {15, 8, 0}) {
     harness::OnMachine([colour] {
       OnGraphicsScreen();
-      display::PutText("Kiln", 119, 302, colour);
+      ui::PutText("Kiln", 119, 302, colour);
       const auto text = Glyphs("Kiln", 302, 119), shadow = Glyphs("Kiln", 305, 122);
       int wrong = 0;
       for (int y = 110; y < 145; ++y) {
@@ -98,7 +98,7 @@ TEST(PutText, GraphicsEmptyTextDrawsNothing) {
   harness::OnMachine([] {
     OnGraphicsScreen();
     graphics::SetColor(3);
-    display::PutText("", 100, 100, 15);
+    ui::PutText("", 100, 100, 15);
     for (int y = 95; y < 125; ++y) {
       for (int x = 95; x < 125; ++x) ASSERT_EQ(Px(x, y), 0);
     }
@@ -136,7 +136,7 @@ TEST(DrawBox, TextModeDrawsTheRaisedPanelCellForCell) {
       shell::StartServices();
       textscreen::SetBlinking(true);
       std::memset(video::TextMemory(), 0x2A, 4000);
-      display::DrawBox(b.x1, b.y1, b.x2, b.y2);
+      ui::DrawBox(b.x1, b.y1, b.x2, b.y2);
       EXPECT_FALSE(video::BlinkEnabled());
       ExpectBox(b.x1, b.y1, b.x2, b.y2);
       // Nothing around it changes.
@@ -155,7 +155,7 @@ TEST(DrawBox, GraphicsDrawsTheOutlineInTheDrawingColour) {
   harness::OnMachine([] {
     OnGraphicsScreen();
     graphics::SetColor(14);
-    display::DrawBox(10, 20, 30, 40);
+    ui::DrawBox(10, 20, 30, 40);
     EXPECT_EQ(Px(10, 20), 14);
     EXPECT_EQ(Px(30, 40), 14);
     EXPECT_EQ(Px(20, 20), 14);
@@ -178,7 +178,7 @@ TEST(ShowHelp, AnyKeyPutsTheScreenBackAndIsSwallowed) {
     textscreen::ScreenWrite("under the help", 12, 30, 0x1E);
     Help = {};
     for (;;) {
-      display::ShowHelp();
+      ui::ShowHelp();
       Help.keyLeft = textscreen::KeyWaiting();
       ++Help.returns;
       textscreen::ReadKeyCode();
@@ -207,7 +207,7 @@ TEST(ShowHelp, WithoutHeapForTheScreenTheProgramStops) {
   const auto run = harness::OnMachine(
       [] {
         shell::StartServices();
-        display::ShowHelp();
+        ui::ShowHelp();
       },
       config, {textscreen::KeyEsc});
   EXPECT_EQ(run.exitCode, 0);
@@ -219,14 +219,14 @@ TEST(LeaveGraphics, ClosesTheGraphicsScreenOnlyWhenItIsUp) {
   harness::OnMachine([] {
     shell::StartServices();
     textscreen::ScreenWrite("stays", 1, 1, 0x07);
-    display::LeaveGraphics();
-    EXPECT_TRUE(display::TextModeActive);
+    ui::LeaveGraphics();
+    EXPECT_TRUE(ui::TextModeActive);
     EXPECT_EQ(video::Mode(), video::ModeText);
     EXPECT_EQ(Char(1, 1), 's');
     rip::EnterSceneGraphics();
-    display::TextModeActive = false;
-    display::LeaveGraphics();
-    EXPECT_TRUE(display::TextModeActive);
+    ui::TextModeActive = false;
+    ui::LeaveGraphics();
+    EXPECT_TRUE(ui::TextModeActive);
     EXPECT_EQ(video::Mode(), video::ModeText);
   });
 }
@@ -241,8 +241,8 @@ TEST(ShowInterfaceScene, DrawsTheScenesOfTheRipInterfacesOnly) {
         [interface] {
           shell::StartServices();
           textscreen::ScreenWrite("menu", 1, 1, 0x07);
-          if (interface >= 4) display::TextModeActive = false;
-          display::ShowInterfaceScene(interface, false);
+          if (interface >= 4) ui::TextModeActive = false;
+          ui::ShowInterfaceScene(interface, false);
           if (interface <= 3) {
             EXPECT_EQ(video::Mode(), video::ModeText);
             EXPECT_EQ(Char(1, 1), 'm');
