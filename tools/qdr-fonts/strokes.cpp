@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -117,36 +118,71 @@ struct Occurrence {
   std::vector<int8_t> evidence;
   std::vector<uint16_t> cover;  // glyph pixels drawn over each window pixel
   std::vector<int> pens;        // each character's pen offset from x0
-  // Seeds (window pixels) of later fills that stayed inside a letter in the screenshot, and
-  // what ours cost as the text is drawn now (see SeedCost).
-  std::vector<std::pair<int, int>> seeds;
+  // Seeds (window pixels) of later fills that stayed inside a letter in the screenshot,
+  // whether they paint in the text's colour (so that the letter shows filled), and what ours
+  // cost as the text is drawn now (see SeedCosts).
+  struct Seed {
+    int x, y;
+    bool inTextColour;
+    std::vector<int> region;  // the window pixels it painted in the screenshot
+  };
+  std::vector<Seed> seeds;
   std::vector<int> seedCosts;
   int mismatches = 0;  // known pixels the drawing gets wrong, and the seeds' costs
 };
 
 // A fill seeded inside a letter must stay inside ours as it did in the period's: one that
 // gets out costs as much as a great many wrong pixels, one seeded on our outline (which
-// paints nothing) a good many.
+// paints nothing) a good many, one that stays inside the pixels it paints or misses that
+// the screenshot's did not or did. One in the text's colour costs what it paints where the
+// screenshot shows otherwise, less what it paints right.
 constexpr int LeakCost = 400, SeedOnOutlineCost = 100;
 
-int SeedCost(const Occurrence& o, std::pair<int, int> seed) {
-  const auto [sx, sy] = seed;
-  if (o.cover[sy * o.width + sx] > 0) return SeedOnOutlineCost;
-  std::vector<uint8_t> seen(o.cover.size(), 0);
-  std::vector<int> stack{sy * o.width + sx};
-  seen[stack.back()] = 1;
-  while (!stack.empty()) {
-    const int k = stack.back();
-    stack.pop_back();
-    const int x = k % o.width, y = k / o.width;
-    if (x == 0 || y == 0 || x == o.width - 1 || y == o.height - 1) return LeakCost;
-    for (const int next : {k - 1, k + 1, k - o.width, k + o.width}) {
-      if (seen[next] || o.cover[next] > 0) continue;
-      seen[next] = 1;
-      stack.push_back(next);
+std::vector<int> SeedCosts(const Occurrence& o) {
+  std::vector<int> costs;
+  std::vector<uint8_t> filled(o.cover.size(), 0);  // painted in the text's colour already
+  for (const Occurrence::Seed& seed : o.seeds) {
+    const int start = seed.y * o.width + seed.x;
+    if (o.cover[start] > 0 || filled[start]) {
+      costs.push_back(seed.inTextColour ? 0 : SeedOnOutlineCost);
+      continue;
     }
+    std::vector<uint8_t> seen(o.cover.size(), 0);
+    std::vector<int> stack{start}, region;
+    seen[start] = 1;
+    bool leaks = false;
+    while (!stack.empty() && !leaks) {
+      const int k = stack.back();
+      stack.pop_back();
+      region.push_back(k);
+      const int x = k % o.width, y = k / o.width;
+      leaks = x == 0 || y == 0 || x == o.width - 1 || y == o.height - 1;
+      for (const int next : {k - 1, k + 1, k - o.width, k + o.width}) {
+        if (leaks || seen[next] || o.cover[next] > 0 || filled[next]) continue;
+        seen[next] = 1;
+        stack.push_back(next);
+      }
+    }
+    if (leaks) {
+      costs.push_back(LeakCost);
+      continue;
+    }
+    if (!seed.inTextColour) {
+      std::sort(region.begin(), region.end());
+      std::vector<int> apart;
+      std::set_symmetric_difference(region.begin(), region.end(), seed.region.begin(),
+                                    seed.region.end(), std::back_inserter(apart));
+      costs.push_back(std::min(LeakCost, static_cast<int>(apart.size())));
+      continue;
+    }
+    int cost = 0;
+    for (const int k : region) {
+      filled[k] = 1;
+      cost += o.evidence[k] == Off ? 1 : o.evidence[k] == On ? -1 : 0;
+    }
+    costs.push_back(cost);
   }
-  return 0;
+  return costs;
 }
 
 // A later event leaves the text's pixels readable when it is a fill that stops at the
@@ -189,10 +225,36 @@ Occurrence Observe(const CorpusScene& scene, size_t e, const Shapes& shapes) {
   o.evidence.assign(static_cast<size_t>(o.width) * o.height, Unknown);
   o.cover.assign(o.evidence.size(), 0);
   const uint32_t colour = trace.rgb[t.color];
+  // Later fills seeded inside a letter: those that stayed inside it in the screenshot, as
+  // seeds to hold to, and those that leave the text readable (they stop at its colour and
+  // paint another, or they paint in its own colour inside a letter, which the seed models).
+  std::set<size_t> readable;
+  for (size_t later = e + 1; later < trace.events.size(); ++later) {
+    if (!trace.events[later].fill) continue;
+    const qdrrip::TracedFill& f = *trace.events[later].fill;
+    const bool other = LeavesTextReadable(trace, trace.events[later], colour);
+    const bool own = trace.rgb[f.border] == colour && f.inBorderColour;
+    if (other) readable.insert(later);
+    const int x = f.x - o.left, y = f.y - o.top;
+    if ((!other && !own) || x <= 0 || y <= 0 || x >= o.width - 1 || y >= o.height - 1) continue;
+    // It stayed inside a letter if its region in the screenshot stays well inside the window.
+    bool inside = true;
+    std::vector<int> region;
+    for (const int32_t i : qdrrip::FillRegion(trace, f, scene.shot.pixels)) {
+      const int u = i % qdrrip::TraceWidth - o.left, v = i / qdrrip::TraceWidth - o.top;
+      inside = inside && u > 0 && v > 0 && u < o.width - 1 && v < o.height - 1;
+      region.push_back(v * o.width + u);
+    }
+    if (!inside) continue;
+    if (own) readable.insert(later);
+    std::sort(region.begin(), region.end());
+    o.seeds.push_back({x, y, own, std::move(region)});
+    o.seedCosts.push_back(0);
+  }
   // Pixels a later event makes unreadable.
   std::vector<uint8_t> blocked(o.evidence.size(), 0);
   for (size_t later = e + 1; later < trace.events.size(); ++later) {
-    if (LeavesTextReadable(trace, trace.events[later], colour)) continue;
+    if (readable.count(later)) continue;
     for (const int32_t i : trace.events[later].changed) {
       const int x = i % qdrrip::TraceWidth - o.left, y = i / qdrrip::TraceWidth - o.top;
       if (x >= 0 && y >= 0 && x < o.width && y < o.height) blocked[y * o.width + x] = 1;
@@ -210,36 +272,22 @@ Occurrence Observe(const CorpusScene& scene, size_t e, const Shapes& shapes) {
       o.mismatches += o.evidence[k] == On;  // nothing drawn yet
     }
   }
-  for (size_t later = e + 1; later < trace.events.size(); ++later) {
-    if (!trace.events[later].fill || !LeavesTextReadable(trace, trace.events[later], colour))
-      continue;
-    const qdrrip::TracedFill& f = *trace.events[later].fill;
-    const int x = f.x - o.left, y = f.y - o.top;
-    if (x <= 0 || y <= 0 || x >= o.width - 1 || y >= o.height - 1) continue;
-    // It stayed inside a letter if its region in the screenshot stays well inside the window.
-    bool inside = true;
-    for (const int32_t i : qdrrip::FillRegion(trace, f, scene.shot.pixels)) {
-      const int u = i % qdrrip::TraceWidth - o.left, v = i / qdrrip::TraceWidth - o.top;
-      inside = inside && u > 0 && v > 0 && u < o.width - 1 && v < o.height - 1;
-    }
-    if (!inside) continue;
-    o.seeds.push_back({x, y});
-    o.seedCosts.push_back(0);
-  }
   return o;
 }
 
 // ---- the fit
 
-// How far the fit may take a point or an advance from the face's, in design pixels: the
-// faces are near the period's letters, and evidence read wrongly must not drag a point
-// across a letter.
-constexpr int MostPointMove = 4, MostAdvanceChange = 8;
+// How far the fit may take a letter, a point within it, or an advance from the face's, in
+// design pixels: the faces are near the period's letters, and evidence read wrongly must
+// not drag a point across a letter.
+constexpr int MostGlyphMove = 8, MostPointMove = 4, MostAdvanceChange = 8;
 
 struct Fit {
   int font;
   Shapes shapes, faces;
-  std::set<int> sizes;
+  // Per character, how far the whole letter stands from the face's: its points may move
+  // MostPointMove from there.
+  std::array<std::pair<int, int>, Glyphs> offsets{};
   std::vector<Occurrence> occurrences;
   // Per character, where it stands: (occurrence, place in its text).
   std::array<std::vector<std::pair<int, int>>, Glyphs> uses;
@@ -275,10 +323,10 @@ struct Fit {
   // Brings the occurrence's seed costs up to date; returns the change.
   static int CostSeeds(Occurrence& o) {
     int change = 0;
+    const std::vector<int> costs = SeedCosts(o);
     for (size_t s = 0; s < o.seeds.size(); ++s) {
-      const int cost = SeedCost(o, o.seeds[s]);
-      change += cost - o.seedCosts[s];
-      o.seedCosts[s] = cost;
+      change += costs[s] - o.seedCosts[s];
+      o.seedCosts[s] = costs[s];
     }
     o.mismatches += change;
     return change;
@@ -308,12 +356,16 @@ struct Fit {
     return total;
   }
 
-  // Tries another shape for character c; keeps it when the mismatches fall.
-  bool TryShape(int c, const DesignGlyph& shape) {
+  // Tries another shape for character c, standing `offset` from the face's; keeps it when
+  // the mismatches fall.
+  bool TryShape(int c, const DesignGlyph& shape, std::pair<int, int> offset) {
     const DesignGlyph& face = faces[c - StrokedFirstChar];
+    if (std::abs(offset.first) > MostGlyphMove || std::abs(offset.second) > MostGlyphMove)
+      return false;
     for (size_t k = 0; k < shape.points.size(); ++k) {
-      if (std::abs(shape.points[k].first - face.points[k].first) > MostPointMove ||
-          std::abs(shape.points[k].second - face.points[k].second) > MostPointMove)
+      if (shape.points[k].first == PenUp) continue;
+      if (std::abs(shape.points[k].first - face.points[k].first - offset.first) > MostPointMove ||
+          std::abs(shape.points[k].second - face.points[k].second - offset.second) > MostPointMove)
         return false;
     }
     DesignGlyph& current = shapes[c - StrokedFirstChar];
@@ -333,6 +385,7 @@ struct Fit {
     for (const int o : touched) change += CostSeeds(occurrences[o]);
     if (change < 0) {
       for (auto& [size, raster] : after) rasters[{c, size}] = std::move(raster);
+      offsets[c - StrokedFirstChar] = offset;
       return true;
     }
     for (const auto& [o, j] : uses[c - StrokedFirstChar]) {
@@ -345,29 +398,120 @@ struct Fit {
     return false;
   }
 
-  // Tries another advance for character c; keeps it when the mismatches fall.
-  bool TryAdvance(int c, int advance) {
+  // Lays out again and redraws, from the first use of character c on, each occurrence of it.
+  void Redo(int c) {
+    std::map<int, size_t> first;
+    for (const auto& [o, j] : uses[c - StrokedFirstChar])
+      if (!first.count(o) || first[o] > static_cast<size_t>(j)) first[o] = j;
+    for (const auto& [o, j] : first) {
+      PaintText(occurrences[o], j, -1);
+      LayOut(occurrences[o]);
+      PaintText(occurrences[o], j, +1);
+      CostSeeds(occurrences[o]);
+    }
+  }
+
+  // Gives character c the advance, within reach of the face's, that its occurrences agree
+  // with best (the nearest to the face's of equals); true when it changed.
+  bool BestAdvance(int c) {
     DesignGlyph& g = shapes[c - StrokedFirstChar];
-    if (advance < 0 || advance > 127 ||
-        std::abs(advance - faces[c - StrokedFirstChar].advance) > MostAdvanceChange)
-      return false;
-    const int old = g.advance, start = Mismatches();
-    std::set<int> touched;
-    for (const auto& use : uses[c - StrokedFirstChar]) touched.insert(use.first);
-    const auto redo = [&] {
-      for (const int o : touched) {
-        PaintText(occurrences[o], 0, -1);
-        LayOut(occurrences[o]);
-        PaintText(occurrences[o], 0, +1);
-        CostSeeds(occurrences[o]);
+    const int face = faces[c - StrokedFirstChar].advance, old = g.advance;
+    int best = old, fewest = Mismatches();
+    for (int advance = std::max(0, face - MostAdvanceChange);
+         advance <= std::min(127, face + MostAdvanceChange); ++advance) {
+      if (advance == old) continue;
+      g.advance = advance;
+      Redo(c);
+      const int mismatches = Mismatches();
+      if (mismatches < fewest ||
+          (mismatches == fewest && std::abs(advance - face) < std::abs(best - face))) {
+        best = advance;
+        fewest = mismatches;
       }
-    };
-    g.advance = advance;
-    redo();
-    if (Mismatches() < start) return true;
-    g.advance = old;
-    redo();
-    return false;
+    }
+    g.advance = best;
+    Redo(c);
+    return best != old;
+  }
+
+  // Where each letter of the occurrence stands best in the screenshot: per character an
+  // offset from the pen position the advances give, at most Reach pixels, each letter
+  // judged on its own and every change of offset from one letter to the next costing
+  // Stiffness a pixel (so that a letter moves only when its pixels say so).
+  static constexpr int Reach = 8, Stiffness = 3;
+  std::vector<int> Align(const Occurrence& o) {
+    const int n = static_cast<int>(o.text.size()), states = 2 * Reach + 1;
+    std::vector<std::vector<int>> cost(n, std::vector<int>(states, 0));
+    for (int j = 0; j < n; ++j) {
+      const int c = static_cast<uint8_t>(o.text[j]);
+      if (!Drawn(c)) continue;
+      for (const auto& [dx, dy] : RasterOf(c, o.size)) {
+        for (int d = -Reach; d <= Reach; ++d) {
+          const int x = o.x0 + o.pens[j] + d + dx - o.left, y = o.y0 + dy - o.top;
+          if (x < 0 || y < 0 || x >= o.width || y >= o.height) continue;
+          const int8_t e = o.evidence[y * o.width + x];
+          cost[j][d + Reach] += e == On ? -1 : e == Off ? 1 : 0;
+        }
+      }
+    }
+    // Least total cost through the letters, by dynamic programming.
+    std::vector<std::vector<int>> total(n, std::vector<int>(states)),
+        from(n, std::vector<int>(states));
+    for (int s = 0; s < states; ++s) total[0][s] = cost[0][s] + Stiffness * std::abs(s - Reach);
+    for (int j = 1; j < n; ++j) {
+      for (int s = 0; s < states; ++s) {
+        int best = 1 << 30;
+        for (int q = 0; q < states; ++q) {
+          const int t = total[j - 1][q] + Stiffness * std::abs(s - q);
+          if (t < best) {
+            best = t;
+            from[j][s] = q;
+          }
+        }
+        total[j][s] = best + cost[j][s];
+      }
+    }
+    std::vector<int> offsets(n);
+    int s = static_cast<int>(std::min_element(total[n - 1].begin(), total[n - 1].end()) -
+                             total[n - 1].begin());
+    for (int j = n - 1; j >= 0; --j) {
+      offsets[j] = s - Reach;
+      if (j > 0) s = from[j][s];
+    }
+    return offsets;
+  }
+
+  // Gives each character the advance that the most of its places in the screenshots, as
+  // Align finds them, agree with; true when one changed.
+  bool VoteAdvances(const std::set<int>& traced) {
+    std::map<int, std::map<int, int>> votes;  // character: advance: votes
+    for (Occurrence& o : occurrences) {
+      const std::vector<int> offsets = Align(o);
+      for (size_t j = 0; j + 1 < o.text.size(); ++j) {
+        const int c = static_cast<uint8_t>(o.text[j]);
+        if (!Drawn(c)) continue;
+        const int seen = o.pens[j + 1] + offsets[j + 1] - o.pens[j] - offsets[j];
+        const int face = faces[c - StrokedFirstChar].advance;
+        for (int a = std::max(0, face - MostAdvanceChange); a <= face + MostAdvanceChange; ++a)
+          if (graphics::ScaleToSize(a, o.size) == seen) votes[c][a]++;
+      }
+    }
+    bool changed = false;
+    for (const int c : traced) {
+      DesignGlyph& g = shapes[c - StrokedFirstChar];
+      const auto& v = votes[c];
+      int best = g.advance, most = v.count(best) ? v.at(best) : 0;
+      for (const auto& [a, count] : v)
+        if (count > most) {
+          best = a;
+          most = count;
+        }
+      if (best == g.advance) continue;
+      g.advance = best;
+      Redo(c);
+      changed = true;
+    }
+    return changed;
   }
 
   std::set<int> SizesOf(int c) const {
@@ -379,11 +523,15 @@ struct Fit {
   // One pass over a character: its advance, then its whole glyph, each stroke and each
   // point (points at the same place move together) by a design pixel each way.
   bool Improve(int c) {
-    bool improved = false;
+    bool improved = BestAdvance(c);
     DesignGlyph& g = shapes[c - StrokedFirstChar];
-    for (const int step : {1, -1})
-      while (TryAdvance(c, g.advance + step)) improved = true;
-    const std::pair<int, int> moves[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    std::pair<int, int>& offset = offsets[c - StrokedFirstChar];
+    // Steps of one to three design pixels: at the small sizes a step of one often changes
+    // no pixel, and the fit takes only steps that win some.
+    std::vector<std::pair<int, int>> moves;
+    for (const int step : {1, 2, 3})
+      for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+        moves.push_back({dx * step, dy * step});
     const auto moved = [&](const auto& pick, int dx, int dy) {
       DesignGlyph shape = shapes[c - StrokedFirstChar];
       for (size_t k = 0; k < shape.points.size(); ++k) {
@@ -393,8 +541,11 @@ struct Fit {
       }
       return shape;
     };
-    for (const auto& [dx, dy] : moves)
-      while (TryShape(c, moved([](size_t) { return true; }, dx, dy))) improved = true;
+    for (const auto& [dx, dy] : moves) {
+      while (TryShape(c, moved([](size_t) { return true; }, dx, dy),
+                      {offset.first + dx, offset.second + dy}))
+        improved = true;
+    }
     // Strokes: runs of points between pen lifts.
     std::vector<int> stroke(g.points.size(), 0);
     int strokes = 0;
@@ -407,7 +558,7 @@ struct Fit {
     }
     for (int s = 0; s <= strokes && strokes > 0; ++s)
       for (const auto& [dx, dy] : moves)
-        while (TryShape(c, moved([&](size_t k) { return stroke[k] == s; }, dx, dy)))
+        while (TryShape(c, moved([&](size_t k) { return stroke[k] == s; }, dx, dy), offset))
           improved = true;
     std::set<std::pair<int, int>> places;
     for (const auto& p : g.points)
@@ -415,7 +566,7 @@ struct Fit {
     for (const auto& place : places) {
       std::pair<int, int> at = place;
       for (const auto& [dx, dy] : moves) {
-        while (TryShape(c, moved([&](size_t k) { return g.points[k] == at; }, dx, dy))) {
+        while (TryShape(c, moved([&](size_t k) { return g.points[k] == at; }, dx, dy), offset)) {
           at = {at.first + dx, at.second + dy};
           improved = true;
         }
@@ -424,6 +575,66 @@ struct Fit {
     return improved;
   }
 };
+
+// ---- the composed letters
+
+// In the faces, code page 437's accented letters (128 and on) are plain letters with a mark,
+// and its inverted marks plain ones turned upside down: a composed letter that the corpus
+// does not show follows its traced plain letter, the mark going along with it.
+struct Composition {
+  int base = 0;          // the plain letter, or 0
+  bool flipped = false;  // turned upside down
+  int lift = 0;          // for a turned one: y' = lift - y
+};
+
+// Code page 437's letters from 128 on as the faces compose them, by the plain letter they
+// are made of (a space: none); the two inverted marks are their plain ones turned.
+constexpr char ComposedFrom[] = "CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounNao?    !<>";
+constexpr int Inverted[] = {168, 173};
+
+Composition ComposedOf(const Shapes& faces, int c) {
+  const char base = ComposedFrom[c - 128];
+  if (base == ' ') return {};
+  const bool flipped = std::find(std::begin(Inverted), std::end(Inverted), c) != std::end(Inverted);
+  // Turned, the plain letter's middle goes to the middle of the composed one.
+  const auto extent = [](const DesignGlyph& g) {
+    std::pair<int, int> e{1 << 20, -(1 << 20)};
+    for (const auto& [x, y] : g.points) {
+      if (x == PenUp) continue;
+      e = {std::min(e.first, y), std::max(e.second, y)};
+    }
+    return e;
+  };
+  const auto [low, high] = extent(faces[c - StrokedFirstChar]);
+  const auto [top, bottom] = extent(faces[base - StrokedFirstChar]);
+  return {base, flipped, (low + high + top + bottom) / 2};
+}
+
+// The composed letter c as the traced plain letter gives it: each of its points that is one
+// of the plain letter's moves as that point moved, the others (its mark) as the letter did.
+DesignGlyph Compose(const Fit& fit, int c, const Composition& k) {
+  const DesignGlyph& face = fit.faces[c - StrokedFirstChar];
+  const DesignGlyph& plainFace = fit.faces[k.base - StrokedFirstChar];
+  const DesignGlyph& plain = fit.shapes[k.base - StrokedFirstChar];
+  const auto [ox, oy] = fit.offsets[k.base - StrokedFirstChar];
+  DesignGlyph glyph = face;
+  glyph.advance = plain.advance;
+  for (auto& [x, y] : glyph.points) {
+    if (x == PenUp) continue;
+    int dx = ox, dy = oy;
+    for (size_t q = 0; q < plainFace.points.size(); ++q) {
+      const auto [px, py] = plainFace.points[q];
+      if (px == PenUp || std::abs(px - x) > 1 || std::abs((k.flipped ? k.lift - py : py) - y) > 1)
+        continue;
+      dx = plain.points[q].first - px;
+      dy = plain.points[q].second - py;
+      break;
+    }
+    x += dx;
+    y += k.flipped ? -dy : dy;
+  }
+  return glyph;
+}
 
 void DebugShots(const Fit& fit, const char* when) {
   for (size_t n = 0; n < fit.occurrences.size(); ++n) {
@@ -531,10 +742,21 @@ std::string TracedFontsSource(const std::vector<CorpusScene>& scenes,
     }
     const int before = fit.Mismatches();
     if (std::getenv("QDR_FIT_DEBUG")) DebugShots(fit, "before");
-    for (int pass = 0; pass < 8; ++pass) {
-      bool improved = false;
-      for (const int c : traced) improved = fit.Improve(c) || improved;
-      if (!improved) break;
+    // Rounds of: the advances where the letters stand in the screenshots, then the advances
+    // that the letters' pixels agree with best, then each letter's shape with its advance.
+    for (int round = 0; round < 3; ++round) {
+      for (int vote = 0; vote < 6; ++vote)
+        if (!fit.VoteAdvances(traced)) break;
+      for (int pass = 0; pass < 8; ++pass) {
+        bool changed = false;
+        for (const int c : traced) changed = fit.BestAdvance(c) || changed;
+        if (!changed) break;
+      }
+      for (int pass = 0; pass < 8; ++pass) {
+        bool improved = false;
+        for (const int c : traced) improved = fit.Improve(c) || improved;
+        if (!improved) break;
+      }
     }
     if (std::getenv("QDR_FIT_DEBUG")) DebugShots(fit, "after");
     std::string untraced;
@@ -548,6 +770,12 @@ std::string TracedFontsSource(const std::vector<CorpusScene>& scenes,
                      std::to_string(fit.Mismatches()) + " after");
     body += "// " + std::string(FontName(font)) + ", traced: " + tracedList + "\n";
     body += "// kept from the face: " + untraced + "\n";
+    for (int c = 128; c <= StrokedLastChar; ++c) {
+      if (traced.count(c)) continue;
+      const Composition k = ComposedOf(fit.faces, c);
+      if (k.base != 0 && traced.count(k.base))
+        fit.shapes[c - StrokedFirstChar] = Compose(fit, c, k);
+    }
     body += Emit(fit, traced);
     names[font] = FontName(font);
   }
