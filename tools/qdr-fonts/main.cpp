@@ -21,19 +21,20 @@ constexpr int NoCorpus = 77;
 
 void Usage(std::FILE* to = stderr) {
   std::fputs(
-      "usage: qdr-fonts bitmap|strokes CORPUS [-o FILE.cpp] [--check]\n"
+      "usage: qdr-fonts bitmap|strokes CORPUS [-o FILE.cpp] [--check] [--shots DIR]\n"
       "CORPUS holds NAME.RIP scenes with the period's 640x350 screenshots NAME.png.\n"
       "bitmap votes the 8x8 letters of font 0 from the screenshots' text cells and writes\n"
       "src/machine/graphics/bitmap_font.cpp; strokes fits the letters of the traced stroked\n"
-      "fonts (Triplex Script, Bold) to the screenshots and writes traced_fonts.cpp there.\n"
+      "fonts (all but Simplex) to the screenshots and writes traced_fonts.cpp there.\n"
       "-o writes FILE.cpp instead; --check only compares the file with what the corpus\n"
-      "gives. Exit status: 0 done (or the same), 1 different, 2 a wrong\n"
+      "gives; --shots (strokes) puts each traced text's window in DIR as a picture before\n"
+      "and after the fit. Exit status: 0 done (or the same), 1 different, 2 a wrong\n"
       "command line or an unreadable corpus, 77 no corpus folder to check against.\n",
       to);
 }
 
 struct Options {
-  std::string command, corpus, output;
+  std::string command, corpus, output, shots;
   bool check = false;
 };
 
@@ -43,6 +44,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     const std::string arg = argv[k];
     if (arg == "-o" && k + 1 < argc) {
       options.output = argv[++k];
+    } else if (arg == "--shots" && k + 1 < argc) {
+      options.shots = argv[++k];
     } else if (arg == "--check") {
       options.check = true;
     } else if (!arg.empty() && arg[0] != '-' && options.corpus.empty()) {
@@ -110,7 +113,7 @@ int main(int argc, char** argv) {
         graphics::RegisterBGIfont(graphics::LinkedFont(font));
       int driver = graphics::Ega64Driver, mode = graphics::Ega64Hi;
       graphics::InitGraph(driver, mode, "");
-      source = qdrfonts::TracedFontsSource(scenes, notes);
+      source = qdrfonts::TracedFontsSource(scenes, notes, options.shots);
     });
     qdrfonts::DrawTracedFontsFromFaces(false);
   } else {

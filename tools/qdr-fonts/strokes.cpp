@@ -23,13 +23,11 @@ using graphics::PenUp;
 using graphics::StrokedFirstChar;
 using graphics::StrokedLastChar;
 
-// The stroked fonts the corpus shows well enough to pay: not Small, whose letters the
-// corpus shows only a few pixels high (traced, they lose their shapes), nor Simplex, which
-// it never shows.
-const std::vector<int> TracedFontNumbers = {graphics::TriplexFont,       graphics::SansSerifFont,
-                                            graphics::GothicFont,        graphics::ScriptFont,
-                                            graphics::TriplexScriptFont, graphics::ComplexFont,
-                                            graphics::EuropeanFont,      graphics::BoldFont};
+// The stroked fonts the corpus shows: all but Simplex.
+const std::vector<int> TracedFontNumbers = {
+    graphics::TriplexFont, graphics::SmallFont,    graphics::SansSerifFont,
+    graphics::GothicFont,  graphics::ScriptFont,   graphics::TriplexScriptFont,
+    graphics::ComplexFont, graphics::EuropeanFont, graphics::BoldFont};
 
 namespace {
 
@@ -128,6 +126,8 @@ struct Occurrence {
   };
   std::vector<Seed> seeds;
   std::vector<int> seedCosts;
+  std::vector<uint32_t> filled, seen;  // scratch for SeedCosts
+  uint32_t floods = 0;
   int mismatches = 0;  // known pixels the drawing gets wrong, and the seeds' costs
 };
 
@@ -138,18 +138,23 @@ struct Occurrence {
 // screenshot shows otherwise, less what it paints right.
 constexpr int LeakCost = 400, SeedOnOutlineCost = 100;
 
-std::vector<int> SeedCosts(const Occurrence& o) {
+std::vector<int> SeedCosts(Occurrence& o) {
   std::vector<int> costs;
-  std::vector<uint8_t> filled(o.cover.size(), 0);  // painted in the text's colour already
+  // Scratch marks, a new number for each flood: painted in the text's colour already by
+  // one of this drawing's fills, and reached by the flood under way.
+  if (o.filled.size() != o.cover.size()) o.filled.assign(o.cover.size(), 0), o.seen = o.filled;
+  const uint32_t drawing = ++o.floods;
+  std::vector<int> stack, region;
   for (const Occurrence::Seed& seed : o.seeds) {
     const int start = seed.y * o.width + seed.x;
-    if (o.cover[start] > 0 || filled[start]) {
+    if (o.cover[start] > 0 || o.filled[start] == drawing) {
       costs.push_back(seed.inTextColour ? 0 : SeedOnOutlineCost);
       continue;
     }
-    std::vector<uint8_t> seen(o.cover.size(), 0);
-    std::vector<int> stack{start}, region;
-    seen[start] = 1;
+    const uint32_t flood = ++o.floods;
+    stack.assign(1, start);
+    region.clear();
+    o.seen[start] = flood;
     bool leaks = false;
     while (!stack.empty() && !leaks) {
       const int k = stack.back();
@@ -158,8 +163,9 @@ std::vector<int> SeedCosts(const Occurrence& o) {
       const int x = k % o.width, y = k / o.width;
       leaks = x == 0 || y == 0 || x == o.width - 1 || y == o.height - 1;
       for (const int next : {k - 1, k + 1, k - o.width, k + o.width}) {
-        if (leaks || seen[next] || o.cover[next] > 0 || filled[next]) continue;
-        seen[next] = 1;
+        if (leaks || o.seen[next] == flood || o.cover[next] > 0 || o.filled[next] == drawing)
+          continue;
+        o.seen[next] = flood;
         stack.push_back(next);
       }
     }
@@ -168,16 +174,16 @@ std::vector<int> SeedCosts(const Occurrence& o) {
       continue;
     }
     if (!seed.inTextColour) {
-      std::sort(region.begin(), region.end());
-      std::vector<int> apart;
-      std::set_symmetric_difference(region.begin(), region.end(), seed.region.begin(),
-                                    seed.region.end(), std::back_inserter(apart));
-      costs.push_back(std::min(LeakCost, static_cast<int>(apart.size())));
+      // The pixels in only one of our region and the screenshot's.
+      int both = 0;
+      for (const int k : seed.region) both += o.seen[k] == flood;
+      const int apart = static_cast<int>(region.size() + seed.region.size()) - 2 * both;
+      costs.push_back(std::min(LeakCost, apart));
       continue;
     }
     int cost = 0;
     for (const int k : region) {
-      filled[k] = 1;
+      o.filled[k] = drawing;
       cost += o.evidence[k] == Off ? 1 : o.evidence[k] == On ? -1 : 0;
     }
     costs.push_back(cost);
@@ -277,16 +283,49 @@ Occurrence Observe(const CorpusScene& scene, size_t e, const Shapes& shapes) {
 
 // ---- the fit
 
-// How far the fit may take a letter, a point within it, or an advance from the face's, in
-// design pixels: the faces are near the period's letters, and evidence read wrongly must
-// not drag a point across a letter.
-constexpr int MostGlyphMove = 8, MostPointMove = 4, MostAdvanceChange = 8;
+// How far the fit may take a letter, a point within it, an advance or the room before and
+// after a letter's body from the face's, in design pixels, for a face whose capitals stand
+// 21 design pixels high; a smaller face's limits shrink with it. The faces are near the
+// period's letters, and evidence read wrongly must not drag a point across a letter or a
+// letter from its place.
+struct Limits {
+  int glyph = 8, point = 4, advance = 8, bearing = 4;
+};
+
+Limits LimitsFor(int capHeight) {
+  const auto scaled = [&](int limit) {
+    return std::max(1, std::min(limit, limit * capHeight / 21));
+  };
+  return {scaled(8), scaled(4), scaled(8), scaled(4)};
+}
+
+// The fit's rounds, and how many design pixels of a letter's strokes bending away from the
+// face's (see Fit::Bend) weigh as much as one pixel the screenshots show wrong: a letter
+// that the corpus shows seldom keeps its face's shape, one it shows often takes the
+// period's.
+constexpr int Rounds = 5, BendsPerPixel = 4;
+// How far a point may move from where the point before it in its stroke moved, in design
+// pixels, across and down.
+constexpr int MostStrokeBend = 2;
+
+// The room a letter leaves before its body and after it, in design pixels: its lowest x
+// and its advance less its highest.
+std::pair<int, int> Bearings(const std::vector<std::pair<int, int>>& points, int advance) {
+  int low = 1 << 20, high = -(1 << 20);
+  for (const auto& [x, y] : points) {
+    if (x == PenUp) continue;
+    low = std::min(low, x);
+    high = std::max(high, x);
+  }
+  return low > high ? std::pair{0, 0} : std::pair{low, advance - high};
+}
 
 struct Fit {
   int font;
+  Limits limits;
   Shapes shapes, faces;
   // Per character, how far the whole letter stands from the face's: its points may move
-  // MostPointMove from there.
+  // limits.point from there.
   std::array<std::pair<int, int>, Glyphs> offsets{};
   std::vector<Occurrence> occurrences;
   // Per character, where it stands: (occurrence, place in its text).
@@ -356,16 +395,55 @@ struct Fit {
     return total;
   }
 
+  // Whether a letter keeps about the room before and after its body that the face's has.
+  bool Spaced(int c, const std::vector<std::pair<int, int>>& points, int advance) const {
+    const DesignGlyph& face = faces[c - StrokedFirstChar];
+    const auto [left, right] = Bearings(points, advance);
+    const auto [faceLeft, faceRight] = Bearings(face.points, face.advance);
+    return std::abs(left - faceLeft) <= limits.bearing &&
+           std::abs(right - faceRight) <= limits.bearing;
+  }
+
+  // How much a letter's strokes bend away from the face's: along each stroke, how far each
+  // point moved from where the one before it moved (a stroke moved whole bends nothing), in
+  // design pixels across and down.
+  static int Bend(const DesignGlyph& face, const DesignGlyph& shape) {
+    int bend = 0;
+    std::pair<int, int> last{0, 0};
+    bool inStroke = false;
+    for (size_t k = 0; k < shape.points.size(); ++k) {
+      if (shape.points[k].first == PenUp) {
+        inStroke = false;
+        continue;
+      }
+      const std::pair<int, int> moved{shape.points[k].first - face.points[k].first,
+                                      shape.points[k].second - face.points[k].second};
+      if (inStroke)
+        bend += std::abs(moved.first - last.first) + std::abs(moved.second - last.second);
+      last = moved;
+      inStroke = true;
+    }
+    return bend;
+  }
+
   // Tries another shape for character c, standing `offset` from the face's; keeps it when
   // the mismatches fall.
   bool TryShape(int c, const DesignGlyph& shape, std::pair<int, int> offset) {
     const DesignGlyph& face = faces[c - StrokedFirstChar];
-    if (std::abs(offset.first) > MostGlyphMove || std::abs(offset.second) > MostGlyphMove)
+    if (!Spaced(c, shape.points, shape.advance)) return false;
+    if (std::abs(offset.first) > limits.glyph || std::abs(offset.second) > limits.glyph)
       return false;
     for (size_t k = 0; k < shape.points.size(); ++k) {
       if (shape.points[k].first == PenUp) continue;
-      if (std::abs(shape.points[k].first - face.points[k].first - offset.first) > MostPointMove ||
-          std::abs(shape.points[k].second - face.points[k].second - offset.second) > MostPointMove)
+      const int dx = shape.points[k].first - face.points[k].first,
+                dy = shape.points[k].second - face.points[k].second;
+      if (std::abs(dx - offset.first) > limits.point || std::abs(dy - offset.second) > limits.point)
+        return false;
+      // Along a stroke, a point moves much as the one before it: strokes keep about their
+      // lengths and directions.
+      if (k > 0 && shape.points[k - 1].first != PenUp &&
+          (std::abs(dx - shape.points[k - 1].first + face.points[k - 1].first) > MostStrokeBend ||
+           std::abs(dy - shape.points[k - 1].second + face.points[k - 1].second) > MostStrokeBend))
         return false;
     }
     DesignGlyph& current = shapes[c - StrokedFirstChar];
@@ -383,7 +461,11 @@ struct Fit {
       touched.insert(o);
     }
     for (const int o : touched) change += CostSeeds(occurrences[o]);
-    if (change < 0) {
+    // What the screenshots win must outweigh how far the letter's points move from the
+    // face's (as a whole letter they move freely).
+    // (A face whose points may move a pixel at most cannot bend far, and pays nothing.)
+    const int bend = limits.point > 1 ? Bend(face, shape) - Bend(face, old) : 0;
+    if (BendsPerPixel * change + bend < 0) {
       for (auto& [size, raster] : after) rasters[{c, size}] = std::move(raster);
       offsets[c - StrokedFirstChar] = offset;
       return true;
@@ -417,9 +499,9 @@ struct Fit {
     DesignGlyph& g = shapes[c - StrokedFirstChar];
     const int face = faces[c - StrokedFirstChar].advance, old = g.advance;
     int best = old, fewest = Mismatches();
-    for (int advance = std::max(0, face - MostAdvanceChange);
-         advance <= std::min(127, face + MostAdvanceChange); ++advance) {
-      if (advance == old) continue;
+    for (int advance = std::max(0, face - limits.advance);
+         advance <= std::min(127, face + limits.advance); ++advance) {
+      if (advance == old || !Spaced(c, shapes[c - StrokedFirstChar].points, advance)) continue;
       g.advance = advance;
       Redo(c);
       const int mismatches = Mismatches();
@@ -492,7 +574,7 @@ struct Fit {
         if (!Drawn(c)) continue;
         const int seen = o.pens[j + 1] + offsets[j + 1] - o.pens[j] - offsets[j];
         const int face = faces[c - StrokedFirstChar].advance;
-        for (int a = std::max(0, face - MostAdvanceChange); a <= face + MostAdvanceChange; ++a)
+        for (int a = std::max(0, face - limits.advance); a <= face + limits.advance; ++a)
           if (graphics::ScaleToSize(a, o.size) == seen) votes[c][a]++;
       }
     }
@@ -636,7 +718,16 @@ DesignGlyph Compose(const Fit& fit, int c, const Composition& k) {
   return glyph;
 }
 
-void DebugShots(const Fit& fit, const char* when) {
+const char* FontName(int font) {
+  constexpr const char* Names[] = {"Triplex", "Small",         "SansSerif", "Gothic",   "Script",
+                                   "Simplex", "TriplexScript", "Complex",   "European", "Bold"};
+  return Names[font - graphics::TriplexFont];
+}
+
+// Each text's window as a picture, for a person to see how the fit went: the screenshot's
+// pixels of the text's colour white, the others grey, unknown ones blue; where the drawing
+// covers them green, red and orange.
+void WriteShots(const Fit& fit, const std::filesystem::path& folder, const char* when) {
   for (size_t n = 0; n < fit.occurrences.size(); ++n) {
     const Occurrence& o = fit.occurrences[n];
     frontend::Image image;
@@ -648,9 +739,11 @@ void DebugShots(const Fit& fit, const char* when) {
         c = o.evidence[k] == On ? 0x00FF00 : o.evidence[k] == Off ? 0xFF0000 : 0xFF8000;
       image.pixels.push_back(0xFF000000u | c);
     }
-    frontend::WritePng(
-        "/tmp/fit/" + std::to_string(fit.font) + "-" + std::to_string(n) + "-" + when + ".png",
-        image);
+    const std::string name =
+        std::string(FontName(fit.font)) + "-" + std::to_string(n) + "-" + when + ".png";
+    std::string error;
+    if (!frontend::WritePng(folder / name, image, &error))
+      std::fprintf(stderr, "qdr-fonts: %s\n", error.c_str());
   }
 }
 
@@ -659,12 +752,6 @@ std::string Printable(int c) {
   char hex[8];
   std::snprintf(hex, sizeof hex, "\\x%02X", c);
   return hex;
-}
-
-const char* FontName(int font) {
-  constexpr const char* Names[] = {"Triplex", "Small",         "SansSerif", "Gothic",   "Script",
-                                   "Simplex", "TriplexScript", "Complex",   "European", "Bold"};
-  return Names[font - graphics::TriplexFont];
 }
 
 std::string Emit(const Fit& fit, const std::set<int>& traced) {
@@ -710,13 +797,18 @@ void DrawTracedFontsFromFaces(bool face) {
 }
 
 std::string TracedFontsSource(const std::vector<CorpusScene>& scenes,
-                              std::vector<std::string>& report) {
+                              std::vector<std::string>& report,
+                              const std::filesystem::path& shots) {
   std::string body, table = "const std::array<const StrokedFont*, 10> TracedFonts = {\n";
   std::map<int, std::string> names;
   for (const int font : TracedFontNumbers) {
     Fit fit;
     fit.font = font;
     fit.shapes = fit.faces = FaceShapes(font);
+    int capTop = 0;
+    for (const auto& [x, y] : fit.faces['H' - StrokedFirstChar].points)
+      if (x != PenUp) capTop = std::min(capTop, y);
+    fit.limits = LimitsFor(-capTop);
     for (const CorpusScene& scene : scenes) {
       const auto& events = scene.trace.events;
       for (size_t e = 0; e < events.size(); ++e) {
@@ -741,10 +833,13 @@ std::string TracedFontsSource(const std::vector<CorpusScene>& scenes,
       Fit::CostSeeds(occ);
     }
     const int before = fit.Mismatches();
-    if (std::getenv("QDR_FIT_DEBUG")) DebugShots(fit, "before");
+    if (!shots.empty()) WriteShots(fit, shots, "before");
     // Rounds of: the advances where the letters stand in the screenshots, then the advances
     // that the letters' pixels agree with best, then each letter's shape with its advance.
-    for (int round = 0; round < 3; ++round) {
+    // The votes can throw the shapes out of a place they had settled in for one where they
+    // settle better; a round that ends worse than the best before it is undone.
+    Fit best = fit;
+    for (int round = 0; round < Rounds; ++round) {
       for (int vote = 0; vote < 6; ++vote)
         if (!fit.VoteAdvances(traced)) break;
       for (int pass = 0; pass < 8; ++pass) {
@@ -757,8 +852,12 @@ std::string TracedFontsSource(const std::vector<CorpusScene>& scenes,
         for (const int c : traced) improved = fit.Improve(c) || improved;
         if (!improved) break;
       }
+      if (fit.Mismatches() < best.Mismatches() || round == 0)
+        best = fit;
+      else
+        fit = best;
     }
-    if (std::getenv("QDR_FIT_DEBUG")) DebugShots(fit, "after");
+    if (!shots.empty()) WriteShots(fit, shots, "after");
     std::string untraced;
     for (int c = StrokedFirstChar; c <= StrokedLastChar; ++c)
       if (!traced.count(c) && !fit.shapes[c - StrokedFirstChar].points.empty())

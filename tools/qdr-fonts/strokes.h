@@ -2,6 +2,7 @@
 // the design size, to every occurrence of the letter in the period's screenshots.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,10 @@ extern const std::vector<int> TracedFontNumbers;
 void DrawTracedFontsFromFaces(bool face);
 
 // The generated source of the traced fonts. Must run inside a machine run in graphics
-// mode with the traced fonts registered; `report` gets a line per font and letter.
+// mode with the traced fonts registered; `report` gets a line per font. With `shots`, a
+// folder, each text's window goes there as a picture before and after the fit.
 std::string TracedFontsSource(const std::vector<CorpusScene>& scenes,
-                              std::vector<std::string>& report);
+                              std::vector<std::string>& report,
+                              const std::filesystem::path& shots = {});
 
 }  // namespace qdrfonts
