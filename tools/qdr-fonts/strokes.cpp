@@ -1,12 +1,12 @@
-// qdr-fonts strokes: each traced letter's stroke points moved, a design pixel at a time,
-// for as long as that makes its drawings agree better with the screenshots' pixels of it.
+// qdr-fonts strokes: each traced letter's advance voted from where the letter stands in
+// the screenshots, and its stroke points moved a few design pixels at a time for as long
+// as that makes its drawings agree better with the screenshots' pixels of it.
 #include "strokes.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -296,7 +296,8 @@ Limits LimitsFor(int capHeight) {
   const auto scaled = [&](int limit) {
     return std::max(1, std::min(limit, limit * capHeight / 21));
   };
-  return {scaled(8), scaled(4), scaled(8), scaled(4)};
+  const Limits full;
+  return {scaled(full.glyph), scaled(full.point), scaled(full.advance), scaled(full.bearing)};
 }
 
 // The fit's rounds, and how many design pixels of a letter's strokes bending away from the
