@@ -11,6 +11,11 @@
 
 namespace frontend {
 
+// Opens a file for writing (emptied) without following a link planted under its name, and
+// only when it is (or becomes) a regular file: a FIFO would block, a device is not a file.
+// Null with `error` set when it cannot.
+FILE* OpenOutput(const std::filesystem::path& path, std::string* error = nullptr);
+
 // Writes the image as a palette PNG (4 bits a pixel up to 16 colours, 8 up to 256; RGB past
 // that), never through a link; false (with `error` set) when the file cannot be written.
 bool WritePng(const std::filesystem::path& path, const Image& image, std::string* error = nullptr);

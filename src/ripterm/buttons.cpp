@@ -1,10 +1,11 @@
 // Buttons of the real-world interpreter: 1B sets the style, 1U draws a button in it, the
 // base image (plain or clipboard; icons are not read) with its bevel, chisel, sunken and
-// recessed effects and its label.
+// recessed effects and its label. A button of an icon we cannot read draws nothing.
 #include <algorithm>
 #include <cstring>
 #include <string>
 
+#include "ripterm/font_metrics.h"
 #include "ripterm/state.h"
 
 namespace ripterm {
@@ -22,6 +23,7 @@ enum ButtonFlag : int {
   IconButton = 128,
   PlainButton = 256,
   Bevel = 512,
+  AdjustCentring = 8192,
   Sunken = 32768,
 };
 enum ButtonFlag2 : int { HighlightHotKey = 2, LeftJustify = 8, RightJustify = 16 };
@@ -42,7 +44,7 @@ void VLine(int x, int y0, int y1, int color) {
 }
 
 // A frame `size` pixels wide just outside the box: light above and left, dark below and
-// right over it, the two corners where they meet in the corner colour (when there is one).
+// right over it, its four corners in the corner colour (when there is one).
 void Frame(const Box& b, int size, int light, int dark, int corner) {
   for (int i = 1; i <= size; ++i) {
     HLine(b.x0 - i, b.x1 + i, b.y0 - i, light);
@@ -50,8 +52,8 @@ void Frame(const Box& b, int size, int light, int dark, int corner) {
     HLine(b.x0 - i, b.x1 + i, b.y1 + i, dark);
     VLine(b.x1 + i, b.y0 - i, b.y1 + i, dark);
     if (corner < 0) continue;
-    PutPixel(b.x1 + i, b.y0 - i, static_cast<uint16_t>(corner));
-    PutPixel(b.x0 - i, b.y1 + i, static_cast<uint16_t>(corner));
+    for (const int x : {b.x0 - i, b.x1 + i})
+      for (const int y : {b.y0 - i, b.y1 + i}) PutPixel(x, y, static_cast<uint16_t>(corner));
   }
 }
 
@@ -73,7 +75,8 @@ void ChiselInset(int height, int& dx, int& dy) {
 
 void DrawEffects(const Box& b, const ButtonStyle& style) {
   if (style.flags & Sunken) {
-    const Box inner{b.x0 + 2, b.y0 + 2, b.x1 - 2, b.y1 - 2};
+    // On the base image's outermost pixels.
+    const Box inner{b.x0 + 1, b.y0 + 1, b.x1 - 1, b.y1 - 1};
     Frame(inner, 1, style.dark, style.bright, style.corner);
   }
   if (style.flags & Chisel) {
@@ -90,36 +93,31 @@ void DrawEffects(const Box& b, const ButtonStyle& style) {
     const Box outer{b.x0 - e, b.y0 - e, b.x1 + e, b.y1 + e};
     Frame(outer, 1, 0, 0, -1);
     const Box ring{outer.x0 - 1, outer.y0 - 1, outer.x1 + 1, outer.y1 + 1};
-    Frame(ring, 1, style.dark, style.bright, -1);
+    Frame(ring, 1, style.dark, style.bright, style.corner);
   }
 }
 
-// The label's cell top and its height from there to the baseline, for centring.
-void LabelExtent(const std::string& label, int& width, int& top, int& base) {
-  width = TextWidth(label);
-  const State& s = Scene();
-  if (s.font == DefaultFont) {
-    top = 0;
-    base = TextHeight(label);
-    return;
-  }
-  base = TextHeight(label);
-  // The capitals stand from about a third of the way down the cell.
-  top = base / 3;
+// The label's height as the terminal centres it: from the top of the capitals to the
+// baseline, or to the lowest pixel when asked to and the label reaches below the baseline.
+int LabelHeight(const std::string& label, const ButtonStyle& style, const FontMetric& m) {
+  const bool descends = (style.flags & AdjustCentring) && HasDescender(label);
+  return (descends ? m.drop : m.base) - m.top;
 }
 
 void DrawLabel(const std::string& label, int hotKey, const Box& b, const ButtonStyle& style) {
   if (label.empty()) return;
-  int width, top, base;
-  LabelExtent(label, width, top, base);
+  const State& s = Scene();
+  const FontMetric m = MetricOf(s.font, s.size);
+  const int width = TextWidth(label);
   const int extent =
       ((style.flags & Bevel) ? style.bevelSize : 0) + ((style.flags & Recessed) ? 2 : 0);
   const int indent = (style.flags & Chisel) ? 20 : 10;
   int x = (b.x0 + b.x1 + 1 - width) / 2;
-  int y = (b.y0 + b.y1 + 1 - (base - top)) / 2 - top;
+  // The capitals' top sits half the difference below the top row, counted to the last row.
+  int y = b.y0 + (b.y1 - b.y0 - LabelHeight(label, style, m)) / 2 - m.top;
   switch (style.orientation) {
     case Above:
-      y = b.y0 - extent - base - 2;
+      y = b.y0 - extent - TextHeight(label) - 2;
       break;
     case Below:
       y = b.y1 + extent + 2;
@@ -151,6 +149,10 @@ void DrawLabel(const std::string& label, int hotKey, const Box& b, const ButtonS
 }
 
 // The blocks of the text parameter: icon<>label<>host command.
+std::string IconOf(const std::string& text) {
+  return text.substr(0, text.find("<>"));
+}
+
 std::string LabelOf(const std::string& text) {
   const size_t first = text.find("<>");
   if (first == std::string::npos) return "";
@@ -186,7 +188,8 @@ void DrawButton(Arguments& a) {
   const int hotKey = a.Number();
   a.Number(1);  // flags: selected, default
   a.Number(1);
-  const std::string label = LabelOf(a.Text());
+  const std::string text = a.Text();
+  const std::string label = LabelOf(text);
   if (style.width > 0 && style.height > 0) {
     b.x1 = b.x0 + style.width;
     b.y1 = b.y0 + style.height;
@@ -208,7 +211,11 @@ void DrawButton(Arguments& a) {
     Bar(b.x0, b.y0, b.x1, b.y1);
   }
   if (!(style.flags & (ClipboardButton | PlainButton))) {
-    DrawLabel(label, hotKey, b, style);  // an icon we cannot read: its label alone
+    // An icon button: its box comes from the icon, which we never read. The period terminal
+    // placed the label of an icon it could not read against a box of no size, which showed
+    // nothing; a button naming no icon shows its label alone.
+    if (!IconOf(text).empty()) return;
+    DrawLabel(label, hotKey, b, style);
     RestoreDrawingState();
     return;
   }

@@ -305,11 +305,11 @@ bool Execute(const FullCommand& command) {
 
 }  // namespace
 
+FullCommandObserver FullObserver = nullptr;
+
 void RegisterAllFonts() {
   for (int font = TriplexFont; font <= BoldFont; ++font) RegisterBGIfont(LinkedFont(font));
 }
-
-FullCommandObserver FullObserver = nullptr;
 
 int ShowFullScene(std::string_view fileName) {
   if (rip::EnterSceneGraphics() != grOk) return 0;
@@ -321,9 +321,11 @@ int ShowFullScene(std::string_view fileName) {
   SceneState = State{};
   RestoreDrawingState();
   const std::vector<FullCommand> commands = ParseFullScene(text);
-  for (const FullCommand& command : commands) {
-    if (FullObserver != nullptr) FullObserver(command);
-    if (!Execute(command)) break;
+  for (size_t k = 0; k < commands.size(); ++k) {
+    if (FullObserver != nullptr) FullObserver(commands[k], static_cast<int>(k), false);
+    const bool more = Execute(commands[k]);
+    if (FullObserver != nullptr) FullObserver(commands[k], static_cast<int>(k), true);
+    if (!more) break;
   }
   return static_cast<int>(commands.size());
 }

@@ -20,14 +20,14 @@ struct FullCommand {
   uint32_t fileEnd = 0;  // one past the command's last byte in the scene's text
 };
 
-// Tools that follow the drawing watch each command through this before it is carried out;
-// null otherwise.
-using FullCommandObserver = void (*)(const FullCommand& command);
-extern FullCommandObserver FullObserver;
-
 // The commands of a scene's text: lines joined at a trailing backslash, commands taken
 // from lines that start with '!' and split at every '|' that is not escaped.
 std::vector<FullCommand> ParseFullScene(std::string_view text);
+
+// For tools that follow what each command drew: told before (done false) and after (done
+// true) ShowFullScene carries out each command, with its place among the scene's commands.
+using FullCommandObserver = void (*)(const FullCommand& command, int index, bool done);
+extern FullCommandObserver FullObserver;
 
 // Draws the scene file (in the machine's current directory) on the graphics screen,
 // entering graphics mode first; the screen is left as drawn. Returns the number of

@@ -1,5 +1,5 @@
 #include "graphics/graphics_fixture.h"
-#include "machine/font/vga_fonts.h"
+#include "machine/graphics/bitmap_font.h"
 
 namespace graphics_test {
 namespace {
@@ -8,7 +8,7 @@ using namespace graphics;
 
 // Whether the 8x8 glyph of `c` has its pixel (column, row) set.
 bool GlyphBit(uint8_t c, int column, int row) {
-  return (machine::font::Vga8x8[c * 8 + row] >> (7 - column)) & 1;
+  return (graphics::BitmapFont[c * 8 + row] >> (7 - column)) & 1;
 }
 
 TEST_F(GraphicsTest, BitmapTextPixelsAndSizes) {
@@ -121,10 +121,11 @@ TEST_F(GraphicsTest, StrokedFontSizesAndExtent) {
     const int w = TextWidth("HxH"), h = TextHeight("HxH");
     EXPECT_EQ(h, m.base);
     EXPECT_GT(w, 8);
-    // The strokes stay in the text's box; the capitals stand from the top metric down to
-    // the baseline.
-    EXPECT_GE(box.left, 100);
-    EXPECT_LE(box.right, 100 + w);
+    // The strokes stay in the text's box (traced letters may reach a pixel or two past their
+    // advance, as the period's do); the capitals stand from the top metric down to the
+    // baseline.
+    EXPECT_GE(box.left, 100 - 2);
+    EXPECT_LE(box.right, 100 + w + 2);
     EXPECT_NEAR(box.top, 100 + m.top, 1);
     EXPECT_NEAR(box.bottom, 100 + m.base, 1);
     // Turned upright, the same text stands in a box of the swapped size.
@@ -134,8 +135,8 @@ TEST_F(GraphicsTest, StrokedFontSizesAndExtent) {
     const Box turned = Bounds();
     EXPECT_NEAR(turned.left, 100 + m.top, 1);
     EXPECT_NEAR(turned.right, 100 + m.base, 1);
-    EXPECT_GE(turned.top, 100);
-    EXPECT_LE(turned.bottom, 100 + w);
+    EXPECT_GE(turned.top, 100 - 2);
+    EXPECT_LE(turned.bottom, 100 + w + 2);
     EXPECT_GT(turned.bottom - turned.top, w / 2);
   }
 }

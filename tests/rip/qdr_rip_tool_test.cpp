@@ -60,6 +60,25 @@ TEST(QdrRipTool, CompareOfADirectoryPrintsMedianMeanAndWorst) {
   EXPECT_EQ(r.out.find("NOSHOT"), std::string::npos);
 }
 
+TEST(QdrRipTool, LeaksListsTheFillsThatGetOutOfTheirShape) {
+  // A box filled inside; the same box with its right side missing, whose fill floods the
+  // screen, against a screenshot of the closed one.
+  ToolDirectory dir;
+  dir.Scene("CLOSED.RIP", "!|c0F|R0A0A1414|S0104|F0K0K0F|#\r\n");
+  dir.Scene("LEAKY.RIP", "!|c0F|L0A0A140A|L0A0A0A14|L0A141414|S0104|F0K0K0F|#\r\n");
+  ASSERT_EQ(Rip({"render", "CLOSED.RIP", "-o", "CLOSED.png", "--full"}, dir).status, 0);
+  const harness::ProcessResult leaky = Rip({"compare", "LEAKY.RIP", "CLOSED.png", "--leaks"}, dir);
+  EXPECT_EQ(leaky.status, 0) << leaky.err;
+  EXPECT_NE(leaky.out.find("  fill at command 5 (20,20): 223909 px (223909 in the finished "
+                           "picture), the screenshot's 841 px, 841 in common: leaks\n"),
+            std::string::npos)
+      << leaky.out;
+  EXPECT_NE(leaky.out.find("  1 fill leaks\n"), std::string::npos) << leaky.out;
+  const harness::ProcessResult closed =
+      Rip({"compare", "CLOSED.RIP", "CLOSED.png", "--leaks"}, dir);
+  EXPECT_EQ(closed.out, "CLOSED.RIP     100.000%\n");
+}
+
 TEST(QdrRipTool, RefusesWhatItCannotRead) {
   ToolDirectory dir;
   dir.Scene("BLACK.RIP", Black);

@@ -105,11 +105,40 @@ TEST(FullScene, ViewportClipsAndEraseClearsOnlyIt) {
   EXPECT_EQ(At(reset, 25, 25), 15);
 }
 
+// A number as MegaNum digits.
+std::string Mega(int value, int digits = 2) {
+  std::string text(digits, '0');
+  for (int k = digits - 1; k >= 0; --k, value /= 36)
+    text[k] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"[value % 36];
+  return text;
+}
+
+// A plain button with a two-pixel bevel (corner colour 9, label colour 14) at (20,20) to
+// (x1,y1) in the given style flags, labelled `label`, in font `font` at `size`.
+Screen Button(int flags, int x1, int y1, const std::string& label, int font = 0, int size = 1) {
+  return RunFull("!|Y" + Mega(font) + "00" + Mega(size) + "00|1B000002" + Mega(flags, 4) +
+                 "020E000F080700000F09000000|1U0K0K" + Mega(x1) + Mega(y1) + "0000<>" + label +
+                 "<>\r\n");
+}
+
+// The first and last rows holding colour `c` in the box, or {-1, -1}.
+std::pair<int, int> RowsOf(const Screen& screen, int c, int x0, int y0, int x1, int y1) {
+  std::pair<int, int> rows{-1, -1};
+  for (int y = y0; y <= y1; ++y) {
+    for (int x = x0; x <= x1; ++x) {
+      if (At(screen, x, y) != c) continue;
+      if (rows.first < 0) rows.first = y;
+      rows.second = y;
+    }
+  }
+  return rows;
+}
+
 TEST(FullScene, PlainButtonWithBevelAndLabel) {
   // Style: plain + bevel (768 = "LC"), bevel 2, label centred in colour 14, bright 15,
   // dark 8, surface 7, corner 9. Button (20,20)-(60,40) labelled "X": like the period
   // terminal's, it ends a pixel short of its second corner, at (59,39).
-  const Screen screen = RunFull("!|1B00000200LC020E000F080700000F09000000|1U0K0K1O140000<>X<>\r\n");
+  const Screen screen = Button(768, 60, 40, "X");
   EXPECT_EQ(At(screen, 25, 25), 7);   // the surface
   EXPECT_EQ(At(screen, 40, 19), 15);  // the bevel, two pixels wide, light above
   EXPECT_EQ(At(screen, 40, 18), 15);
@@ -120,13 +149,61 @@ TEST(FullScene, PlainButtonWithBevelAndLabel) {
   EXPECT_EQ(At(screen, 40, 41), 8);
   EXPECT_EQ(At(screen, 61, 30), 8);
   EXPECT_EQ(At(screen, 62, 30), 0);
-  EXPECT_EQ(At(screen, 60, 19), 9);  // the corners where light meets dark
-  EXPECT_EQ(At(screen, 19, 40), 9);
-  int label = 0;
-  for (int y = 20; y <= 40; ++y)
-    for (int x = 20; x <= 60; ++x) label += At(screen, x, y) == 14;
-  EXPECT_GT(label, 10);  // an X of the bitmap font in the middle
-  EXPECT_EQ(At(screen, 21, 21), 7);
+  for (const int i : {1, 2}) {  // all four corners of each ring in the corner colour
+    EXPECT_EQ(At(screen, 19 - i + 1, 19 - i + 1), 9) << i;
+    EXPECT_EQ(At(screen, 59 + i, 19 - i + 1), 9) << i;
+    EXPECT_EQ(At(screen, 19 - i + 1, 39 + i), 9) << i;
+    EXPECT_EQ(At(screen, 59 + i, 39 + i), 9) << i;
+  }
+  // The X of the bitmap font, centred: 8 columns in the 40 from 20, its 6-row height from
+  // the metric table in the 19 rows from 20 to the last, 39.
+  EXPECT_EQ(RowsOf(screen, 14, 20, 20, 59, 39), std::make_pair(26, 32));
+  EXPECT_EQ(At(screen, 36, 26), 14);
+  EXPECT_EQ(At(screen, 35, 26), 7);
+}
+
+TEST(FullScene, ButtonLabelsCentreByTheFontMetrics) {
+  // The label's top row: the height from the top of the capitals to the baseline (6 rows
+  // for the 8x8 font at size 1, 13 at size 2, 12 for Triplex at size 1, whose capitals
+  // start 6 rows into the cell) centred in the rows from the first to the last.
+  struct Case {
+    int font, size, y1, top;
+  };
+  const Case cases[] = {
+      {0, 1, 45, 20 + (44 - 20 - 6) / 2},   // 25 rows: the odd one goes above
+      {0, 1, 44, 20 + (43 - 20 - 6) / 2},   // 24
+      {0, 2, 36, 20 + (35 - 20 - 13) / 2},  // 16 rows at size 2
+      {1, 1, 60, 20 + (59 - 20 - 12) / 2},  // Triplex: its capitals' top
+  };
+  for (const Case& c : cases) {
+    const Screen screen = Button(768, 120, c.y1, "H", c.font, c.size);
+    EXPECT_EQ(RowsOf(screen, 14, 20, 20, 119, c.y1).first, c.top) << c.font << " " << c.y1;
+  }
+}
+
+TEST(FullScene, SunkenAndRecessedButtonsFrameTheirCornersToo) {
+  // Sunken (32768) + plain (256): a one-pixel inverted bevel on the button's outermost
+  // pixels, (20,20) to (59,39), dark above and left, bright below and right.
+  const Screen sunken = Button(32768 + 256, 60, 40, "");
+  EXPECT_EQ(Row(sunken, 20, 24, 20), "98888");
+  EXPECT_EQ(Row(sunken, 20, 24, 21), "87777");
+  EXPECT_EQ(Row(sunken, 55, 59, 39), "FFFF9");
+  EXPECT_EQ(Row(sunken, 55, 59, 38), "7777F");
+  // Recessed (16) + plain: a black ring around it, then dark above and bright below.
+  const Screen recessed = Button(16 + 256, 60, 40, "");
+  EXPECT_EQ(Row(recessed, 18, 22, 18), "98888");
+  EXPECT_EQ(Row(recessed, 18, 22, 19), "80000");
+  EXPECT_EQ(Row(recessed, 18, 22, 20), "80777");
+  EXPECT_EQ(Row(recessed, 57, 61, 41), "FFFF9");
+}
+
+TEST(FullScene, IconButtonWithoutItsIconDrawsNothing) {
+  // Style: an icon button (128 = "3K"), label centred in colour 14. The icon file is never
+  // read: a button naming one draws nothing, label included; one naming none, its label.
+  const std::string style = "!|1B000002003K020E000F080700000F09000000";
+  EXPECT_EQ(riptest::CountColour(RunFull(style + "|1U0K0K0000000000ICON.ICN<>X<>\r\n"), 0),
+            640 * 350);
+  EXPECT_GT(riptest::CountColour(RunFull(style + "|1U0K0K1O140000<>X<>\r\n"), 14), 10);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include "frontend/png.h"
 #include "harness/session.h"
 #include "machine/clock.h"
-#include "machine/font/vga_fonts.h"
+#include "machine/graphics/bitmap_font.h"
 #include "machine/heap.h"
 #include "machine/host/keyboard.h"
 #include "machine/host/run.h"
@@ -115,7 +115,7 @@ inline int GlyphColour(std::string_view text, int y, int x) {
   for (size_t k = 0; k < text.size(); ++k) {
     const uint8_t ch = static_cast<uint8_t>(text[k]);
     for (int gy = 0; gy < 16; ++gy) {
-      const uint8_t bits = machine::font::Vga8x8[ch * 8 + gy / 2];
+      const uint8_t bits = graphics::BitmapFont[ch * 8 + gy / 2];
       for (int gx = 0; gx < 16; ++gx) {
         if (bits & (0x80 >> (gx / 2))) ++votes[Px(x + static_cast<int>(k) * 16 + gx, y + gy)];
       }

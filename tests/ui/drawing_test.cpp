@@ -9,7 +9,7 @@
 
 #include "harness/on_machine.h"
 #include "harness/session.h"
-#include "machine/font/vga_fonts.h"
+#include "machine/graphics/bitmap_font.h"
 #include "machine/graphics/graph.h"
 #include "machine/video.h"
 #include "rip/scene_graphics.h"
@@ -40,7 +40,7 @@ std::set<std::pair<int, int>> Glyphs(std::string_view text, int x, int y) {
   std::set<std::pair<int, int>> pixels;
   for (size_t k = 0; k < text.size(); ++k) {
     for (int gy = 0; gy < 16; ++gy) {
-      const uint8_t bits = machine::font::Vga8x8[static_cast<uint8_t>(text[k]) * 8 + gy / 2];
+      const uint8_t bits = graphics::BitmapFont[static_cast<uint8_t>(text[k]) * 8 + gy / 2];
       for (int gx = 0; gx < 16; ++gx) {
         if (bits & (0x80 >> (gx / 2))) pixels.insert({x + static_cast<int>(k) * 16 + gx, y + gy});
       }

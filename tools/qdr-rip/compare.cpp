@@ -31,7 +31,42 @@ void PrintSummary(std::vector<std::pair<double, std::string>> shares, std::FILE*
   std::fprintf(out, "\n");
 }
 
+// The fills listed for one scene; returns how many leak.
+int ReportFills(const std::vector<FillRegions>& fills, std::FILE* out) {
+  int leaks = 0;
+  for (const FillRegions& f : fills) {
+    leaks += f.Leaks();
+    if (!f.Differs()) continue;
+    std::fprintf(out,
+                 "  fill at command %d (%d,%d): %ld px (%ld in the finished picture), the "
+                 "screenshot's %ld px, %ld in common%s\n",
+                 f.command, f.x, f.y, f.ours, f.oursFinished, f.theirs, f.common,
+                 f.Leaks() ? ": leaks" : "");
+  }
+  return leaks;
+}
+
 }  // namespace
+
+std::vector<FillRegions> MeasureFills(const SceneTrace& trace, const frontend::Image& shot) {
+  std::vector<FillRegions> fills;
+  for (const TraceEvent& event : trace.events) {
+    if (!event.fill) continue;
+    const TracedFill& f = *event.fill;
+    const std::vector<int32_t> theirs = FillRegion(trace, f, shot.pixels);
+    const std::vector<int32_t> finished = FillRegion(trace, f, trace.image.pixels);
+    std::vector<uint8_t> inFinished(shot.pixels.size(), 0);
+    for (const int32_t i : finished) inFinished[i] = 1;
+    long common = 0, commonFinished = 0;
+    for (const int32_t i : theirs) {
+      common += f.region[i];
+      commonFinished += inFinished[i];
+    }
+    fills.push_back({event.command, f.x, f.y, f.regionSize, static_cast<long>(finished.size()),
+                     static_cast<long>(theirs.size()), common, commonFinished});
+  }
+  return fills;
+}
 
 double Agreement(const frontend::Image& ours, const frontend::Image& shot, bool nearest,
                  frontend::Image* marks) {
@@ -52,7 +87,7 @@ double Agreement(const frontend::Image& ours, const frontend::Image& shot, bool 
 int CompareScenes(const std::vector<ComparePair>& pairs, const CompareOptions& options,
                   std::FILE* out) {
   std::vector<std::pair<double, std::string>> shares;
-  int status = 0;
+  int status = 0, leakCount = 0;
   if (!options.diff.empty() && options.diffIsDirectory) {
     std::error_code ec;
     fs::create_directories(options.diff, ec);
@@ -65,12 +100,22 @@ int CompareScenes(const std::vector<ComparePair>& pairs, const CompareOptions& o
       status = 1;
       continue;
     }
-    RenderResult result = RenderScene(pair.scene, options.render, ours);
-    if (result.exitCode != 0 || ours.pixels.empty()) {
-      std::fprintf(stderr, "qdr-rip: %s: the scene run ended with code %d\n", pair.scene.c_str(),
-                   result.exitCode);
-      status = 1;
-      continue;
+    SceneTrace trace;
+    if (options.leaks) {
+      if (!TraceScene(pair.scene, trace, error)) {
+        std::fprintf(stderr, "qdr-rip: %s: %s\n", pair.scene.c_str(), error.c_str());
+        status = 1;
+        continue;
+      }
+      ours = trace.image;
+    } else {
+      RenderResult result = RenderScene(pair.scene, options.render, ours);
+      if (result.exitCode != 0 || ours.pixels.empty()) {
+        std::fprintf(stderr, "qdr-rip: %s: the scene run ended with code %d\n", pair.scene.c_str(),
+                     result.exitCode);
+        status = 1;
+        continue;
+      }
     }
     // The reader's own snapshots show graphics at 4:3 (640x480): compare at that size.
     if (shot.width == 640 && shot.height == 480 && ours.width == 640 && ours.height == 350)
@@ -86,6 +131,11 @@ int CompareScenes(const std::vector<ComparePair>& pairs, const CompareOptions& o
         Agreement(ours, shot, options.nearest, options.diff.empty() ? nullptr : &marks);
     shares.push_back({share, pair.scene.filename().string()});
     std::fprintf(out, "%-14s %7.3f%%\n", pair.scene.filename().c_str(), share);
+    if (options.leaks && shot.width == TraceWidth && shot.height == TraceHeight) {
+      const int leaks = ReportFills(MeasureFills(trace, shot), out);
+      if (leaks) std::fprintf(out, leaks == 1 ? "  %d fill leaks\n" : "  %d fills leak\n", leaks);
+      leakCount += leaks;
+    }
     if (!options.diff.empty()) {
       fs::path target = options.diffIsDirectory
                             ? fs::path(options.diff) / (pair.scene.stem().string() + ".png")
@@ -96,7 +146,10 @@ int CompareScenes(const std::vector<ComparePair>& pairs, const CompareOptions& o
       }
     }
   }
-  if (shares.size() > 1) PrintSummary(std::move(shares), out);
+  if (shares.size() <= 1) return status;
+  PrintSummary(std::move(shares), out);
+  if (options.leaks)
+    std::fprintf(out, "%d fills paint more than twice the screenshot's region\n", leakCount);
   return status;
 }
 

@@ -26,18 +26,29 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void Usage(std::FILE* to = stderr) {
+// The command lines; with `full` (--help) also what they do. A wrong command line gets
+// the command lines alone.
+void Usage(std::FILE* to = stderr, bool full = false) {
   std::fputs(
       "usage: qdr-rip render FILE... -o DIR|FILE.png [--full] [--bezier-detail N]\n"
       "       qdr-rip render FILE --animate FILE.gif [--baud N] [-o FILE.png]\n"
       "       qdr-rip dump FILE [--bezier-detail N]\n"
       "       qdr-rip compare FILE.RIP SHOT.png|DIR [--full] [--nearest] [--diff OUT.png|DIR]\n"
+      "                       [--leaks]\n",
+      to);
+  if (!full) {
+    std::fputs("See qdr-rip --help.\n", to);
+    return;
+  }
+  std::fputs(
       "Scenes are drawn as the reader draws a menu background (BezierDetail 100), or with\n"
       "--full as the period's RIP terminal drew them. compare counts pixels of the same\n"
       "colour (--nearest: the same nearest default colour) in 640x350 screenshots or the\n"
-      "reader's 640x480 snapshots. --animate: a GIF of the scene arriving at N bit/s\n"
-      "(14400; 0: a refresh a command). Exit status: 0 done, 1 a scene that fails or holds no\n"
-      "command, 2 a wrong command line or a file that cannot be read or written.\n",
+      "reader's 640x480 snapshots; --leaks (with --full's drawing) lists each fill whose\n"
+      "region differs from the screenshot's by more than half. --animate: a GIF of the scene\n"
+      "arriving at N bit/s (14400; 0: a refresh a command). Exit status: 0 done, 1 a scene that\n"
+      "fails or holds no command, 2 a wrong command line or a file that cannot be read or\n"
+      "written.\n",
       to);
 }
 
@@ -74,6 +85,7 @@ struct Options {
   uint16_t bezierDetail = 100;
   bool nearest = false;
   bool full = false;
+  bool leaks = false;
 };
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -107,6 +119,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.nearest = true;
     } else if (arg == "--full") {
       options.full = true;
+    } else if (arg == "--leaks") {
+      options.leaks = true;
     } else if (arg == "--bezier-detail") {
       std::string text;
       if (!value(text)) return false;
@@ -271,6 +285,8 @@ int Compare(const Options& options) {
   compare.nearest = options.nearest;
   compare.diff = options.diff;
   compare.diffIsDirectory = directory;
+  compare.leaks = options.leaks;
+  if (options.leaks) compare.render.full = true;  // only the real-world interpreter is traced
   return qdrrip::CompareScenes(pairs, compare, stdout);
 }
 
@@ -284,7 +300,7 @@ int main(int argc, char** argv) {
   std::string command = argv[1];
   Options options;
   if (command == "--help" || command == "-h") {
-    Usage(stdout);
+    Usage(stdout, true);
     return 0;
   }
   if (command == "--version") {

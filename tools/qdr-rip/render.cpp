@@ -42,7 +42,8 @@ int NearestEgaColour(uint32_t argb) {
 namespace {
 
 int Counted = 0;
-rip::SceneCommandObserver Forward = nullptr;  // a listing watching the same run
+rip::SceneCommandObserver Forward = nullptr;         // a listing watching the same run
+ripterm::FullCommandObserver ForwardFull = nullptr;  // a tracer watching the same run
 const RenderOptions* Current = nullptr;
 
 void Count(const rip::SceneCommand& command) {
@@ -51,8 +52,9 @@ void Count(const rip::SceneCommand& command) {
   if (command.known && Current->beforeCommand) Current->beforeCommand(command.fileEnd);
 }
 
-void FollowFull(const ripterm::FullCommand& command) {
-  if (Current->beforeCommand) Current->beforeCommand(command.fileEnd);
+void FollowFull(const ripterm::FullCommand& command, int index, bool done) {
+  if (ForwardFull) ForwardFull(command, index, done);
+  if (!done && Current->beforeCommand) Current->beforeCommand(command.fileEnd);
 }
 
 bool DosNamePart(std::string_view part, std::size_t most) {
@@ -114,6 +116,7 @@ RenderResult RenderScene(const std::filesystem::path& file, const RenderOptions&
   Current = &options;
   Forward = rip::CommandObserver;
   rip::CommandObserver = Count;
+  ForwardFull = ripterm::FullObserver;
   ripterm::FullObserver = FollowFull;
   result.exitCode = machine::Run(config, host, [&] {
     rip::StartSceneServices();
@@ -126,7 +129,7 @@ RenderResult RenderScene(const std::filesystem::path& file, const RenderOptions&
     frontend::RenderDisplay(machine::video::Current(), machine::clock::FrameCount(), image);
   });
   rip::CommandObserver = Forward;
-  ripterm::FullObserver = nullptr;
+  ripterm::FullObserver = ForwardFull;
   Current = nullptr;
   result.commands = Counted;
   return result;

@@ -102,6 +102,11 @@ void SetFillPattern(const FillPatternType& pattern, uint16_t color);
 void SetTextStyle(uint16_t font, uint16_t direction, uint16_t size);
 void SetTextJustify(uint16_t horiz, uint16_t vert);
 void SetViewPort(int x1, int y1, int x2, int y2, bool clip);
+struct ViewPortType {
+  int left, top, right, bottom;
+  bool clip;
+};
+void GetViewSettings(ViewPortType& view);
 void MoveTo(int x, int y);
 int GetX();
 int GetY();
@@ -129,6 +134,19 @@ void OutText(std::string_view text);
 void OutTextXY(int x, int y, std::string_view text);
 uint16_t TextWidth(std::string_view text);
 uint16_t TextHeight(std::string_view text);
+
+// For tools that study what text drew (never set in the reader): told just before and just
+// after OutTextXY draws, with the start it drew at in screen pixels (the top left of bitmap
+// text, the start of the baseline of stroked text) and the settings it drew with.
+struct DrawnText {
+  int x, y;
+  std::string_view text;
+  uint16_t font, direction, size;
+  uint8_t color;
+  int writeMode;
+};
+using TextWatcher = void (*)(const DrawnText& text, bool drawn);
+extern TextWatcher WatchText;
 
 // Images in the planar GetImage format: width-1, height-1, then per row planes 3..0.
 uint16_t ImageSize(int x1, int y1, int x2, int y2);  // 0 and grError when 64 KB or more

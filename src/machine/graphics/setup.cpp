@@ -257,6 +257,10 @@ void SetViewPort(int x1, int y1, int x2, int y2, bool clip) {
   State.cpX = State.cpY = 0;
 }
 
+void GetViewSettings(ViewPortType& view) {
+  view = {State.viewLeft, State.viewTop, State.viewRight, State.viewBottom, State.clip};
+}
+
 void MoveTo(int x, int y) {
   State.cpX = ClampCoord(x);
   State.cpY = ClampCoord(y);

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "machine/font/vga_fonts.h"
+#include "machine/graphics/bitmap_font.h"
 #include "machine/graphics/internal.h"
 #include "machine/graphics/stroked_fonts.h"
 
@@ -44,8 +44,16 @@ struct Ratio {
 constexpr std::array<Ratio, 11> SizeRatios = {
     {{1, 1}, {3, 5}, {2, 3}, {3, 4}, {1, 1}, {4, 3}, {5, 3}, {2, 1}, {5, 2}, {3, 1}, {4, 1}}};
 
-const StrokedFont& FontData(int font) {
+const StrokedFont& FaceData(int font) {
   return StrokedFonts[font - TriplexFont];
+}
+
+std::array<const StrokedFont*, BoldFont> TracedOverride{};
+
+// The font's traced data, or null when it is drawn from its face.
+const StrokedFont* TracedData(int font) {
+  const StrokedFont* overridden = TracedOverride[font - TriplexFont];
+  return overridden != nullptr ? overridden : TracedFonts[font - TriplexFont];
 }
 
 const FontDesign& Design() {
@@ -64,6 +72,31 @@ double DesignDown(const StrokedFont& f, const FontDesign& d) {
 const StrokedGlyph* Glyph(const StrokedFont& f, uint8_t c) {
   if (c < StrokedFirstChar || c > StrokedLastChar) return nullptr;  // no glyph, no width
   return &f.glyphs[c - StrokedFirstChar];
+}
+
+// A glyph's advance in pixels of the design size: a traced glyph's own, a face's scaled.
+int DesignAdvance(int font, uint8_t c) {
+  if (const StrokedFont* traced = TracedData(font)) {
+    const StrokedGlyph* g = Glyph(*traced, c);
+    return g == nullptr ? 0 : g->right - g->left;
+  }
+  const StrokedGlyph* g = Glyph(FaceData(font), c);
+  const double across = Designs[font - TriplexFont].across;
+  return g == nullptr ? 0 : static_cast<int>(std::lround((g->right - g->left) * across));
+}
+
+// The glyph drawn for `c`: the traced one, or the face's.
+DesignGlyph DrawnGlyph(int font, uint8_t c) {
+  const StrokedFont* traced = TracedData(font);
+  if (traced == nullptr) return FaceGlyph(font, c);
+  DesignGlyph glyph;
+  const StrokedGlyph* g = Glyph(*traced, c);
+  if (g == nullptr) return glyph;
+  glyph.advance = g->right - g->left;
+  for (int i = 0; i < g->count; ++i)
+    glyph.points.push_back(
+        {traced->points[2 * (g->first + i)], traced->points[2 * (g->first + i) + 1]});
+  return glyph;
 }
 
 int BitmapCell() {
@@ -85,7 +118,7 @@ void DrawBitmapText(int x0, int y0, bool vertical, std::string_view text) {
       continue;
     }
     if (!vertical && cx >= lastStart) continue;
-    const uint8_t* glyph = &machine::font::Vga8x8[static_cast<uint8_t>(text[i]) * 8];
+    const uint8_t* glyph = &BitmapFont[static_cast<uint8_t>(text[i]) * 8];
     for (int r = 0; r < 8; ++r) {
       for (int c = 0; c < 8; ++c) {
         if ((glyph[r] & (0x80 >> c)) == 0) continue;
@@ -104,43 +137,63 @@ void DrawBitmapText(int x0, int y0, bool vertical, std::string_view text) {
   }
 }
 
-// A glyph's advance in pixels at the current size.
-int Advance(const StrokedGlyph& g, const FontDesign& d) {
-  return SizeRatio().Apply(static_cast<int>(std::lround((g.right - g.left) * d.across)));
-}
-
 // (x0, y0) is the start of the baseline.
 void DrawStrokedText(int x0, int y0, bool vertical, std::string_view text) {
-  const StrokedFont& f = FontData(Lib().font);
-  const FontDesign& d = Design();
-  const double down = DesignDown(f, d);
   const Ratio ratio = SizeRatio();
   int pen = 0;
   for (char ch : text) {
-    const StrokedGlyph* g = Glyph(f, static_cast<uint8_t>(ch));
-    if (g == nullptr) continue;
+    const DesignGlyph g = DrawnGlyph(Lib().font, static_cast<uint8_t>(ch));
     bool penDown = false;
     int lastX = 0, lastY = 0;
-    for (int i = 0; i < g->count; ++i) {
-      const int8_t px = f.points[2 * (g->first + i)], py = f.points[2 * (g->first + i) + 1];
+    for (const auto& [px, py] : g.points) {
       if (px == PenUp) {
         penDown = false;
         continue;
       }
-      // The point in design pixels from the glyph's origin on the baseline, then scaled.
-      const int u = pen + ratio.Apply(static_cast<int>(std::lround((px - g->left) * d.across)));
-      const int v = ratio.Apply(static_cast<int>(std::lround((py - f.baseline) * down)));
+      const int u = pen + ratio.Apply(px), v = ratio.Apply(py);
       const int sx = vertical ? x0 + v : x0 + u, sy = vertical ? y0 - u : y0 + v;
       if (penDown) PenLine(lastX, lastY, sx, sy, 0xFFFF, NormWidth);
       lastX = sx;
       lastY = sy;
       penDown = true;
     }
-    pen += Advance(*g, d);
+    pen += ratio.Apply(g.advance);
   }
 }
 
 }  // namespace
+
+TextWatcher WatchText = nullptr;
+
+DesignGlyph FaceGlyph(int font, uint8_t c) {
+  DesignGlyph glyph;
+  if (font < TriplexFont || font > BoldFont) return glyph;
+  const StrokedFont& f = FaceData(font);
+  const StrokedGlyph* g = Glyph(f, c);
+  if (g == nullptr) return glyph;
+  const FontDesign& d = Designs[font - TriplexFont];
+  const double down = DesignDown(f, d);
+  glyph.advance = static_cast<int>(std::lround((g->right - g->left) * d.across));
+  for (int i = 0; i < g->count; ++i) {
+    const int px = f.points[2 * (g->first + i)], py = f.points[2 * (g->first + i) + 1];
+    if (px == PenUp) {
+      glyph.points.push_back({PenUp, 0});
+      continue;
+    }
+    // From the glyph's left edge and the baseline.
+    glyph.points.push_back({static_cast<int>(std::lround((px - g->left) * d.across)),
+                            static_cast<int>(std::lround((py - f.baseline) * down))});
+  }
+  return glyph;
+}
+
+int ScaleToSize(int v, int size) {
+  return SizeRatios[std::clamp(size, 0, MaxCharSize)].Apply(v);
+}
+
+void UseTracedFont(int font, const StrokedFont* data) {
+  if (font >= TriplexFont && font <= BoldFont) TracedOverride[font - TriplexFont] = data;
+}
 
 void SetTextStyle(uint16_t font, uint16_t direction, uint16_t size) {
   LibraryState& lib = Lib();
@@ -174,11 +227,9 @@ void SetTextJustify(uint16_t horiz, uint16_t vert) {
 
 uint16_t TextWidth(std::string_view text) {
   if (Lib().font == DefaultFont) return static_cast<uint16_t>(BitmapCell() * text.size());
-  const StrokedFont& f = FontData(Lib().font);
   int width = 0;
-  for (char ch : text) {
-    if (const StrokedGlyph* g = Glyph(f, static_cast<uint8_t>(ch))) width += Advance(*g, Design());
-  }
+  for (char ch : text)
+    width += SizeRatio().Apply(DesignAdvance(Lib().font, static_cast<uint8_t>(ch)));
   return static_cast<uint16_t>(width);
 }
 
@@ -210,6 +261,9 @@ void OutTextXY(int x, int y, std::string_view text) {
     startX = bitmap ? ax + shift(lib.horizJustify, 0, -h) : ax + shift(lib.horizJustify, h, 0);
     startY = bitmap ? ay + shift(lib.vertJustify, -1, w - 1) : ay + shift(lib.vertJustify, 0, w);
   }
+  const DrawnText drawn{startX,        startY,       text,      lib.font,
+                        lib.direction, lib.charSize, lib.color, lib.writeMode};
+  if (WatchText != nullptr) WatchText(drawn, false);
   PenBegin(lib.color, true);
   if (bitmap) {
     DrawBitmapText(startX, startY, vertical, text);
@@ -217,6 +271,7 @@ void OutTextXY(int x, int y, std::string_view text) {
     DrawStrokedText(startX, startY, vertical, text);
   }
   PenEnd();
+  if (WatchText != nullptr) WatchText(drawn, true);
 }
 
 void OutText(std::string_view text) {
