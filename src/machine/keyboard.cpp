@@ -137,11 +137,15 @@ bool SleepToNextPoll(uint64_t untilMicros, uint64_t presentMicros) {
   uint64_t wake = std::min(untilMicros, presentMicros);
   if (CurrentHost().idlePollIsWait && IdleMicros < IdleWaitMicros)
     wake = std::min(wake, LastPollEnd + (IdleWaitMicros - IdleMicros));
+  const auto woken = [] { return !Inbox.empty() || Interrupted; };
   bool interrupted = false;
   {
     std::unique_lock lock(InboxLock);
-    InboxSignal.wait_until(lock, clock::HostTimeAt(wake),
-                           [] { return !Inbox.empty() || Interrupted; });
+    if (wake == NoDeadline) {
+      InboxSignal.wait(lock, woken);
+    } else {
+      InboxSignal.wait_until(lock, clock::HostTimeAt(wake), woken);
+    }
     interrupted = Interrupted;
     Interrupted = false;
   }
