@@ -127,10 +127,9 @@ double WindowViewerShare(bool pollsOneByOne, std::string* error) {
   }
   std::this_thread::sleep_for(1500ms);
   for (const char* key : WindowKeys) {
-    harness::RunTool(
-        {"xdotool", "search", "--sync", "--name", "^Quandrelle$", "windowfocus", "--sync", "key",
-         key},
-        env);
+    harness::RunTool({"xdotool", "search", "--sync", "--name", "^Quandrelle$", "windowfocus",
+                      "--sync", "key", key},
+                     env);
     std::this_thread::sleep_for(1000ms);
   }
   return IdleShare(reader.Pid());
