@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "harness/session.h"
 
@@ -24,12 +25,17 @@ TEST(Install, ProgramsIssueAndManPagesLandUnderThePrefix) {
     EXPECT_TRUE(fs::exists(prefix.path() / "share/man/man1" / (std::string(program) + ".1")))
         << program;
   }
+  // The frontend modules.
+  std::vector<std::string> modules = {"quandrelle-terminal.so"};
 #ifdef QDR_HAVE_SDL
-  bool found = false;  // the window module
-  for (const auto& entry : fs::recursive_directory_iterator(prefix.path() / "lib"))
-    found |= entry.path().filename() == "quandrelle-sdl.so";
-  EXPECT_TRUE(found);
+  modules.push_back("quandrelle-sdl.so");
 #endif
+  for (const std::string& module : modules) {
+    bool found = false;
+    for (const auto& entry : fs::recursive_directory_iterator(prefix.path() / "lib"))
+      found |= entry.path().filename() == module;
+    EXPECT_TRUE(found) << module;
+  }
   for (int n = 1; n <= 7; ++n)
     EXPECT_TRUE(
         fs::exists(prefix.path() / "share/quandrelle/issue" / ("QDR" + std::to_string(n) + ".DAT")))
