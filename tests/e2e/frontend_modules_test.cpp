@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string_view>
 
@@ -63,6 +64,44 @@ TEST(FrontendModules, ATerminalRunLoadsTheTerminalsAndNotTheWindows) {
   }
   for (const char* name : WindowLibraries)
     EXPECT_EQ(loaded.find(name), std::string::npos) << name << "\n" << loaded.substr(0, 2000);
+}
+
+// A launcher without its modules beside it (nor an installation's library folder) says so.
+TEST(FrontendModules, AMissingModuleIsNamed) {
+  const auto issue = harness::SampleIssueDir();
+  ASSERT_FALSE(issue.empty()) << "the sample issue was not built";
+  harness::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "bin");
+  std::filesystem::copy_file(std::filesystem::path(QDR_BINARY_DIR) / "quandrelle",
+                             dir.path() / "bin" / "quandrelle");
+  harness::PtyPeer pty(30, 100);
+  pty.Keep();
+  const pid_t pid = pty.Spawn(
+      "../" + std::filesystem::relative(dir.path(), QDR_BINARY_DIR).string() + "/bin/quandrelle",
+      {"--display=terminal"}, issue.string(), {"TERM=xterm-256color", "PATH=/usr/bin:/bin"});
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  pty.Settle();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+  EXPECT_NE(pty.Kept().find("this installation has no terminal frontend (quandrelle-terminal.so)"),
+            std::string::npos)
+      << pty.Kept();
+}
+
+TEST(DisplayChoice, TheTerminalDisplayWantsATerminal) {
+  harness::TempDir dir;
+  const auto run = harness::RunProgram("quandrelle", {"--display=terminal"}, dir.path().string());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err,
+            "quandrelle: --display=terminal needs a terminal on standard input and output\n");
+}
+
+TEST(DisplayChoice, WithoutADisplayOrATerminalNothingRuns) {
+  harness::TempDir dir;
+  const auto run = harness::RunProgram("quandrelle", {}, dir.path().string());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("no display found"), std::string::npos) << run.err;
 }
 
 }  // namespace

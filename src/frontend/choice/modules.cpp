@@ -29,8 +29,8 @@ void* OpenModule(const char* file, const char* what, std::string* error) {
       o.module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
       if (o.module) break;
       const char* why = dlerror();
-      o.failure = std::string("cannot load the ") + what + " frontend: " +
-                  (why ? why : path.string());
+      o.failure =
+          std::string("cannot load the ") + what + " frontend: " + (why ? why : path.string());
     }
     if (!o.module && o.failure.empty())
       o.failure = std::string("this installation has no ") + what + " frontend (" + file + ")";
