@@ -76,9 +76,10 @@ TEST(FrontendModules, AMissingModuleIsNamed) {
                              dir.path() / "bin" / "quandrelle");
   harness::PtyPeer pty(30, 100);
   pty.Keep();
-  const pid_t pid = pty.Spawn(
-      "../" + std::filesystem::relative(dir.path(), QDR_BINARY_DIR).string() + "/bin/quandrelle",
-      {"--display=terminal"}, issue.string(), {"TERM=xterm-256color", "PATH=/usr/bin:/bin"});
+  // Spawn runs programs of the build folder: the copy is named from there.
+  const auto copy = std::filesystem::relative(dir.path() / "bin" / "quandrelle", QDR_BINARY_DIR);
+  const pid_t pid = pty.Spawn(copy.string(), {"--display=terminal"}, issue.string(),
+                              {"TERM=xterm-256color", "PATH=/usr/bin:/bin"});
   ASSERT_GT(pid, 0);
   int status = 0;
   waitpid(pid, &status, 0);
