@@ -13,6 +13,7 @@ file(GLOB QDR_ISSUE_TOOL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/qdr
 add_executable(qdr-issue ${QDR_ISSUE_TOOL_SOURCES} ${CMAKE_SOURCE_DIR}/tools/sauce/sauce.cpp)
 target_include_directories(qdr-issue PRIVATE ${CMAKE_SOURCE_DIR}/tools)
 target_link_libraries(qdr-issue PRIVATE qdr_machine_formats)
+qdr_own_runtime(qdr-issue)
 target_compile_definitions(qdr-issue PRIVATE QDR_DEFAULT_MANIFEST="${QDR_MANIFEST}" QDR_VERSION="${PROJECT_VERSION}")
 
 # The files the manifest names (the last field of its article, scrolltext, picture, scene,
