@@ -115,13 +115,18 @@ void RenderCorpusProcess(benchmark::State& state, const std::vector<std::string>
 }
 
 // The fixed cost of a process: `qdr-rip render` of each corpus scene as a process of its
-// own, next to one process rendering them all, PNG files written in both, timed in turn in
-// the same run; with QDR_BASELINE_BUILD=DIR the same for another build's qdr-rip.
+// own, next to one process rendering them all, PNG files written in both (new files: a file
+// emptied to be written again costs the file system more than the rendering), timed in
+// turn in the same run; with QDR_BASELINE_BUILD=DIR the same for another build's qdr-rip.
 void RenderEachAsAProcess(benchmark::State& state, const std::vector<std::string>& names) {
   const fs::path out = fs::temp_directory_path() / "qdr-bench-each";
-  fs::create_directories(out);
+  const auto fresh = [&out] {
+    fs::remove_all(out);
+    fs::create_directories(out);
+  };
   const auto time = [&](const std::string& tool, bench::Fastest& each, bench::Fastest& all) {
     int status = 0;
+    fresh();
     each.Time([&] {
       for (const std::string& name : names) {
         status |= bench::RunQuietly(
@@ -132,6 +137,7 @@ void RenderEachAsAProcess(benchmark::State& state, const std::vector<std::string
     for (const std::string& name : names) args.push_back((Corpus / name).string());
     args.push_back("-o");
     args.push_back(out.string());
+    fresh();
     all.Time([&] { status |= bench::RunQuietly(tool, args); });
     return status;
   };
