@@ -141,7 +141,7 @@ bool SleepToNextPoll(uint64_t untilMicros, uint64_t presentMicros) {
   bool interrupted = false;
   {
     std::unique_lock lock(InboxLock);
-    if (wake == NoDeadline) {
+    if (wake >= NoDeadline / 2) {  // none, or past any clock the host can name
       InboxSignal.wait(lock, woken);
     } else {
       InboxSignal.wait_until(lock, clock::HostTimeAt(wake), woken);
