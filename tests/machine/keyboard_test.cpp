@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "harness/on_machine.h"
@@ -188,6 +191,55 @@ TEST(Keyboard, APollingWaitEndsWhereAProgramsOwnLoopWould) {
     EXPECT_EQ(serviceIdle, loopIdle);
     EXPECT_EQ(serviceEnd, loopEnd);
   }
+}
+
+// In real time the wait sleeps: it ends at its deadline, when a key comes from another
+// thread, or, when the host interrupts it, at the next present, where the host can end the
+// run (as a closed window does).
+TEST(Keyboard, APollingWaitInRealTimeEndsAtItsDeadlineAKeyOrTheHostsStop) {
+  machine::Config config;
+  config.realTime = true;
+  std::atomic<bool> closing{false};
+  std::atomic<int> presents{0}, presentsBefore{-1};
+  machine::Host host;
+  host.idlePollIsWait = false;
+  host.present = [&] {
+    ++presents;
+    if (closing) machine::StopRun(7);
+  };
+  std::thread other;
+  const int code = machine::Run(config, host, [&] {
+    const uint64_t start = machine::clock::NowMicros();
+    EXPECT_FALSE(keyboard::PollUntil(start + 30000));
+    EXPECT_GE(machine::clock::NowMicros(), start + 30000);
+
+    other = std::thread([] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      keyboard::Inject(0x1E61);
+    });
+    EXPECT_TRUE(keyboard::PollUntil(keyboard::NoDeadline));
+    EXPECT_EQ(keyboard::Read(), 0x1E61);
+    other.join();
+
+    // The stop right after the wait has presented, in the same display frame: the wait
+    // presents again at the next one.
+    other = std::thread([&] {
+      const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+      while ((presentsBefore < 0 || presents == presentsBefore) &&
+             std::chrono::steady_clock::now() < limit)
+        std::this_thread::yield();
+      closing = true;
+      keyboard::Interrupt();
+      // A wait that missed the stop ends with this key instead of hanging the test.
+      std::this_thread::sleep_for(std::chrono::seconds(2));
+      keyboard::Inject(0x011B);
+    });
+    presentsBefore = presents.load();
+    keyboard::PollUntil(keyboard::NoDeadline);
+    ADD_FAILURE() << "the wait went on after the host's stop";
+  });
+  other.join();
+  EXPECT_EQ(code, 7);
 }
 
 }  // namespace
