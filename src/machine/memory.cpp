@@ -132,7 +132,7 @@ void FillImage(uint32_t linear, uint32_t bytes) {
       lane[k] = lane[k] * Leap.first + Leap.second;
     }
   }
-  for (int k = 0; i < bytes; ++i, ++k) out[i] = static_cast<uint8_t>(lane[k] >> 16);
+  for (int k = 0; k < Lanes && i < bytes; ++i, ++k) out[i] = static_cast<uint8_t>(lane[k] >> 16);
 }
 
 }  // namespace
