@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Every article of the sample issue read end to end from its menu item (open, End, Home,
 # Esc) in one headless virtual-time session of the reader as a process, interface 1; the
-# programmer's notes roll until a key. Prints its wall time.
-# Usage: bench/articles.sh [BUILD_DIR] (default build)
+# programmer's notes roll until a key. Prints its wall time (the fastest of five runs), and
+# beside it the same session with every poll of the viewer's polling waits made one by one
+# (QDR_POLLS_ONE_BY_ONE=1), as the machine ran them before it modelled them.
+# Usage: bench/articles.sh [BUILD_DIR] (default build); bench/articles.sh --keys prints the key list
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build}"
@@ -23,15 +25,31 @@ for category in 1 2 3 4; do
 done
 keys+=(Esc Y Space)
 list=$(IFS=,; echo "${keys[*]}")
+if [[ "$build" == --keys ]]; then echo "$list"; exit 0; fi
 
-start=$(date +%s%N)
-set +e
-"$build/quandrelle" -C "$build/issue" --display=headless --keys "$list" >/dev/null
-status=$?
-set -e
-end=$(date +%s%N)
-echo "articles: 25 articles, ${#keys[@]} keys, $(( (end - start) / 1000000 )) ms wall time (target under 150 ms)"
-if ((status != 0)); then
-  echo "articles: the reader ended with status $status instead of 0" >&2
-  exit 1
-fi
+# The fastest of five runs in microseconds, with the environment given.
+fastest() {
+  local best="" start end status
+  for _ in 1 2 3 4 5; do
+    start=$(date +%s%N)
+    set +e
+    env "$@" "$build/quandrelle" -C "$build/issue" --display=headless --keys "$list" >/dev/null
+    status=$?
+    set -e
+    end=$(date +%s%N)
+    if ((status != 0)); then
+      echo "articles: the reader ended with status $status instead of 0" >&2
+      return 1
+    fi
+    if [[ -z "$best" ]] || (((end - start) / 1000 < best)); then best=$(((end - start) / 1000)); fi
+  done
+  echo "$best"
+}
+
+modelled=$(fastest) || exit 1
+each=$(fastest QDR_POLLS_ONE_BY_ONE=1) || exit 1
+awk -v keys="${#keys[@]}" -v m="$modelled" -v e="$each" 'BEGIN {
+  printf "articles: 25 articles, %d keys, %.1f ms wall time (target under 150 ms)\n", keys, m / 1000
+  printf "articles: with every poll made one by one %.1f ms; %.3f of that (target at most 0.1)\n",
+         e / 1000, m / e
+}'

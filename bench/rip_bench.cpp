@@ -114,6 +114,54 @@ void RenderCorpusProcess(benchmark::State& state, const std::vector<std::string>
   state.SetLabel("wall time, fastest");
 }
 
+// The fixed cost of a process: `qdr-rip render` of each corpus scene as a process of its
+// own, next to one process rendering them all, PNG files written in both (new files: a file
+// emptied to be written again costs the file system more than the rendering), timed in
+// turn in the same run; with QDR_BASELINE_BUILD=DIR the same for another build's qdr-rip.
+void RenderEachAsAProcess(benchmark::State& state, const std::vector<std::string>& names) {
+  const fs::path out = fs::temp_directory_path() / "qdr-bench-each";
+  const auto fresh = [&out] {
+    fs::remove_all(out);
+    fs::create_directories(out);
+  };
+  const auto time = [&](const std::string& tool, bench::Fastest& each, bench::Fastest& all) {
+    int status = 0;
+    fresh();
+    each.Time([&] {
+      for (const std::string& name : names) {
+        status |= bench::RunQuietly(
+            tool, {"render", (Corpus / name).string(), "-o", (out / (name + ".png")).string()});
+      }
+    });
+    std::vector<std::string> args = {"render"};
+    for (const std::string& name : names) args.push_back((Corpus / name).string());
+    args.push_back("-o");
+    args.push_back(out.string());
+    fresh();
+    all.Time([&] { status |= bench::RunQuietly(tool, args); });
+    return status;
+  };
+  const char* baseline = std::getenv("QDR_BASELINE_BUILD");
+  bench::Fastest each, all, baselineEach, baselineAll;
+  for (auto _ : state) {
+    if (time(QDR_BINARY_DIR "/qdr-rip", each, all) != 0)
+      state.SkipWithError("qdr-rip render failed");
+    if (baseline && time(std::string(baseline) + "/qdr-rip", baselineEach, baselineAll) != 0)
+      state.SkipWithError("the baseline's qdr-rip render failed");
+  }
+  state.counters["processes_ms"] = each.Micros() / 1000;
+  state.counters["one_process_ms"] = all.Micros() / 1000;
+  state.counters["processes_per_one"] = each.Micros() / all.Micros();
+  if (baseline) {
+    state.counters["baseline_processes_ms"] = baselineEach.Micros() / 1000;
+    state.counters["baseline_one_process_ms"] = baselineAll.Micros() / 1000;
+    state.counters["baseline_processes_per_one"] = baselineEach.Micros() / baselineAll.Micros();
+  }
+  state.counters["scenes"] = static_cast<double>(names.size());
+  state.SetLabel("wall time, fastest; target at most 2");
+  fs::remove_all(out);
+}
+
 // A scene of 20,000 filled polygons of 99 points each anywhere on the screen (8 MB), which
 // once stalled for seconds before its first key: `qdr-rip render` of it as a process, and
 // with QDR_BASELINE_BUILD=DIR the same from another build, whose picture must be the same.
@@ -178,6 +226,9 @@ const bool Registered = [] {
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("RipCorpus/Full", FullCorpus, names)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("RipCorpus/RenderProcess", RenderCorpusProcess, names)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+  benchmark::RegisterBenchmark("RipCorpus/RenderEachAsAProcess", RenderEachAsAProcess, names)
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime();
   return true;

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # A whole scripted session of the reader as a process, in virtual time: the opening scene,
 # every interface through the chooser, every popup with help in it, help from the menu,
-# a no to the quit question, and the quit. Prints its wall time.
+# a no to the quit question, and the quit. Prints its wall time (the fastest of five runs),
+# and beside it the same session with every poll of a polling wait made one by one
+# (QDR_POLLS_ONE_BY_ONE=1), as the machine ran them before it modelled them.
 # Usage: bench/session.sh [BUILD_DIR] (default build); bench/session.sh --keys prints the key list
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,14 +26,29 @@ keys+=(Esc Y Space)
 list=$(IFS=,; echo "${keys[*]}")
 if [[ "$build" == --keys ]]; then echo "$list"; exit 0; fi
 
-start=$(date +%s%N)
-set +e
-"$build/quandrelle" -C "$build/issue" --display=headless --keys "$list" "${QDR_SESSION_ARGS[@]}" >/dev/null
-status=$?
-set -e
-end=$(date +%s%N)
-echo "session: ${#keys[@]} keys, $(( (end - start) / 1000000 )) ms wall time (target under 100 ms)"
-if ((status != 0)); then
-  echo "session: the reader ended with status $status instead of 0" >&2
-  exit 1
-fi
+# The fastest of five runs in microseconds, with the environment given.
+fastest() {
+  local best="" start end status
+  for _ in 1 2 3 4 5; do
+    start=$(date +%s%N)
+    set +e
+    env "$@" "$build/quandrelle" -C "$build/issue" --display=headless --keys "$list" \
+      "${QDR_SESSION_ARGS[@]}" >/dev/null
+    status=$?
+    set -e
+    end=$(date +%s%N)
+    if ((status != 0)); then
+      echo "session: the reader ended with status $status instead of 0" >&2
+      return 1
+    fi
+    if [[ -z "$best" ]] || (((end - start) / 1000 < best)); then best=$(((end - start) / 1000)); fi
+  done
+  echo "$best"
+}
+
+modelled=$(fastest) || exit 1
+each=$(fastest QDR_POLLS_ONE_BY_ONE=1) || exit 1
+awk -v keys="${#keys[@]}" -v m="$modelled" -v e="$each" 'BEGIN {
+  printf "session: %d keys, %.1f ms wall time (target under 100 ms)\n", keys, m / 1000
+  printf "session: with every poll made one by one %.1f ms; %.3f of that\n", e / 1000, m / e
+}'

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -110,7 +111,8 @@ BENCHMARK(BM_HeadlessRunToMissingFileStop)->Unit(benchmark::kMillisecond)->UseRe
 
 // The reader on the sample issue up to its first key wait (the opening scene), where a
 // headless run without keys stops with 120; next to `quandrelle --version`, the same
-// binary loaded and left at once, timed in turn in the same run.
+// binary loaded and left at once, and a C hello world, timed in turn in the same run; with
+// QDR_BASELINE_BUILD=DIR, the same run of another build's launcher too.
 void BM_HeadlessRunToFirstKeyWait(benchmark::State& state) {
   const std::string binary = std::string(QDR_BINARY_DIR) + "/quandrelle";
   const std::string issue = std::string(QDR_BINARY_DIR) + "/issue";
@@ -118,18 +120,34 @@ void BM_HeadlessRunToFirstKeyWait(benchmark::State& state) {
     state.SkipWithError("the sample issue is not built");
     return;
   }
-  bench::Fastest run, start;
+  const char* baseline = std::getenv("QDR_BASELINE_BUILD");
+  bench::Fastest run, start, hello, baselineRun;
   for (auto _ : state) {
     int status = 0;
     run.Time([&] { status = bench::RunQuietly(binary, {"--display=headless", "-C", issue}); });
     if (status != 120) state.SkipWithError("the run did not stop at a key wait");
+    if (baseline) {
+      baselineRun.Time([&] {
+        status = bench::RunQuietly(std::string(baseline) + "/quandrelle",
+                                   {"--display=headless", "-C", issue});
+      });
+      if (status != 120) state.SkipWithError("the baseline's run did not stop at a key wait");
+    }
     start.Time([&] { status = bench::RunQuietly(binary, {"--version"}); });
     if (status != 0) state.SkipWithError("--version failed");
+    hello.Time([&] { status = bench::RunQuietly(QDR_BINARY_DIR "/qdr_hello", {}); });
+    if (status != 0) state.SkipWithError("the hello world failed");
   }
   state.counters["run_ms"] = run.Micros() / 1000;
   state.counters["version_ms"] = start.Micros() / 1000;
+  state.counters["hello_ms"] = hello.Micros() / 1000;
   state.counters["run_per_version"] = run.Micros() / start.Micros();
-  state.SetLabel("process wall time, fastest");
+  state.counters["run_per_hello"] = run.Micros() / hello.Micros();
+  if (baseline) {
+    state.counters["baseline_run_ms"] = baselineRun.Micros() / 1000;
+    state.counters["baseline_run_per_hello"] = baselineRun.Micros() / hello.Micros();
+  }
+  state.SetLabel("process wall time, fastest; target at most 3 hello worlds");
 }
 BENCHMARK(BM_HeadlessRunToFirstKeyWait)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,5 +1,6 @@
 // quandrelle: the reader on a modelled PC, shown in a window, in a terminal or run headless.
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -81,6 +82,10 @@ int main(int argc, char** argv) {
     std::printf("quandrelle %s\n", QDR_VERSION);
     return 0;
   }
+  // The benchmarks' yardstick: every poll of a polling wait made, as before the machine
+  // modelled them.
+  if (const char* each = std::getenv("QDR_POLLS_ONE_BY_ONE"); each && std::string(each) == "1")
+    o.config.pollsOneByOne = true;
   machine::Config& config = o.config;
   std::error_code ec;
   if (!std::filesystem::is_directory(config.directory, ec)) {

@@ -15,6 +15,7 @@
 
 #include "frontend/frame_observer.h"
 #include "frontend/host_text.h"
+#include "frontend/monitor.h"
 #include "machine/clock.h"
 #include "machine/host/keyboard.h"
 
@@ -24,6 +25,9 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 
 constexpr int KeyWaitSliceMs = 50;  // how often a key wait looks for a close
+// How long a display with nothing on it that changes by itself sleeps when no event and no
+// new copy wakes it.
+constexpr int StillWaitMs = 500;
 constexpr auto CloseGrace =
     std::chrono::seconds(2);  // a closed display waits this long for the run
 
@@ -40,6 +44,7 @@ struct Exchange {
   bool done = false;
   int exitCode = 0;
   std::atomic<bool> closing{false};
+  std::atomic<bool> displayStill{false};  // the display sleeps until a copy or an event comes
 };
 
 // Key arrival times, from the display thread to the program thread.
@@ -48,15 +53,21 @@ SteadyClock::time_point LastPress{};
 bool PressPending = false;
 std::vector<double> LatencyMs;
 
-void Publish(Exchange& exchange, bool keyWait, bool answersKey, SteadyClock::time_point keyTime) {
-  std::lock_guard guard(exchange.lock);
-  *exchange.state = machine::video::Current();
-  ++exchange.version;
-  if (keyWait) exchange.keyWaitVersion = exchange.version;
-  if (answersKey) {
-    exchange.answersKey = true;
-    exchange.keyTime = keyTime;
+// Hands the display a copy; it is woken for it when it sleeps with a still picture, or when
+// the copy answers a key.
+void Publish(Exchange& exchange, const Display& display, bool keyWait, bool answersKey,
+             SteadyClock::time_point keyTime) {
+  {
+    std::lock_guard guard(exchange.lock);
+    *exchange.state = machine::video::Current();
+    ++exchange.version;
+    if (keyWait) exchange.keyWaitVersion = exchange.version;
+    if (answersKey) {
+      exchange.answersKey = true;
+      exchange.keyTime = keyTime;
+    }
   }
+  if (exchange.displayStill.exchange(false) || answersKey) display.wake();
 }
 
 // The program's side: the yield hooks of a real-time run.
@@ -77,14 +88,12 @@ machine::Host ProgramHost(Exchange& exchange, const Display& display) {
         PressPending = false;
       }
     }
-    Publish(exchange, false, taken->first, taken->second);
-    if (taken->first) display.wake();
+    Publish(exchange, display, false, taken->first, taken->second);
     taken->first = false;
   };
   host.keyWait = [&exchange, &display, taken] {
     ObserveFrame(true);
-    Publish(exchange, true, taken->first, taken->second);
-    if (taken->first) display.wake();
+    Publish(exchange, display, true, taken->first, taken->second);
     taken->first = false;
     while (!exchange.closing.load()) {
       if (!machine::keyboard::InboxEmpty()) {
@@ -164,6 +173,16 @@ bool TakeNewest(Exchange& exchange, ShownCopy& shown, NewCopy& copy) {
   return true;
 }
 
+// Asks the program to wake the display with its next copy; false when one (or the end)
+// has come already.
+bool WaitForCopy(Exchange& exchange, const ShownCopy& shown) {
+  exchange.displayStill.store(true);
+  std::lock_guard guard(exchange.lock);
+  if (exchange.version == shown.version && !exchange.done) return true;
+  exchange.displayStill.store(false);
+  return false;
+}
+
 // The display's side: the newest copy drawn when it changed, when the blink phase moves on
 // or when the display lost its picture, and the display's events pumped between frames,
 // until the program ends or the display closes.
@@ -186,8 +205,10 @@ void ShowFrames(Exchange& exchange, const Display& display) {
     if (state.speakerHz != toneHz && display.tone) display.tone(toneHz = state.speakerHz);
 
     const uint64_t frame = frameNow();
-    // Cursor and character blink change every 8 frames, and only text mode has them.
-    if (state.mode == machine::video::ModeText && frame / 8 != shownPhase) dirty = true;
+    // Cursor and character blink change every 8 frames, and only a text screen that shows
+    // either has them.
+    const bool blinks = TextBlinks(state);
+    if (frame / 8 != shownPhase && blinks) dirty = true;
     if (dirty) {
       display.draw(Frame{state, frame, copy.keyWait});
       if (copy.answersKey) {
@@ -199,13 +220,17 @@ void ShowFrames(Exchange& exchange, const Display& display) {
       dirty = false;
     }
 
-    // Sleep until the next display frame or the next event.
+    // Sleep until the next display frame or the next event; a picture that does not change
+    // by itself waits for the program's next copy instead.
     const auto nextFrame =
         start + std::chrono::microseconds((frame + 1) * machine::clock::FrameMicros);
     const auto waitMs =
         std::chrono::duration_cast<std::chrono::milliseconds>(nextFrame - SteadyClock::now())
             .count();
-    const PumpResult result = display.pump(static_cast<int>(std::clamp<long long>(waitMs, 1, 15)));
+    int timeoutMs = static_cast<int>(std::clamp<long long>(waitMs, 1, 15));
+    if (!blinks && WaitForCopy(exchange, shown)) timeoutMs = StillWaitMs;
+    const PumpResult result = display.pump(timeoutMs);
+    exchange.displayStill.store(false);
     if (result == PumpResult::Redraw) dirty = true;
     if (result == PumpResult::Close) return;
   }

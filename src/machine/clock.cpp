@@ -1,5 +1,6 @@
 #include "machine/clock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -84,6 +85,14 @@ void WaitUntil(uint64_t micros) {
   const uint64_t host = RealNow();
   if (micros > PacedNow(host)) Paced = micros;
   if (Paced > host) std::this_thread::sleep_until(RealStart + std::chrono::microseconds(Paced));
+}
+
+std::chrono::steady_clock::time_point HostTimeAt(uint64_t micros) {
+  return RealStart + std::chrono::microseconds(micros);
+}
+
+void SleptUntil(uint64_t micros) {
+  Paced = std::max(Paced, std::min(micros, RealNow()));
 }
 
 uint64_t FrameCount() {

@@ -1,5 +1,6 @@
 #include "machine/keyboard.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <condition_variable>
@@ -26,6 +27,7 @@ std::condition_variable InboxSignal;
 std::deque<uint16_t> Inbox;
 std::atomic<bool> InboxFilled{false};  // raised with every key, so a check costs no lock
 bool Interrupted = false;
+bool PollsOneByOne = false;  // the yardstick: a polling wait makes every poll
 
 bool Idle = false;        // polling without a key since the last key
 uint64_t IdleMicros = 0;  // of waiting while idle
@@ -69,23 +71,15 @@ void WaitForKey() {
   clock::Advance(clock::PollMicros);
 }
 
-}  // namespace
-
-uint16_t BdaWord(uint16_t offset) {
-  return static_cast<uint16_t>(Bda[offset & 0xFF] | Bda[(offset + 1) & 0xFF] << 8);
-}
-void SetBdaWord(uint16_t offset, uint16_t value) {
-  Bda[offset & 0xFF] = value & 0xFF;
-  Bda[(offset + 1) & 0xFF] = value >> 8;
-}
-
 // Idle time is what the program spent waiting between polls (delays, retrace waits) plus
 // the polls themselves when nothing was drawn in between: work between polls, however
 // long, is not waiting, so a long scene that polls for Esc keeps the keys of later waits.
-bool Peek(uint16_t* code) {
+// `foundAt` is when the poll that found a key began.
+bool Poll(uint16_t* code, uint64_t& foundAt) {
   TakeInterrupt();
   if (Head(code, false)) {
     Idle = false;
+    foundAt = clock::NowMicros();
     return true;
   }
   const bool drew = machine::video::TakeDrawn();
@@ -107,7 +101,101 @@ bool Peek(uint16_t* code) {
     WaitForKey();
     TakeInterrupt();
   }
+  foundAt = before;
   return Head(code, false);
+}
+
+// Polls needed from `now` until one ends at or after `micros`.
+uint64_t PollsToReach(uint64_t now, uint64_t micros) {
+  return micros <= now ? 0 : (micros - now + clock::PollMicros - 1) / clock::PollMicros;
+}
+
+// Virtual time, right after a poll that found no key: the polls that follow until the first
+// that shows (it ends in a new display frame, reaches `untilMicros` or makes the polling a
+// wait) would each find the same empty buffer, present nothing and add their time to the
+// idle time. All but that one pass at once.
+void PassQuietPolls(uint64_t untilMicros) {
+  const uint64_t now = clock::NowMicros();
+  // Only the plain case: no time, no drawing and no key (a present may bring one) since that
+  // poll.
+  if (!Idle || now != LastPollEnd || machine::video::Drawn || InboxFilled.load()) return;
+  uint64_t polls = std::min(PollsToReach(now, (now / clock::FrameMicros + 1) * clock::FrameMicros),
+                            PollsToReach(now, untilMicros));
+  if (CurrentHost().idlePollIsWait)
+    polls = std::min(polls, PollsToReach(IdleMicros, IdleWaitMicros));
+  if (polls <= 1) return;
+  const uint64_t passed = (polls - 1) * clock::PollMicros;
+  clock::Advance(passed);
+  IdleMicros += passed;
+  LastPollEnd += passed;
+}
+
+// Real time: sleeps until the next poll that shows is due (the deadline, `presentMicros`,
+// or the point where the polling is a wait) or until a key comes. False when the host
+// interrupted the sleep.
+bool SleepToNextPoll(uint64_t untilMicros, uint64_t presentMicros) {
+  uint64_t wake = std::min(untilMicros, presentMicros);
+  if (CurrentHost().idlePollIsWait && IdleMicros < IdleWaitMicros)
+    wake = std::min(wake, LastPollEnd + (IdleWaitMicros - IdleMicros));
+  const auto woken = [] { return !Inbox.empty() || Interrupted; };
+  bool interrupted = false;
+  {
+    std::unique_lock lock(InboxLock);
+    if (wake >= NoDeadline / 2) {  // none, or past any clock the host can name
+      InboxSignal.wait(lock, woken);
+    } else {
+      InboxSignal.wait_until(lock, clock::HostTimeAt(wake), woken);
+    }
+    interrupted = Interrupted;
+    Interrupted = false;
+  }
+  clock::SleptUntil(wake);
+  return !interrupted;
+}
+
+}  // namespace
+
+uint16_t BdaWord(uint16_t offset) {
+  return static_cast<uint16_t>(Bda[offset & 0xFF] | Bda[(offset + 1) & 0xFF] << 8);
+}
+void SetBdaWord(uint16_t offset, uint16_t value) {
+  Bda[offset & 0xFF] = value & 0xFF;
+  Bda[(offset + 1) & 0xFF] = value >> 8;
+}
+
+bool Peek(uint16_t* code) {
+  uint64_t foundAt;
+  return Poll(code, foundAt);
+}
+
+bool PollUntil(uint64_t untilMicros, uint64_t* idleMicros) {
+  const uint64_t start = clock::NowMicros();
+  // Real time: a picture the program drew in this frame is presented in the next one, so
+  // the first sleep ends there; so does the one after the host interrupted a sleep (the
+  // present is where it ends the run).
+  uint64_t owedFrame = start / clock::FrameMicros;
+  bool owed = true;
+  uint64_t end = start;  // when the polls that found no key ended
+  for (;;) {
+    if (Poll(nullptr, end)) {
+      if (idleMicros) *idleMicros += end - start;
+      return true;
+    }
+    end = clock::NowMicros();
+    if (end >= untilMicros) break;
+    if (PollsOneByOne) continue;
+    if (clock::IsVirtual()) {
+      PassQuietPolls(untilMicros);
+      continue;
+    }
+    if (end / clock::FrameMicros > owedFrame) owed = false;
+    if (!SleepToNextPoll(untilMicros, owed ? (owedFrame + 1) * clock::FrameMicros : NoDeadline)) {
+      owed = true;
+      owedFrame = clock::NowMicros() / clock::FrameMicros;
+    }
+  }
+  if (idleMicros) *idleMicros += end - start;
+  return false;
 }
 
 uint16_t Read() {
@@ -196,7 +284,8 @@ std::function<void()> BreakHandler() {
   return Int1B;
 }
 
-void Reset() {
+void Reset(bool pollsOneByOne) {
+  PollsOneByOne = pollsOneByOne;
   Bda.fill(0);
   SetBdaWord(HeadOffset, RingStart);
   SetBdaWord(TailOffset, RingStart);

@@ -15,6 +15,17 @@ constexpr uint16_t BreakFlagOffset = 0x71;
 bool Peek(uint16_t* code = nullptr);
 // INT 16h AH=00h: waits for a key and removes it.
 uint16_t Read();
+
+// A polling wait: function 01h asked again and again until a key waits or the clock reaches
+// `untilMicros`, whichever comes first; true when a key waits (it stays in the buffer).
+// Every poll counts as Peek's does, a second of them with nothing else done included (the
+// host is told of a key wait there), and hosts see the presents of every display frame the
+// polls cross; but the machine makes only the polls that show: in virtual time the clock
+// jumps to the deadline, the next display frame or the point where the wait is declared,
+// and in real time the program sleeps until then or until a key comes. `idleMicros`, when
+// given, gains the time the polls that found no key took.
+constexpr uint64_t NoDeadline = ~uint64_t{0};
+bool PollUntil(uint64_t untilMicros, uint64_t* idleMicros = nullptr);
 // INT 16h AH=05h: stores a code at the tail; false when the buffer is full.
 bool Store(uint16_t code);
 

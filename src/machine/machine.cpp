@@ -57,7 +57,7 @@ int Run(const Config& config, const Host& host, const std::function<void()>& pro
   PendingIoResult = 0;
   clock::Reset(config.realTime);
   video::Reset();
-  keyboard::Reset();
+  keyboard::Reset(config.pollsOneByOne);
   dos::ResetMemory(config.heapBytes);
   ems::Reset(config.emsKilobytes);
   heap::Reset(config.heapBytes);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "machine/private/services.h"
 #include "machine/zeroed_pages.h"
@@ -107,12 +108,31 @@ void WritePsp(uint16_t psp, uint16_t parent, uint16_t environment) {
 }
 
 // Stands in for the program's code and data: bytes a lost copy would show as changed.
+// The image's bytes: a linear congruential sequence, made by eight chains side by side,
+// each taking eight steps at once, so that no step waits for the one before it.
 void FillImage(uint32_t linear, uint32_t bytes) {
+  constexpr uint32_t Times = 1103515245u, Plus = 12345u;
+  constexpr int Lanes = 8;
+  constexpr auto Leap = [] {  // the step taken eight times: seed * times + plus
+    uint32_t times = 1, plus = 0;
+    for (int k = 0; k < Lanes; ++k) {
+      times *= Times;
+      plus = plus * Times + Plus;
+    }
+    return std::pair{times, plus};
+  }();
+  uint32_t lane[Lanes];
   uint32_t seed = 0x51D5u;
-  for (uint32_t i = 0; i < bytes; ++i) {
-    seed = seed * 1103515245u + 12345u;
-    Memory[linear + i] = static_cast<uint8_t>(seed >> 16);
+  for (uint32_t& value : lane) value = seed = seed * Times + Plus;
+  uint8_t* out = Memory + linear;
+  uint32_t i = 0;
+  for (; i + Lanes <= bytes; i += Lanes) {
+    for (int k = 0; k < Lanes; ++k) {
+      out[i + k] = static_cast<uint8_t>(lane[k] >> 16);
+      lane[k] = lane[k] * Leap.first + Leap.second;
+    }
   }
+  for (int k = 0; k < Lanes && i < bytes; ++i, ++k) out[i] = static_cast<uint8_t>(lane[k] >> 16);
 }
 
 }  // namespace

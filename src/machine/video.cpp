@@ -39,6 +39,14 @@ void LoadCursorShape() {
   Video.crtc[0x0B] = crtcEnd & 0x1F;
 }
 
+// Zeroes memory that is not zero already. Video memory no run has drawn on stays as the
+// loader gave it, a page never touched: the first run of a process, and a run that never
+// uses a mode, costs nothing for it.
+void Clear(uint8_t* bytes, size_t count) {
+  if (count == 0 || (bytes[0] == 0 && std::memcmp(bytes, bytes + 1, count - 1) == 0)) return;
+  std::memset(bytes, 0, count);
+}
+
 }  // namespace
 
 const std::array<uint8_t, 16> DefaultEgaPalette = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
@@ -106,14 +114,12 @@ void SetMode(uint8_t mode, bool keepMemory) {
     case ModeEga:
       Video.modeControl = 0x01;
       Video.crtc = CrtcMode10;
-      if (!keepMemory) {
-        for (auto& plane : Video.planes) plane.fill(0);
-      }
+      if (!keepMemory) Clear(Video.planes[0].data(), sizeof Video.planes);
       break;
     case ModeVga256:
       Video.modeControl = 0x41;
       Video.crtc = CrtcMode13;
-      if (!keepMemory) Video.linear.fill(0);
+      if (!keepMemory) Clear(Video.linear.data(), Video.linear.size());
       break;
   }
   Video.cursorRow = Video.cursorColumn = 0;
@@ -188,7 +194,9 @@ bool TakeDrawn() {
 }
 
 void Reset() {
-  Video = State{};
+  // A mode set loads every register and the text window; the rest is memory and the speaker.
+  Clear(Video.planes[0].data(), sizeof Video.planes);
+  Clear(Video.linear.data(), Video.linear.size());
   SetMode(ModeText);
   Video.speakerHz = 0;
 }

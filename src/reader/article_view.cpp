@@ -2,10 +2,12 @@
 // every key; the keys; the colour drift while no key waits.
 #include "reader/article_view.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "machine/clock.h"
+#include "machine/keyboard.h"
 #include "reader/article_file.h"
 #include "reader/article_header.h"
 #include "reader/glow.h"
@@ -52,11 +54,15 @@ void Draw(const View& view) {
   }
 }
 
+// When the drift's next step is due: once the polls since the last one have taken their
+// time. Without the drift the polls still count, but nothing is due.
+uint64_t DriftDue(const View& view) {
+  if (!GlowOn) return machine::keyboard::NoDeadline;
+  return machine::clock::NowMicros() + GlowIdleMicros - std::min(view.idleMicros, GlowIdleMicros);
+}
+
 KeyCode WaitForKey(View& view) {
-  for (;;) {
-    const uint64_t before = machine::clock::NowMicros();
-    if (textscreen::KeyWaiting()) break;
-    view.idleMicros += machine::clock::NowMicros() - before;
+  while (!textscreen::KeyWaitingUntil(DriftDue(view), &view.idleMicros)) {
     if (GlowOn && view.idleMicros >= GlowIdleMicros) {
       view.idleMicros = 0;
       GlowStep();

@@ -191,6 +191,10 @@ bool KeyWaiting() {
   return keyboard::Peek();
 }
 
+bool KeyWaitingUntil(uint64_t untilMicros, uint64_t* idleMicros) {
+  return keyboard::PollUntil(untilMicros, idleMicros);
+}
+
 KeyCode ReadKeyCode() {
   return keyboard::Read();
 }

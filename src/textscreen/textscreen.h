@@ -40,6 +40,9 @@ void NormalCursor();
 void SetCursorShape(uint8_t start, uint8_t end);
 void SetBlinking(bool blink);
 bool KeyWaiting();
+// KeyWaiting asked until it is true or the clock reaches `untilMicros` (see
+// machine::keyboard::PollUntil); `idleMicros` gains the time of the polls that found none.
+bool KeyWaitingUntil(uint64_t untilMicros, uint64_t* idleMicros = nullptr);
 KeyCode ReadKeyCode();
 void QueueKeyCode(KeyCode code);
 void SetTextColour(uint8_t colour);

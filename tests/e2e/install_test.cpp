@@ -37,12 +37,17 @@ TEST(Install, ProgramsIssueAndManPagesLandUnderThePrefix) {
   const std::string page = prefix.Read("share/man/man1/quandrelle.1");
   EXPECT_NE(page.find((prefix.path() / "share/quandrelle/issue").string()), std::string::npos);
   EXPECT_EQ(page.find("@"), std::string::npos) << "a placeholder left in the page";
+  // The frontend modules.
+  std::vector<std::string> modules = {"quandrelle-terminal.so"};
 #ifdef QDR_HAVE_SDL
-  bool found = false;  // the window module
-  for (const auto& entry : fs::recursive_directory_iterator(prefix.path() / "lib"))
-    found |= entry.path().filename() == "quandrelle-sdl.so";
-  EXPECT_TRUE(found);
+  modules.push_back("quandrelle-sdl.so");
 #endif
+  for (const std::string& module : modules) {
+    bool found = false;
+    for (const auto& entry : fs::recursive_directory_iterator(prefix.path() / "lib"))
+      found |= entry.path().filename() == module;
+    EXPECT_TRUE(found) << module;
+  }
   for (int n = 1; n <= 7; ++n)
     EXPECT_TRUE(
         fs::exists(prefix.path() / "share/quandrelle/issue" / ("QDR" + std::to_string(n) + ".DAT")))

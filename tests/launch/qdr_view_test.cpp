@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
+
 #include "frontend/png.h"
 #include "harness/process.h"
 #include "harness/session.h"
@@ -77,5 +79,25 @@ TEST(QdrView, OutputLinkIsReplacedNotFollowed) {
   frontend::Image image;
   EXPECT_TRUE(frontend::ReadPng(dir.path() / "out.png", image));
 }
+
+#ifdef QDR_HAVE_SDL
+// The window is a module opened only for a window: a PNG is written without SDL.
+TEST(QdrView, OnlyTheWindowLoadsSdl) {
+  harness::TempDir dir;
+  const std::string picture = (Pictures / "glass-comet.pcx").string();
+  setenv("LD_DEBUG", "files", 1);  // the dynamic loader names every library it maps
+  const auto png = RunProgram("qdr-view", {picture, "-o", "out.png"}, dir.path());
+  const auto window = RunProgram("qdr-view", {picture}, dir.path());  // with no display
+  unsetenv("LD_DEBUG");
+  EXPECT_EQ(png.status, 0);
+  EXPECT_NE(png.err.find("libpng"), std::string::npos) << "the loader's report is there";
+  EXPECT_EQ(png.err.find("SDL"), std::string::npos) << png.err.substr(0, 2000);
+  EXPECT_EQ(png.err.find("quandrelle-sdl"), std::string::npos);
+  EXPECT_EQ(window.status, 2);
+  EXPECT_NE(window.err.find("quandrelle-sdl"), std::string::npos);
+  EXPECT_NE(window.err.find("qdr-view: no window can be opened here; use -o FILE.png"),
+            std::string::npos);
+}
+#endif
 
 }  // namespace

@@ -101,4 +101,18 @@ TEST(Memory, VectorsAndTheRuntimesSavedCopies) {
   });
 }
 
+// The program image the swap carries: the run time's pseudo-random bytes, the same in
+// every run, from its first byte to its last.
+TEST(Memory, TheProgramImageIsItsSequenceOfBytes) {
+  harness::OnMachine([] {
+    const uint8_t* image = dos::MemoryAt(dos::Program().imageSegment * 16u);
+    uint32_t seed = 0x51D5u;
+    for (uint32_t i = 0; i < dos::ProgramImageBytes; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      ASSERT_EQ(image[i], static_cast<uint8_t>(seed >> 16)) << "byte " << i;
+    }
+    EXPECT_EQ(dos::Program().imageBytes, dos::ProgramImageBytes);
+  });
+}
+
 }  // namespace

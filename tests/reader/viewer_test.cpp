@@ -5,7 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <fstream>
+#include <sstream>
 
+#include "machine/clock.h"
+#include "machine/host/keyboard.h"
+#include "machine/host/run.h"
 #include "machine/video.h"
 #include "reader/article_view.h"
 #include "reader/glow.h"
@@ -271,6 +276,65 @@ TEST(Viewer, TheDriftIsSwitchedByF3AndKeptAcrossViewings) {
   EXPECT_NE(DacEntry(s, 2), white);
   ASSERT_TRUE(s.Press(Esc));
   EXPECT_EQ(s.Video().dac, dacBefore);
+}
+
+// A moment of the drift: a key wait, or a picture presented with entry 2 changed.
+struct DriftMoment {
+  uint64_t micros;
+  std::array<uint8_t, 3> entry2;
+  bool keyWait;
+  bool operator==(const DriftMoment&) const = default;
+};
+
+// Two articles viewed with the drift: keys with and without a person's pause, the drift
+// switched off and on again, PgDn's queued keys, and the drift kept for the second article.
+std::vector<DriftMoment> RecordDrift(bool pollsOneByOne) {
+  TestIssue issue({40, 40});
+  using namespace textscreen;
+  const std::vector<uint16_t> keys = {Enter, KeyF3, KeyDown, KeyPgDn, KeyF3, KeyF3,
+                                      KeyUp, Esc,   Enter,   KeyEnd,  Esc,   Enter};
+  std::vector<DriftMoment> seen;
+  const auto note = [&seen](bool keyWait) {
+    const auto& dac = video::Current().dac;
+    const DriftMoment moment{machine::clock::NowMicros(), {dac[6], dac[7], dac[8]}, keyWait};
+    if (keyWait || seen.empty() || moment.entry2 != seen.back().entry2) seen.push_back(moment);
+  };
+  size_t next = 0;
+  machine::Config config;
+  config.directory = issue.dir.path();
+  config.pollsOneByOne = pollsOneByOne;
+  machine::Host host;
+  host.present = [&] { note(false); };
+  host.keyWait = [&] {
+    note(true);
+    if (next >= keys.size()) machine::StopRun(120);
+    if (next % 2) machine::clock::Advance(250000);  // a person who takes a while
+    machine::keyboard::Inject(keys[next++]);
+  };
+  EXPECT_EQ(machine::Run(config, host, ViewerProgram(issue.at)), 0);
+  return seen;
+}
+
+// The drift in virtual time takes every step at the moment and in the colour it took when
+// the viewer made each of its idle polls itself: drift_steps.txt holds those, recorded
+// from the viewer of that time; the machine's own one-by-one polls give them too.
+TEST(Viewer, TheDriftTakesTheSameStepsAsWhenEveryPollWasMade) {
+  std::vector<DriftMoment> before;
+  std::ifstream file(std::filesystem::path(QDR_SOURCE_DIR) / "tests/reader/drift_steps.txt");
+  for (std::string line; std::getline(file, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream in(line);
+    DriftMoment m{};
+    std::string kind;
+    int r, g, b;
+    in >> kind >> m.micros >> r >> g >> b;
+    m.entry2 = {static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)};
+    m.keyWait = kind == "key";
+    before.push_back(m);
+  }
+  ASSERT_GT(before.size(), 200u);
+  EXPECT_EQ(RecordDrift(false), before);
+  EXPECT_EQ(RecordDrift(true), before);
 }
 
 TEST(Viewer, EveryArticleOpensWithItsHeaderAndReturnsToTheSameScreen) {

@@ -213,15 +213,23 @@ int Render(const Options& options) {
     }
   }
   int status = 0;
+  // Kept from one scene to the next.
+  frontend::IndexedImage raster;
+  frontend::Image image;
+  frontend::PngRows scratch;
+  std::string bytes;
   for (const std::string& name : options.files) {
     fs::path file = name;
     if (!Readable(file)) {
       status = 2;
       continue;
     }
-    frontend::Image image;
-    qdrrip::RenderResult result = qdrrip::RenderScene(file, RenderFor(options), image);
-    if (result.exitCode != 0 || image.pixels.empty()) {
+    bool indexed = false;
+    raster.pixels.clear();
+    image.pixels.clear();
+    qdrrip::RenderResult result =
+        qdrrip::RenderScene(file, RenderFor(options), raster, indexed, image);
+    if (result.exitCode != 0 || (indexed ? raster.pixels.empty() : image.pixels.empty())) {
       std::fprintf(stderr, "qdr-rip: %s: the scene run ended with code %d %s\n", name.c_str(),
                    result.exitCode, result.output.c_str());
       status = 1;
@@ -229,7 +237,16 @@ int Render(const Options& options) {
     }
     fs::path target = single ? out : out / (file.stem().string() + ".png");
     std::string error;
-    if (!frontend::WritePng(target, image, &error)) {
+    // The file from the indexed raster as it is, without a picture of 32-bit pixels between.
+    bool written = false;
+    if (!indexed) {
+      written = frontend::WritePng(target, image, &error);
+    } else if (frontend::EncodePng(raster, raster.height, scratch, bytes, &error)) {
+      written = frontend::WriteOutputFile(target, bytes, &error);
+    } else {
+      error = target.string() + ": " + error;
+    }
+    if (!written) {
       std::fprintf(stderr, "qdr-rip: %s\n", error.c_str());
       status = 2;
       continue;

@@ -89,10 +89,9 @@ struct PrivateCopy {
   }
 };
 
-}  // namespace
-
-RenderResult RenderScene(const std::filesystem::path& file, const RenderOptions& options,
-                         frontend::Image& image) {
+// The scene drawn on a fresh machine; `take` rasterises the display at the end, inside the run.
+RenderResult RunScene(const std::filesystem::path& file, const RenderOptions& options,
+                      const std::function<void()>& take) {
   RenderResult result;
   machine::Config config;
   std::filesystem::path directory = file.parent_path();
@@ -126,13 +125,31 @@ RenderResult RenderScene(const std::filesystem::path& file, const RenderOptions&
     } else {
       rip::ShowRipScene(name, options.bezierDetail, false);
     }
-    frontend::RenderDisplay(machine::video::Current(), machine::clock::FrameCount(), image);
+    take();
   });
   rip::CommandObserver = Forward;
   ripterm::FullObserver = ForwardFull;
   Current = nullptr;
   result.commands = Counted;
   return result;
+}
+
+}  // namespace
+
+RenderResult RenderScene(const std::filesystem::path& file, const RenderOptions& options,
+                         frontend::Image& image) {
+  return RunScene(file, options, [&image] {
+    frontend::RenderDisplay(machine::video::Current(), machine::clock::FrameCount(), image);
+  });
+}
+
+RenderResult RenderScene(const std::filesystem::path& file, const RenderOptions& options,
+                         frontend::IndexedImage& raster, bool& indexed, frontend::Image& image) {
+  return RunScene(file, options, [&] {
+    const auto& state = machine::video::Current();
+    indexed = frontend::RenderIndexed(state, machine::clock::FrameCount(), raster);
+    if (!indexed) frontend::RenderDisplay(state, machine::clock::FrameCount(), image);
+  });
 }
 
 }  // namespace qdrrip

@@ -29,6 +29,10 @@ struct RenderResult {
 // display as the monitor shows it.
 RenderResult RenderScene(const std::filesystem::path& file, const RenderOptions& options,
                          frontend::Image& image);
+// The same raster as colour indices, the picture a PNG file is written from; `indexed` is
+// false when the display shows a colour no index stands for (then `image` holds it).
+RenderResult RenderScene(const std::filesystem::path& file, const RenderOptions& options,
+                         frontend::IndexedImage& raster, bool& indexed, frontend::Image& image);
 
 // The 16 colours of the default EGA palette as 0xRRGGBB, and the nearest of them.
 extern const uint32_t EgaColours[16];

@@ -21,7 +21,8 @@
 #include "machine/programs/viewer.h"
 #include "machine/video.h"
 #ifdef QDR_HAVE_SDL
-#include "frontend/sdl/sdl_frontend.h"
+#include "frontend/choice/modules.h"
+#include "frontend/sdl/sdl_module.h"
 #endif
 
 namespace {
@@ -131,10 +132,16 @@ int main(int argc, char** argv) {
 
   if (output.empty()) {
 #ifdef QDR_HAVE_SDL
-    if (!frontend::SdlDisplayAvailable())
-      return Fail("no window can be opened here; use -o FILE.png");
+    // The window's module, opened only here: a PNG is written without SDL.
+    void* window = frontend::OpenModule(frontend::SdlModuleFile, "window", &error);
+    auto* available =
+        frontend::LookupEntry<frontend::SdlAvailableEntry>(window, frontend::SdlAvailableName);
+    auto* run = frontend::LookupEntry<frontend::SdlRunEntry>(window, frontend::SdlRunName);
+    if (!available || !run)
+      return Fail(error.empty() ? "the window frontend is incomplete" : error);
+    if (!available()) return Fail("no window can be opened here; use -o FILE.png");
     config.realTime = true;
-    frontend::RunSdl(config, [&] { ShowPicture(name, &result); }, {});
+    run(config, [&] { ShowPicture(name, &result); }, {});
     return result == 0 ? 0 : 1;
 #else
     return Fail("built without a window; use -o FILE.png");

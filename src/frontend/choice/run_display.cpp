@@ -1,15 +1,12 @@
-// The display choice, and the window module opened only when a window is asked for.
+// The display choice, and the window and terminal modules opened only when asked for.
 #include "frontend/choice/run_display.h"
-
-#include <dlfcn.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 
+#include "frontend/choice/modules.h"
 #include "frontend/sdl/sdl_module.h"
-#include "frontend/terminal/terminal_frontend.h"
+#include "frontend/terminal/terminal_module.h"
 
 namespace frontend {
 namespace {
@@ -28,40 +25,10 @@ bool DesktopAnnounced() {
   return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
 }
 
-// The window module beside the executable (a build tree) or in the library folder of its
-// prefix (an installation); nullptr (with `error`) when it cannot be opened.
-void* OpenSdlModule(std::string* error) {
-  static void* module = nullptr;
-  static std::string failure;
-  if (module || !failure.empty()) {
-    if (error) *error = failure;
-    return module;
-  }
-  std::error_code ec;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  const std::filesystem::path dir = ec ? std::filesystem::path(".") : self.parent_path();
-  for (const std::filesystem::path& path :
-       {dir / SdlModuleFile, dir / ".." / QDR_SDL_MODULE_DIR / SdlModuleFile}) {
-    if (!std::filesystem::exists(path, ec)) continue;
-    module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (module) return module;
-    const char* why = dlerror();
-    failure = "cannot load the window frontend: " + std::string(why ? why : path.string());
-  }
-  if (failure.empty())
-    failure = "this installation has no window frontend (" + std::string(SdlModuleFile) + ")";
-  if (error) *error = failure;
-  return nullptr;
-}
-
-template <typename Entry>
-Entry* Lookup(void* module, const char* name) {
-  return module ? reinterpret_cast<Entry*>(dlsym(module, name)) : nullptr;
-}
-
 bool SdlAvailable() {
   if (!DesktopAnnounced()) return false;
-  auto* available = Lookup<SdlAvailableEntry>(OpenSdlModule(nullptr), SdlAvailableName);
+  auto* available =
+      LookupEntry<SdlAvailableEntry>(OpenModule(SdlModuleFile, "window"), SdlAvailableName);
   return available && available();
 }
 
@@ -74,7 +41,7 @@ int RunWindow(const machine::Config& config, const DisplayRequest& request,
         "(see --help for --keys and --snapshot), or run inside a desktop session for the window.");
   }
   std::string error;
-  auto* run = Lookup<SdlRunEntry>(OpenSdlModule(&error), SdlRunName);
+  auto* run = LookupEntry<SdlRunEntry>(OpenModule(SdlModuleFile, "window", &error), SdlRunName);
   if (!run) return Fail(error.empty() ? "the window frontend is incomplete" : error);
   SdlOptions options;
   options.fullscreen = request.fullscreen;
@@ -82,6 +49,16 @@ int RunWindow(const machine::Config& config, const DisplayRequest& request,
   machine::Config windowConfig = config;
   windowConfig.realTime = true;
   return run(windowConfig, program, options);
+}
+
+int RunInTerminal(const machine::Config& config, const std::function<void()>& program) {
+  if (!TerminalAvailable())
+    return Fail("--display=terminal needs a terminal on standard input and output");
+  std::string error;
+  auto* run = LookupEntry<TerminalRunEntry>(OpenModule(TerminalModuleFile, "terminal", &error),
+                                            TerminalRunName);
+  if (!run) return Fail(error.empty() ? "the terminal frontend is incomplete" : error);
+  return run(config, program);
 }
 
 }  // namespace
@@ -107,11 +84,7 @@ int RunDisplay(const machine::Config& config, const DisplayRequest& request,
   if (name == "headless") return RunHeadless(config, request.headless, program);
   if (request.headlessOnlyOption)
     return Fail("--keys, --snapshot and --key-pause belong to --display=headless");
-  if (name == "terminal") {
-    if (!TerminalAvailable())
-      return Fail("--display=terminal needs a terminal on standard input and output");
-    return RunTerminal(config, program, TerminalOptions{});
-  }
+  if (name == "terminal") return RunInTerminal(config, program);
   if (name == "sdl") return RunWindow(config, request, program);
   return Fail("unknown display \"" + name + "\" (sdl, terminal or headless)");
 }

@@ -209,10 +209,6 @@ void Probe(TerminalState& t) {
 
 }  // namespace
 
-bool TerminalAvailable() {
-  return isatty(0) && isatty(1);
-}
-
 int RunTerminal(const machine::Config& config, const std::function<void()>& program,
                 const TerminalOptions& options) {
   std::string error;

@@ -16,9 +16,6 @@ struct TerminalOptions {
   std::optional<terminal::Graphics> graphics;  // unset: as the terminal answers when asked
 };
 
-// True when standard input and output are both terminals.
-bool TerminalAvailable();
-
 // Runs the program in real time and shows it in the terminal until it ends; returns its
 // exit code. SIGTERM and SIGHUP end the run, restore the terminal and then end the process
 // by that signal. Returns 1 with a message when the terminal cannot be used.

@@ -39,6 +39,9 @@ struct Config {
   bool realTime = false;            // real clock instead of virtual time
   uint8_t dosMajor = 5;             // 2 makes the country call unavailable
   uint64_t randomSeed = 0;          // time-of-day seed source in virtual time
+  // A polling wait (keyboard::PollUntil) makes each of its polls, the way a program's own
+  // loop of Peeks does: the yardstick the machine's shortcut is measured against.
+  bool pollsOneByOne = false;
 };
 
 // Runs `program` as a DOS program on a freshly reset machine and returns its exit code.

@@ -2,6 +2,7 @@
 // the program nor a host calls these.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 
@@ -15,6 +16,11 @@ const Host& CurrentHost();
 
 namespace machine::clock {
 void Reset(bool realTime);
+// Real time: the host's moment at which the clock reads `micros`.
+std::chrono::steady_clock::time_point HostTimeAt(uint64_t micros);
+// Real time: the program slept until the clock read `micros`, or less when a key woke it;
+// its clock takes over the host's time, at most `micros`.
+void SleptUntil(uint64_t micros);
 }  // namespace machine::clock
 
 namespace machine::keyboard {
@@ -22,7 +28,7 @@ namespace machine::keyboard {
 // Hosts inject from other threads, so the machine takes it at the program's calls into it:
 // key polls and reads, yield points and standard output.
 void TakeInterrupt();
-void Reset();
+void Reset(bool pollsOneByOne);
 }  // namespace machine::keyboard
 
 namespace machine::video {
