@@ -23,7 +23,7 @@ using namespace std::chrono_literals;
 using frontend::terminal::Cell;
 using frontend::terminal::Screen;
 
-constexpr int PaneColumns = 90, PaneRows = 27;
+constexpr int PaneColumns = 120, PaneRows = 40;
 
 // Output of a command, or empty when it fails.
 std::string Capture(const std::string& command) {
@@ -140,8 +140,13 @@ TEST(Tmux, ThePaneShowsTheHeadlessSnapshotAndTmuxGetsItsScreenBack) {
   frontend::Image picture;
   std::string error;
   ASSERT_TRUE(frontend::ReadPng(dir.path() / "0001.png", picture, &error)) << error;
+  // The opening scene in half blocks over the pane's largest 4:3 area, 106x40 cells.
+  const frontend::terminal::CellArea area =
+      frontend::terminal::HalfBlockArea(PaneColumns, PaneRows);
+  ASSERT_EQ(area.columns, 106);
+  ASSERT_EQ(area.rows, 40);
   Screen expected;
-  frontend::terminal::HalfBlockScreen(RasterOfSnapshot(picture), expected);
+  frontend::terminal::HalfBlockScreen(RasterOfSnapshot(picture), area, expected);
 
   // A server of our own, on its own socket, with the pane as large as asked for; it goes
   // with the test however the test ends.
@@ -156,22 +161,25 @@ TEST(Tmux, ThePaneShowsTheHeadlessSnapshotAndTmuxGetsItsScreenBack) {
                          std::to_string(PaneRows) + " -c " + issue.string() + " '" + command + "'")
                             .c_str()),
             0);
-  const int top = (PaneRows - 25) / 2, left = (PaneColumns - 80) / 2;
-  int wrong = 80 * 25;
+  // Everything around the picture is black, as a monitor's border.
+  const int pictureLeft = (PaneColumns - area.columns) / 2;
+  int wrong = PaneColumns * PaneRows;
   for (int attempt = 0; attempt < 100 && wrong > 0; ++attempt) {
     std::this_thread::sleep_for(100ms);
     const Screen pane = ParsePane(Capture(tmux + " capture-pane -p -e -N"));
     wrong = 0;
-    for (int row = 0; row < 25; ++row) {
-      for (int column = 0; column < 80; ++column) {
-        const Cell& want = expected.At(row, column);
-        const Cell& got = pane.At(top + row, left + column);
+    for (int row = 0; row < PaneRows; ++row) {
+      for (int column = 0; column < PaneColumns; ++column) {
+        const bool inside = column >= pictureLeft && column < pictureLeft + area.columns;
+        const Cell want = inside ? expected.At(row, column - pictureLeft) : Cell{U' ', 0, 0};
+        const Cell& got = pane.At(row, column);
         wrong += got.bg != want.bg ||
                  (want.glyph != U' ' && (got.glyph != want.glyph || got.fg != want.fg));
       }
     }
   }
   EXPECT_EQ(wrong, 0) << Capture(tmux + " capture-pane -p");
+  const int top = (PaneRows - 25) / 2, left = (PaneColumns - 80) / 2;
 
   // The chooser, the first menu, the quit question, the exit screen: each key as tmux types
   // it, each screen as the headless run had it at the same key wait.

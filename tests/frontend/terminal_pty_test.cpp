@@ -88,8 +88,9 @@ std::vector<std::pair<Screen, Screen>> HeadlessScreens(const std::function<void(
   bool waiting = session.RunUntilKeyWait();
   for (size_t i = 0; waiting; ++i) {
     Screen on, off;
-    frontend::terminal::DisplayScreen(session.Video(), 0, on);
-    frontend::terminal::DisplayScreen(session.Video(), 16, off);
+    const frontend::terminal::CellArea area{80, 25};  // the tour shows text screens only
+    frontend::terminal::DisplayScreen(session.Video(), 0, area, on);
+    frontend::terminal::DisplayScreen(session.Video(), 16, area, off);
     screens.emplace_back(on, off);
     if (i >= keys.size()) break;
     waiting = session.Press(keys[i]);

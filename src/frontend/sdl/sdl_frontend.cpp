@@ -165,20 +165,14 @@ void OnKeyDown(Window& w, KeyState& keys, const SDL_KeyboardEvent& event) {
     }
   }
   const PcCode key = TranslateSdlKey(scancode, modifiers);
-  switch (key.kind) {
-    case PcCodeKind::Code:
-      PressKey(key.code);
-      break;
-    case PcCodeKind::CtrlBreak:
-      PressCtrlBreak();
-      break;
-    case PcCodeKind::Text:
-      keys.textFollows = true;
-      keys.textScan = static_cast<uint8_t>(key.code >> 8);
-      break;
-    case PcCodeKind::None:
-      break;
+  if (key.kind == PcCodeKind::Text) {
+    keys.textFollows = true;
+    keys.textScan = static_cast<uint8_t>(key.code >> 8);
+    return;
   }
+  // A held Ctrl-C repeats; only a second press of it is the way out.
+  if (event.repeat && IsInterruptKey(key)) return;
+  Press(key);
 }
 
 void OnKeyUp(KeyState& keys, const SDL_KeyboardEvent& event) {
