@@ -3,10 +3,8 @@
 
 #include <algorithm>
 #include <array>
-#include <unordered_map>
-#include <vector>
 
-#include "frontend/terminal/oklab.h"
+#include "frontend/terminal/resample.h"
 #include "machine/font/cp437.h"
 
 namespace frontend::terminal {
@@ -80,52 +78,12 @@ void HalfBlockScreen(const Image& raster, CellArea area, Screen& out) {
   out.cells.assign(static_cast<size_t>(area.columns) * area.rows, Cell{});
   out.cursor = Cursor{};
   if (raster.width <= 0 || raster.height <= 0) return;
-  const int width = area.columns, height = area.rows * 2;  // half-block pixels
-
-  // The colours of the raster pixels one pixel covers; their OKLab values are kept for the
-  // frame (a screen has few colours).
-  std::unordered_map<uint32_t, Lab> labs;
-  std::vector<uint32_t> covered;
-  const auto pixel = [&](int px, int py) {
-    const int x0 = px * raster.width / width,
-              x1 = std::max(x0 + 1, (px + 1) * raster.width / width);
-    const int y0 = py * raster.height / height,
-              y1 = std::max(y0 + 1, (py + 1) * raster.height / height);
-    float r = 0, g = 0, b = 0;
-    covered.clear();
-    uint32_t last = ~0u;
-    for (int y = y0; y < y1; ++y) {
-      for (int x = x0; x < x1; ++x) {
-        const uint32_t c = Rgb(raster.At(x, y));
-        r += LinearLight(static_cast<uint8_t>(c >> 16));
-        g += LinearLight(static_cast<uint8_t>(c >> 8));
-        b += LinearLight(static_cast<uint8_t>(c));
-        if (c == last) continue;
-        last = c;
-        if (std::find(covered.begin(), covered.end(), c) == covered.end()) covered.push_back(c);
-      }
-    }
-    if (covered.size() == 1) return covered[0];
-    const float n = static_cast<float>((x1 - x0) * (y1 - y0));
-    const Lab mean = OkLabOfLinear(r / n, g / n, b / n);
-    uint32_t best = covered[0];
-    float bestDistance = -1;
-    for (uint32_t candidate : covered) {
-      auto [known, added] = labs.try_emplace(candidate);
-      if (added) known->second = OkLab(candidate);
-      const float distance = Distance2(mean, known->second);
-      if (bestDistance < 0 || distance < bestDistance) {
-        best = candidate;
-        bestDistance = distance;
-      }
-    }
-    return best;
-  };
+  const Image pixels = ResampleImage(raster, area.columns, area.rows * 2);
   for (int y = 0; y < area.rows; ++y) {
     for (int x = 0; x < area.columns; ++x) {
       Cell& cell = out.At(y, x);
-      cell.fg = pixel(x, 2 * y);
-      cell.bg = pixel(x, 2 * y + 1);
+      cell.fg = Rgb(pixels.At(x, 2 * y));
+      cell.bg = Rgb(pixels.At(x, 2 * y + 1));
       cell.glyph = cell.fg == cell.bg ? U' ' : UpperHalf;
     }
   }

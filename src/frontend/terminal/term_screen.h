@@ -49,10 +49,8 @@ struct CellArea {
 };
 CellArea HalfBlockArea(int columns, int rows, int cellWidth = 0, int cellHeight = 0);
 
-// A graphics raster in `area` cells of two pixels each (upper and lower half blocks). Each
-// pixel takes one of the colours of the raster pixels it covers: the one nearest, in a
-// perceptual colour space, to what they show together (their mean in linear light). Thin
-// lines and dithering keep colours of the picture instead of smudging into new ones.
+// A graphics raster in `area` cells of two pixels each (upper and lower half blocks), the
+// pixels as ResampleImage picks them: colours of the picture, not smudges of new ones.
 void HalfBlockScreen(const Image& raster, CellArea area, Screen& out);
 
 // Whichever of the two the display's mode asks for: text in 80x25, graphics in `area`.
