@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -36,32 +36,61 @@ constexpr int Columns = 100, Rows = 30;  // the terminal's size in cells
 struct Terminal {
   const char* name;
   const char* windowClass;
-  bool trueColour;                      // what the reader is told the terminal has
+  bool trueColour;                       // what the reader is told the terminal has
   std::vector<std::string> environment;  // for the terminal itself
   std::vector<std::string> (*command)(const std::string& shellLine);
 };
 
 const Terminal Terminals[] = {
-    {"Xterm", "XTerm", false, {},
+    {"Xterm",
+     "XTerm",
+     false,
+     {},
      [](const std::string& line) {
        return std::vector<std::string>{
-           "xterm", "-ti", "vt340", "-geometry", "100x30+0+0", "-b",  "0", "-bw", "0",
-           "-fa",   "DejaVu Sans Mono", "-fs", "11", "-e", "sh", "-c", line};
+           "xterm", "-ti", "vt340", "-geometry",        "100x30+0+0", "-b", "0",
+           "-bw",   "0",   "-fa",   "DejaVu Sans Mono", "-fs",        "11", "-e",
+           "sh",    "-c",  line};
      }},
-    {"Mlterm", "mlterm", false, {},
+    {"Mlterm",
+     "mlterm",
+     false,
+     {},
      [](const std::string& line) {
-       return std::vector<std::string>{"mlterm", "--border=0", "--sb=false", "--logmsg=false",
-                                       "--restart=false", "-g", "100x30+0+0", "-e", "sh", "-c",
+       return std::vector<std::string>{"mlterm",
+                                       "--border=0",
+                                       "--sb=false",
+                                       "--logmsg=false",
+                                       "--restart=false",
+                                       "-g",
+                                       "100x30+0+0",
+                                       "-e",
+                                       "sh",
+                                       "-c",
                                        line};
      }},
     // Mesa's software OpenGL: the X server has no other.
-    {"Kitty", "kitty", true, {"LIBGL_ALWAYS_SOFTWARE=1"},
+    {"Kitty",
+     "kitty",
+     true,
+     {"LIBGL_ALWAYS_SOFTWARE=1"},
      [](const std::string& line) {
-       return std::vector<std::string>{"kitty", "--config", "NONE", "-o", "font_size=11", "-o",
-                                       "remember_window_size=no", "-o",
-                                       "initial_window_width=100c", "-o",
-                                       "initial_window_height=30c", "-o", "window_padding_width=0",
-                                       "sh", "-c", line};
+       return std::vector<std::string>{"kitty",
+                                       "--config",
+                                       "NONE",
+                                       "-o",
+                                       "font_size=11",
+                                       "-o",
+                                       "remember_window_size=no",
+                                       "-o",
+                                       "initial_window_width=100c",
+                                       "-o",
+                                       "initial_window_height=30c",
+                                       "-o",
+                                       "window_padding_width=0",
+                                       "sh",
+                                       "-c",
+                                       line};
      }},
 };
 
@@ -108,7 +137,8 @@ TextCheck CheckBlankCells(const Image& shot, ScreenRect terminal, const std::fil
       ++check.blank;
       const uint32_t bg = headless.At(column * 9 + 4, row * 16 + 8) & 0xFFFFFF;
       const uint32_t want =
-          trueColour ? bg : frontend::terminal::Palette256Colour(frontend::terminal::Nearest256(bg));
+          trueColour ? bg
+                     : frontend::terminal::Palette256Colour(frontend::terminal::Nearest256(bg));
       // The cell less a pixel all round: a neighbour's glyph may reach over its edge.
       const int x0 = terminal.x + (left + column) * cellWidth,
                 y0 = terminal.y + (top + row) * cellHeight;
@@ -123,8 +153,7 @@ TextCheck CheckBlankCells(const Image& shot, ScreenRect terminal, const std::fil
       if (check.first.empty()) {
         char line[120];
         std::snprintf(line, sizeof line, "cell %d,%d: want %06X, the middle shows %06X", row,
-                      column, want,
-                      shot.At(x0 + cellWidth / 2, y0 + cellHeight / 2) & 0xFFFFFF);
+                      column, want, shot.At(x0 + cellWidth / 2, y0 + cellHeight / 2) & 0xFFFFFF);
         check.first = line;
       }
     }
@@ -150,8 +179,8 @@ TEST_P(RealTerminal, ShowsPicturesAndTextScreensAsTheHeadlessRunDoes) {
 
   // The opening scene, the chooser, the first menu, Down to Artwork, its popup, the
   // picture, the menu again, the quit question, the exit screen.
-  const char* keys[] = {"space", "Return", "Down",   "Down",   "Down", "Down",
-                        "Return", "Return", "space", "Escape", "Escape", "y", "space"};
+  const char* keys[] = {"space",  "Return", "Down",   "Down",   "Down", "Down", "Return",
+                        "Return", "space",  "Escape", "Escape", "y",    "space"};
   std::string keyList;
   for (const char* key : {"Space", "Enter", "Down", "Down", "Down", "Down", "Enter", "Enter",
                           "Space", "Esc", "Esc", "y", "Space"})
@@ -167,10 +196,10 @@ TEST_P(RealTerminal, ShowsPicturesAndTextScreensAsTheHeadlessRunDoes) {
   std::vector<std::string> env = x.Environment();
   env.insert(env.end(), terminal.environment.begin(), terminal.environment.end());
   const std::string status = (dir.path() / "status").string();
-  const std::string shellLine =
-      std::string("env TERM=xterm-256color COLORTERM=") + (terminal.trueColour ? "truecolor" : "") +
-      " '" + QDR_BINARY_DIR + "/quandrelle' --display=terminal 2>'" +
-      (dir.path() / "stderr").string() + "'; echo $? >'" + status + "'";
+  const std::string shellLine = std::string("env TERM=xterm-256color COLORTERM=") +
+                                (terminal.trueColour ? "truecolor" : "") + " '" + QDR_BINARY_DIR +
+                                "/quandrelle' --display=terminal 2>'" +
+                                (dir.path() / "stderr").string() + "'; echo $? >'" + status + "'";
   harness::Background emulator(terminal.command(shellLine), env, issue.string());
   const std::optional<ScreenRect> window = x.FindWindow(terminal.windowClass);
   ASSERT_TRUE(window) << "no " << terminal.windowClass << " window on " << x.Name();

@@ -25,9 +25,8 @@ PictureMatch FindPicture(const frontend::Image& shot, ScreenRect within,
       for (int y = by; y < by + Block; ++y) {
         for (int x = bx; x < bx + Block; ++x) {
           const int sxp = int(match.x) + x, syp = int(match.y) + y;
-          const uint32_t a = sxp >= 0 && syp >= 0 && sxp < shot.width && syp < shot.height
-                                 ? shot.At(sxp, syp)
-                                 : 0;
+          const uint32_t a =
+              sxp >= 0 && syp >= 0 && sxp < shot.width && syp < shot.height ? shot.At(sxp, syp) : 0;
           const uint32_t b = expected.At(std::min(expected.width - 1, int(x / sx)),
                                          std::min(expected.height - 1, int(y / sy)));
           for (int c = 0; c < 3; ++c) {
@@ -37,7 +36,8 @@ PictureMatch FindPicture(const frontend::Image& shot, ScreenRect within,
         }
       }
       double most = 0;
-      for (int c = 0; c < 3; ++c) most = std::max(most, std::abs(got[c] - exp[c]) / (Block * Block));
+      for (int c = 0; c < 3; ++c)
+        most = std::max(most, std::abs(got[c] - exp[c]) / (Block * Block));
       same += most <= 32;
       ++all;
     }

@@ -9,7 +9,7 @@ namespace harness {
 
 struct PictureMatch {
   double x = 0, y = 0, width = 0, height = 0;  // where the whole picture stands in the shot
-  double agreement = 0;                         // the share of blocks alike, 0 .. 1
+  double agreement = 0;                        // the share of blocks alike, 0 .. 1
 };
 
 // Finds `expected` in `shot` inside `within`: its place from the rows and columns that are

@@ -109,8 +109,9 @@ std::optional<ScreenRect> XDisplay::FindWindow(const std::string& windowClass, i
   if (name_.empty()) return std::nullopt;
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
   do {
-    const std::string shell = Output("DISPLAY=" + name_ + " xdotool search --onlyvisible --limit 1 --class '" +
-                                     windowClass + "' getwindowgeometry --shell 2>/dev/null");
+    const std::string shell =
+        Output("DISPLAY=" + name_ + " xdotool search --onlyvisible --limit 1 --class '" +
+               windowClass + "' getwindowgeometry --shell 2>/dev/null");
     const int width = ShellValue(shell, "WIDTH"), height = ShellValue(shell, "HEIGHT");
     if (width > 0 && height > 0) {
       return ScreenRect{ShellValue(shell, "X"), ShellValue(shell, "Y"), width, height};

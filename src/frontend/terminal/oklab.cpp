@@ -5,25 +5,14 @@
 #include <cmath>
 
 namespace frontend::terminal {
-namespace {
-
-const std::array<float, 256>& LinearTable() {
-  static const std::array<float, 256> table = [] {
-    std::array<float, 256> t{};
-    for (int i = 0; i < 256; ++i) {
-      const double c = i / 255.0;
-      t[i] = static_cast<float>(c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
-    }
-    return t;
-  }();
+const std::array<float, 256> LinearLight = [] {
+  std::array<float, 256> table{};
+  for (int i = 0; i < 256; ++i) {
+    const double c = i / 255.0;
+    table[i] = static_cast<float>(c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+  }
   return table;
-}
-
-}  // namespace
-
-float LinearLight(uint8_t component) {
-  return LinearTable()[component];
-}
+}();
 
 Lab OkLabOfLinear(float r, float g, float b) {
   const float l = std::cbrt(0.4122214708f * r + 0.5363325363f * g + 0.0514459929f * b);
@@ -35,8 +24,8 @@ Lab OkLabOfLinear(float r, float g, float b) {
 }
 
 Lab OkLab(uint32_t rgb) {
-  const std::array<float, 256>& linear = LinearTable();
-  return OkLabOfLinear(linear[(rgb >> 16) & 0xFF], linear[(rgb >> 8) & 0xFF], linear[rgb & 0xFF]);
+  return OkLabOfLinear(LinearLight[(rgb >> 16) & 0xFF], LinearLight[(rgb >> 8) & 0xFF],
+                       LinearLight[rgb & 0xFF]);
 }
 
 }  // namespace frontend::terminal

@@ -2,6 +2,7 @@
 // different, which RGB distances do not (a dark purple is nearer grey than purple in RGB).
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace frontend::terminal {
@@ -10,8 +11,8 @@ struct Lab {
   float l = 0, a = 0, b = 0;
 };
 
-// One sRGB component (0..255) as linear light (0..1).
-float LinearLight(uint8_t component);
+// Each sRGB component value (0..255) as linear light (0..1).
+extern const std::array<float, 256> LinearLight;
 
 // A colour given as linear light, or as 0xRRGGBB (any higher byte is ignored).
 Lab OkLabOfLinear(float r, float g, float b);

@@ -24,24 +24,31 @@ Image ResampleImage(const Image& raster, int width, int height) {
     const int y1 = std::max(y0 + 1, static_cast<int>(int64_t{py + 1} * raster.height / out.height));
     for (int px = 0; px < out.width; ++px) {
       const int x0 = static_cast<int>(int64_t{px} * raster.width / out.width);
-      const int x1 =
-          std::max(x0 + 1, static_cast<int>(int64_t{px + 1} * raster.width / out.width));
+      const int x1 = std::max(x0 + 1, static_cast<int>(int64_t{px + 1} * raster.width / out.width));
+      // Their light first, in a tight loop; most areas have one colour only.
+      const uint32_t first = raster.At(x0, y0) & 0xFFFFFF;
       float r = 0, g = 0, b = 0;
-      covered.clear();
-      uint32_t last = 0;
+      uint32_t mixed = 0;
       for (int y = y0; y < y1; ++y) {
+        const uint32_t* row = &raster.pixels[static_cast<size_t>(y) * raster.width];
         for (int x = x0; x < x1; ++x) {
-          const uint32_t c = raster.At(x, y) | 0xFF000000;
-          r += LinearLight(static_cast<uint8_t>(c >> 16));
-          g += LinearLight(static_cast<uint8_t>(c >> 8));
-          b += LinearLight(static_cast<uint8_t>(c));
-          if (c == last) continue;
-          last = c;
-          if (std::find(covered.begin(), covered.end(), c) == covered.end()) covered.push_back(c);
+          const uint32_t c = row[x] & 0xFFFFFF;
+          r += LinearLight[c >> 16];
+          g += LinearLight[(c >> 8) & 0xFF];
+          b += LinearLight[c & 0xFF];
+          mixed |= c ^ first;
         }
       }
-      uint32_t best = covered[0];
-      if (covered.size() > 1) {
+      uint32_t best = first;
+      if (mixed) {
+        covered.clear();
+        for (int y = y0; y < y1; ++y) {
+          const uint32_t* row = &raster.pixels[static_cast<size_t>(y) * raster.width];
+          for (int x = x0; x < x1; ++x) {
+            const uint32_t c = row[x] & 0xFFFFFF;
+            if (std::find(covered.begin(), covered.end(), c) == covered.end()) covered.push_back(c);
+          }
+        }
         const float n = static_cast<float>((x1 - x0) * (y1 - y0));
         const Lab mean = OkLabOfLinear(r / n, g / n, b / n);
         float bestDistance = -1;
@@ -55,7 +62,7 @@ Image ResampleImage(const Image& raster, int width, int height) {
           }
         }
       }
-      out.pixels[static_cast<size_t>(py) * out.width + px] = best;
+      out.pixels[static_cast<size_t>(py) * out.width + px] = 0xFF000000 | best;
     }
   }
   return out;
