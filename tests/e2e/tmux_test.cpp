@@ -25,18 +25,6 @@ using frontend::terminal::Screen;
 
 constexpr int PaneColumns = 120, PaneRows = 40;
 
-// Output of a command, or empty when it fails.
-std::string Capture(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  pclose(pipe);
-  return out;
-}
-
 // The cells of `capture-pane -e` output: glyphs with their 24-bit SGR colours.
 Screen ParsePane(const std::string& text) {
   Screen screen;
@@ -140,7 +128,9 @@ class TmuxServer {
   }
   ~TmuxServer() { (void)!std::system((tmux_ + " kill-server 2>/dev/null").c_str()); }
   bool Started() const { return started_; }
-  std::string Run(const std::string& args) const { return Capture(tmux_ + " " + args); }
+  std::string Run(const std::string& args) const {
+    return harness::CommandOutput(tmux_ + " " + args);
+  }
   bool Keys(const std::string& keys) const {
     return std::system((tmux_ + " send-keys " + keys).c_str()) == 0;
   }

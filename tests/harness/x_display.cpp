@@ -12,6 +12,8 @@
 #include <fstream>
 #include <thread>
 
+#include "harness/process.h"
+
 namespace harness {
 namespace {
 
@@ -19,17 +21,6 @@ uint32_t BigEndian(const std::string& bytes, size_t at) {
   return uint32_t{static_cast<uint8_t>(bytes[at])} << 24 |
          uint32_t{static_cast<uint8_t>(bytes[at + 1])} << 16 |
          uint32_t{static_cast<uint8_t>(bytes[at + 2])} << 8 | static_cast<uint8_t>(bytes[at + 3]);
-}
-
-// What a command printed, or empty when it failed.
-std::string Output(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char buffer[1024];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  return pclose(pipe) == 0 ? out : std::string();
 }
 
 int ShellValue(const std::string& text, const std::string& name) {
@@ -110,8 +101,8 @@ std::optional<ScreenRect> XDisplay::FindWindow(const std::string& windowClass, i
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
   do {
     const std::string shell =
-        Output("DISPLAY=" + name_ + " xdotool search --onlyvisible --limit 1 --class '" +
-               windowClass + "' getwindowgeometry --shell 2>/dev/null");
+        CommandOutput("DISPLAY=" + name_ + " xdotool search --onlyvisible --limit 1 --class '" +
+                      windowClass + "' getwindowgeometry --shell 2>/dev/null");
     const int width = ShellValue(shell, "WIDTH"), height = ShellValue(shell, "HEIGHT");
     if (width > 0 && height > 0) {
       return ScreenRect{ShellValue(shell, "X"), ShellValue(shell, "Y"), width, height};
