@@ -216,8 +216,11 @@ TEST_P(RealTerminal, ShowsPicturesAndTextScreensAsTheHeadlessRunDoes) {
       ASSERT_TRUE(frontend::ReadPng(dir.path() / (std::string(stem) + ".png"), expected));
       // The picture in 4:3 within the rounding of its size to whole cells.
       harness::PictureMatch match;
+      // An image, not half blocks: it keeps to the 80x25 cells of the text screen.
+      const int cellWidth = window->width / Columns, cellHeight = window->height / Rows;
       const auto good = [&] {
-        return match.agreement >= 0.9 && std::abs(match.width * 3 - match.height * 4) <= 40;
+        return match.agreement >= 0.9 && std::abs(match.width * 3 - match.height * 4) <= 40 &&
+               match.width <= 80 * cellWidth + 1 && match.height <= 25 * cellHeight + 1;
       };
       for (int attempt = 0; attempt < 200 && !good(); ++attempt) {
         std::this_thread::sleep_for(100ms);

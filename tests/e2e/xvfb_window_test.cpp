@@ -24,18 +24,21 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The share of pixels of `picture` within a small colour distance of `expected`, both of
-// one size (a recording's frame and the headless picture scaled to it).
-double PixelAgreement(const frontend::Image& picture, const frontend::Image& expected) {
-  long same = 0;
-  for (size_t i = 0; i < picture.pixels.size() && i < expected.pixels.size(); ++i) {
-    int distance = 0;
-    for (int shift : {0, 8, 16})
-      distance += std::abs(int((picture.pixels[i] >> shift) & 0xFF) -
-                           int((expected.pixels[i] >> shift) & 0xFF));
-    same += distance <= 24;
+// Whether all but 1% of the pixels of `picture` are within a small colour distance of
+// `expected`, both of one size (a recording's frame and the headless picture scaled to it).
+bool ShowsAlmostExactly(const frontend::Image& picture, const frontend::Image& expected) {
+  if (picture.pixels.size() != expected.pixels.size()) return false;
+  const size_t allowed = expected.pixels.size() / 100;
+  size_t wrong = 0;
+  const uint32_t* a = picture.pixels.data();
+  const uint32_t* b = expected.pixels.data();
+  for (size_t i = 0; i < expected.pixels.size() && wrong <= allowed; ++i) {
+    const int distance = std::abs(int((a[i] >> 16) & 0xFF) - int((b[i] >> 16) & 0xFF)) +
+                         std::abs(int((a[i] >> 8) & 0xFF) - int((b[i] >> 8) & 0xFF)) +
+                         std::abs(int(a[i] & 0xFF) - int(b[i] & 0xFF));
+    wrong += distance > 24;
   }
-  return static_cast<double>(same) / static_cast<double>(expected.pixels.size());
+  return wrong <= allowed;
 }
 
 // Within a pixel of 4:3.
@@ -61,7 +64,7 @@ TEST(XvfbWindow, TheWindowShowsWhatTheHeadlessRunShowsAndTakesKeys) {
                           issue.string());
   ASSERT_EQ(headless.status, 0) << headless.err;
 
-  harness::XDisplay x(1600, 1200);
+  harness::XDisplay x(1024, 768);  // a window of one step: 720x540
   ASSERT_FALSE(x.Name().empty()) << "Xvfb did not start";
   std::vector<std::string> env = x.Environment();
   env.push_back("ASAN_OPTIONS=detect_leaks=0");
@@ -97,8 +100,7 @@ TEST(XvfbWindow, TheWindowShowsWhatTheHeadlessRunShowsAndTakesKeys) {
     EXPECT_TRUE(FourToThree(match))
         << "key wait " << n + 1 << ": " << expected.width << "x" << expected.height << " shown as "
         << match.width << "x" << match.height;
-    EXPECT_TRUE(x.Xdotool(
-        {"search", "--sync", "--name", "^Quandrelle$", "windowfocus", "--sync", "key", keys[n]}));
+    EXPECT_TRUE(x.Focus("quandrelle") && x.Xdotool({"key", keys[n]}));
   }
   EXPECT_EQ(reader.Wait(10s), std::optional<int>(0));
 
@@ -112,10 +114,10 @@ TEST(XvfbWindow, TheWindowShowsWhatTheHeadlessRunShowsAndTakesKeys) {
     frontend::Image expected;
     ASSERT_TRUE(frontend::ReadPng(dir.path() / name, expected, &error)) << error;
     const frontend::Image scaled = harness::ScaleNearest(expected, 720, 540);
-    double best = 0;
-    for (const harness::GifFrame& frame : recording.frames)
-      best = std::max(best, PixelAgreement(frame.picture, scaled));
-    EXPECT_GE(best, 0.99) << "key wait " << n << " is in no frame of the recording";
+    EXPECT_TRUE(std::any_of(
+        recording.frames.begin(), recording.frames.end(),
+        [&](const harness::GifFrame& frame) { return ShowsAlmostExactly(frame.picture, scaled); }))
+        << "key wait " << n << " is in no frame of the recording";
   }
 }
 

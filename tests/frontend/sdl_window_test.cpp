@@ -254,6 +254,20 @@ TEST_F(SdlWindow, ASecondCtrlCEndsTheRun) {
   EXPECT_EQ(got, std::vector<uint16_t>{0x2E03});
 }
 
+// SDL falls back to a driver that shows nothing when the display's does not start (an X
+// server that is resetting refuses connections for a moment); unless someone chose that
+// driver, no window is no run.
+TEST_F(SdlWindow, ADriverThatShowsNothingIsNoWindow) {
+  unsetenv("SDL_VIDEODRIVER");
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");  // as SDL's own fallback picks it
+  bool ran = false;
+  const int code = frontend::RunSdl(
+      machine::Config{}, [&] { ran = true; }, options_);
+  SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  EXPECT_EQ(code, 1);
+  EXPECT_FALSE(ran);
+}
+
 TEST_F(SdlWindow, ClosingTheWindowEndsABusyRunAtOnce) {
   std::atomic<bool> ranOn{false};
   const int code = frontend::RunSdl(

@@ -12,10 +12,12 @@ struct PictureMatch {
   double agreement = 0;                        // the share of blocks alike, 0 .. 1
 };
 
-// Finds `expected` in `shot` inside `within`: its place from the rows and columns that are
-// not black (specks a display leaves behind do not count), mapped to the same part of
-// `expected`; then compares blocks of 8x8 shot pixels by their mean colour, so that scaling
-// (nearest, smooth or sharp) and dithering average out. Agreement 0 when nothing shows.
+// Finds `expected` in `shot` inside `within`: roughly from the rows and columns that are not
+// black (specks a display leaves behind do not count) against the same part of `expected`,
+// then to a quarter of a pixel where the brightness of its rows and of its columns follows
+// the expected picture's best; then compares blocks of 8x8 shot pixels by their mean colour,
+// so that scaling (nearest, smooth or sharp) and dithering average out. Agreement 0 when
+// nothing shows.
 PictureMatch FindPicture(const frontend::Image& shot, ScreenRect within,
                          const frontend::Image& expected);
 

@@ -45,7 +45,9 @@ XDisplay::XDisplay(int width, int height) {
   server_ = std::make_unique<Background>(
       std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0",
                                std::to_string(width) + "x" + std::to_string(height) + "x24",
-                               "-nolisten", "tcp"},
+                               // An X server resets when its last client goes, and
+                               // refuses the next for a moment: tests connect and go.
+                               "-noreset", "-nolisten", "tcp"},
       std::vector<std::string>{}, ".", names[1]);
   close(names[1]);
   std::string number;
@@ -130,13 +132,12 @@ std::optional<frontend::Image> ReadXwd(const std::string& path) {
   image.width = static_cast<int>(width);
   image.height = static_cast<int>(height);
   image.pixels.resize(size_t{width} * height);
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
   for (uint32_t y = 0; y < height; ++y) {
-    for (uint32_t x = 0; x < width; ++x) {
-      const size_t at = start + size_t{y} * bytesPerLine + size_t{x} * pixelBytes;
-      image.pixels[size_t{y} * width + x] =
-          0xFF000000u | uint32_t{static_cast<uint8_t>(bytes[at + 2])} << 16 |
-          uint32_t{static_cast<uint8_t>(bytes[at + 1])} << 8 | static_cast<uint8_t>(bytes[at]);
-    }
+    const uint8_t* pixel = data + start + size_t{y} * bytesPerLine;
+    uint32_t* out = &image.pixels[size_t{y} * width];
+    for (uint32_t x = 0; x < width; ++x, pixel += pixelBytes)
+      out[x] = 0xFF000000u | uint32_t{pixel[2]} << 16 | uint32_t{pixel[1]} << 8 | pixel[0];
   }
   return image;
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "frontend/monitor.h"
@@ -259,6 +260,15 @@ PumpResult Pump(Window& w, KeyState& keys, int timeoutMs) {
   return result;
 }
 
+// SDL's video drivers that show nothing, which it falls back to when the display's would
+// not start; fine only when someone chose them (SDL_VIDEODRIVER).
+bool ShowsNothing() {
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  if (chosen && *chosen) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
+
 }  // namespace
 
 bool SdlDisplayAvailable() {
@@ -268,8 +278,15 @@ bool SdlDisplayAvailable() {
   const char* driver = std::getenv("SDL_VIDEODRIVER");  // someone chose a driver on purpose
   if (!(x11 && *x11) && !(wayland && *wayland) && !(driver && *driver)) return false;
 #endif
+  // The video stays open for the window: an X server with no other client resets when its
+  // last one goes and refuses connections for a moment, and SDL would then fall back to a
+  // driver that shows nothing.
+  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (ShowsNothing()) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
   return true;
 }
 
@@ -292,6 +309,11 @@ int RunSdl(const machine::Config& config, const std::function<void()>& program,
   SDL_SetMainReady();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "quandrelle: cannot open a window: %s\n", SDL_GetError());
+    return 1;
+  }
+  if (ShowsNothing()) {
+    std::fprintf(stderr, "quandrelle: cannot open a window: the display server did not answer\n");
+    SDL_Quit();
     return 1;
   }
   Window w;
