@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -36,63 +37,31 @@ constexpr int Columns = 100, Rows = 30;  // the terminal's size in cells
 struct Terminal {
   const char* name;
   const char* windowClass;
-  bool trueColour;                       // what the reader is told the terminal has
-  std::vector<std::string> environment;  // for the terminal itself
-  std::vector<std::string> (*command)(const std::string& shellLine);
+  bool trueColour;          // what the reader is told the terminal has
+  const char* environment;  // for the terminal itself ("" or NAME=value)
+  const char* command;      // with `sh -c LINE` after it, words parted by spaces
 };
 
 const Terminal Terminals[] = {
-    {"Xterm",
-     "XTerm",
-     false,
-     {},
-     [](const std::string& line) {
-       return std::vector<std::string>{
-           "xterm", "-ti", "vt340", "-geometry",        "100x30+0+0", "-b", "0",
-           "-bw",   "0",   "-fa",   "DejaVu Sans Mono", "-fs",        "11", "-e",
-           "sh",    "-c",  line};
-     }},
-    {"Mlterm",
-     "mlterm",
-     false,
-     {},
-     [](const std::string& line) {
-       return std::vector<std::string>{"mlterm",
-                                       "--border=0",
-                                       "--sb=false",
-                                       "--logmsg=false",
-                                       "--restart=false",
-                                       "-g",
-                                       "100x30+0+0",
-                                       "-e",
-                                       "sh",
-                                       "-c",
-                                       line};
-     }},
+    {"Xterm", "XTerm", false, "",
+     "xterm -ti vt340 -geometry 100x30+0+0 -b 0 -bw 0 -fa monospace -fs 11 -e"},
+    {"Mlterm", "mlterm", false, "",
+     "mlterm --border=0 --sb=false --logmsg=false --restart=false -g 100x30+0+0 -e"},
     // Mesa's software OpenGL: the X server has no other.
-    {"Kitty",
-     "kitty",
-     true,
-     {"LIBGL_ALWAYS_SOFTWARE=1"},
-     [](const std::string& line) {
-       return std::vector<std::string>{"kitty",
-                                       "--config",
-                                       "NONE",
-                                       "-o",
-                                       "font_size=11",
-                                       "-o",
-                                       "remember_window_size=no",
-                                       "-o",
-                                       "initial_window_width=100c",
-                                       "-o",
-                                       "initial_window_height=30c",
-                                       "-o",
-                                       "window_padding_width=0",
-                                       "sh",
-                                       "-c",
-                                       line};
-     }},
+    {"Kitty", "kitty", true, "LIBGL_ALWAYS_SOFTWARE=1",
+     "kitty --config NONE -o font_size=11 -o remember_window_size=no -o "
+     "initial_window_width=100c -o initial_window_height=30c -o window_padding_width=0"},
 };
+
+std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> words;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = std::min(text.find(' ', at), text.size());
+    if (end > at) words.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return words;
+}
 
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -174,7 +143,8 @@ TEST_P(RealTerminal, ShowsPicturesAndTextScreensAsTheHeadlessRunDoes) {
   ASSERT_FALSE(issue.empty()) << "the sample issue was not built";
   const std::string missing = harness::MissingXTools();
   ASSERT_TRUE(missing.empty()) << missing << " not installed (scripts/setup installs them)";
-  const std::string program = GetParam().command("")[0];
+  std::vector<std::string> command = Words(terminal.command);
+  const std::string program = command[0];
   ASSERT_TRUE(harness::HaveTool(program)) << program << " is not installed (scripts/setup)";
 
   // The opening scene, the chooser, the first menu, Down to Artwork, its popup, the
@@ -194,13 +164,14 @@ TEST_P(RealTerminal, ShowsPicturesAndTextScreensAsTheHeadlessRunDoes) {
   harness::XDisplay x(1280, 800);
   ASSERT_FALSE(x.Name().empty()) << "Xvfb did not start";
   std::vector<std::string> env = x.Environment();
-  env.insert(env.end(), terminal.environment.begin(), terminal.environment.end());
+  if (*terminal.environment) env.push_back(terminal.environment);
   const std::string status = (dir.path() / "status").string();
   const std::string shellLine = std::string("env TERM=xterm-256color COLORTERM=") +
                                 (terminal.trueColour ? "truecolor" : "") + " '" + QDR_BINARY_DIR +
                                 "/quandrelle' --display=terminal 2>'" +
                                 (dir.path() / "stderr").string() + "'; echo $? >'" + status + "'";
-  harness::Background emulator(terminal.command(shellLine), env, issue.string());
+  command.insert(command.end(), {"sh", "-c", shellLine});
+  harness::Background emulator(command, env, issue.string());
   const std::optional<ScreenRect> window = x.FindWindow(terminal.windowClass);
   ASSERT_TRUE(window) << "no " << terminal.windowClass << " window on " << x.Name();
   ASSERT_TRUE(x.Focus(terminal.windowClass));
