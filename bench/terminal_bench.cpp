@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "frontend/terminal/term_encode.h"
 #include "frontend/terminal/term_picture.h"
 #include "frontend/terminal/term_screen.h"
+#include "harness/session.h"
 #include "machine/video.h"
 #include "textscreen/screens.h"
 
@@ -48,13 +50,15 @@ void WriteArticle(State& s, int firstLine) {
   }
 }
 
+constexpr CellArea TextArea{Columns, Rows};  // a text screen is 80x25 whatever the area
+
 void Report(benchmark::State& state, const State& before, const State& after) {
   Screen a, b;
-  DisplayScreen(before, 0, a);
+  DisplayScreen(before, 0, TextArea, a);
   std::string bytes;
   for (auto _ : state) {
     bytes.clear();
-    DisplayScreen(after, 0, b);
+    DisplayScreen(after, 0, TextArea, b);
     EncodeChanges(a, b, ColourDepth::TrueColour, 0, 0, bytes);
     benchmark::DoNotOptimize(bytes.data());
   }
@@ -100,7 +104,7 @@ void BM_TerminalFirstFrame(benchmark::State& state) {
   std::string bytes;
   for (auto _ : state) {
     bytes.clear();
-    DisplayScreen(s, 0, next);
+    DisplayScreen(s, 0, TextArea, next);
     EncodeChanges(shown, next, ColourDepth::TrueColour, 0, 0, bytes);
     benchmark::DoNotOptimize(bytes.data());
   }
@@ -108,34 +112,55 @@ void BM_TerminalFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TerminalFirstFrame);
 
-State GraphicsState() {
-  State s;
-  s.mode = machine::video::ModeEga;
-  s.attributePalette = machine::video::DefaultEgaPalette;
-  s.dac = machine::video::DefaultDac(machine::video::ModeEga);
-  for (int p = 0; p < 4; ++p) {
-    for (int i = 0; i < 28000; ++i) s.planes[p][i] = static_cast<uint8_t>(i * (p + 3) / 7);
-  }
-  return s;
+// The opening scene as the reader shows it at its first key wait: a real graphics screen.
+const State& OpeningScene() {
+  static const State scene = [] {
+    harness::SessionOptions options;
+    options.directory = std::filesystem::path(QDR_BINARY_DIR) / "issue";
+    harness::Session session(options);
+    State s;
+    if (session.RunUntilKeyWait()) s = session.Video();
+    return s;
+  }();
+  return scene;
 }
 
+// A whole graphics frame in half blocks over the largest 4:3 area of a terminal of
+// range(0) x range(1) cells, in 24-bit or 256 colours (range(2)).
 void BM_TerminalGraphicsHalfBlocks(benchmark::State& state) {
-  const State s = GraphicsState();
+  const State& s = OpeningScene();
+  if (s.mode == machine::video::ModeText) {
+    state.SkipWithError("the sample issue is not built");
+    return;
+  }
+  const CellArea area =
+      HalfBlockArea(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  const ColourDepth depth = state.range(2) ? ColourDepth::Palette256 : ColourDepth::TrueColour;
   Screen shown, next;
   std::string bytes;
   for (auto _ : state) {
     bytes.clear();
-    DisplayScreen(s, 0, next);
-    EncodeChanges(shown, next, ColourDepth::TrueColour, 0, 0, bytes);
+    DisplayScreen(s, 0, area, next);
+    EncodeChanges(shown, next, depth, 0, 0, bytes);
     benchmark::DoNotOptimize(bytes.data());
   }
+  state.SetLabel(std::to_string(area.columns) + "x" + std::to_string(area.rows) + " cells, " +
+                 (state.range(2) ? "256 colours" : "24-bit"));
   state.counters["bytes"] = static_cast<double>(bytes.size());
 }
-BENCHMARK(BM_TerminalGraphicsHalfBlocks);
+BENCHMARK(BM_TerminalGraphicsHalfBlocks)
+    ->Args({80, 25, 0})
+    ->Args({120, 40, 0})
+    ->Args({120, 40, 1})
+    ->Unit(benchmark::kMillisecond);
 
-// A graphics frame as an image: sixel on 9x18 cells, kitty at the raster's size.
+// The same frame as an image: sixel on 9x18 cells, kitty at the raster's size.
 void BM_TerminalGraphicsImage(benchmark::State& state) {
-  const State s = GraphicsState();
+  const State& s = OpeningScene();
+  if (s.mode == machine::video::ModeText) {
+    state.SkipWithError("the sample issue is not built");
+    return;
+  }
   const Graphics graphics = state.range(0) ? Graphics::Kitty : Graphics::Sixel;
   frontend::Image raster;
   std::string bytes;

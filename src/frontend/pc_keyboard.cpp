@@ -154,6 +154,12 @@ PcCode TranslatePcKey(PcKey key, Shifts shifts) {
   return PcCode{};
 }
 
+bool IsInterruptKey(const PcCode& code) {
+  constexpr uint16_t CtrlC = 0x2E03;
+  return code.kind == PcCodeKind::CtrlBreak ||
+         (code.kind == PcCodeKind::Code && code.code == CtrlC);
+}
+
 std::optional<int> PadDigit(PcKey key) {
   if (key >= PcKey::Pad0 && key <= PcKey::Pad9)
     return static_cast<int>(key) - static_cast<int>(PcKey::Pad0);

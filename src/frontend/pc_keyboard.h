@@ -130,6 +130,9 @@ struct PcCode {
 // What the keyboard handler makes of a key press with these shifts.
 PcCode TranslatePcKey(PcKey key, Shifts shifts);
 
+// Ctrl-C or Ctrl-Break: what a person presses to stop a program.
+bool IsInterruptKey(const PcCode& code);
+
 // The digit of a keypad digit key, for Alt + keypad character entry; nullopt for others.
 std::optional<int> PadDigit(PcKey key);
 

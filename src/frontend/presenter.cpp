@@ -44,7 +44,8 @@ struct Exchange {
   bool done = false;
   int exitCode = 0;
   std::atomic<bool> closing{false};
-  std::atomic<bool> displayStill{false};  // the display sleeps until a copy or an event comes
+  std::atomic<bool> displayStill{false};    // the display sleeps until a copy or an event comes
+  std::atomic<int> stopCode{ClosedStatus};  // what the run ends with once `closing`
 };
 
 // Key arrival times, from the display thread to the program thread.
@@ -52,6 +53,10 @@ std::mutex PressLock;
 SteadyClock::time_point LastPress{};
 bool PressPending = false;
 std::vector<double> LatencyMs;
+
+// Ctrl-C and Ctrl-Break presses of this run; a second one asks the host to end it.
+std::atomic<int> InterruptPresses{0};
+std::atomic<bool> Interrupted{false};
 
 // Hands the display a copy; it is woken for it when it sleeps with a still picture, or when
 // the copy answers a key.
@@ -78,7 +83,7 @@ machine::Host ProgramHost(Exchange& exchange, const Display& display) {
   host.idlePollIsWait = false;
   // The answer to a key is shown at once rather than at the next frame.
   host.present = [&exchange, &display, taken] {
-    if (exchange.closing.load()) machine::StopRun(ClosedStatus);
+    if (exchange.closing.load()) machine::StopRun(exchange.stopCode.load());
     ObserveFrame();
     {
       // A polling program took the key in at its keyboard interrupt and has drawn since.
@@ -104,7 +109,7 @@ machine::Host ProgramHost(Exchange& exchange, const Display& display) {
       }
       machine::keyboard::WaitForInbox(KeyWaitSliceMs);
     }
-    machine::StopRun(ClosedStatus);
+    machine::StopRun(exchange.stopCode.load());
   };
   host.stdoutEcho = display.stdoutEcho ? display.stdoutEcho : [](std::string_view bytes) {
     const std::string text = ConsoleTextForHost(bytes);
@@ -233,6 +238,10 @@ void ShowFrames(Exchange& exchange, const Display& display) {
     exchange.displayStill.store(false);
     if (result == PumpResult::Redraw) dirty = true;
     if (result == PumpResult::Close) return;
+    if (Interrupted.load()) {
+      exchange.stopCode.store(InterruptedStatus);
+      return;
+    }
   }
 }
 
@@ -252,16 +261,31 @@ int Shutdown(Exchange& exchange, std::thread& runner, const Display& display,
     code = exchange.exitCode;
   }
   if (display.tone) display.tone(0);
+  const int stopCode = exchange.stopCode.load();
   if (!finished) {
     // The program is busy where it never yields (a child program, a long computation); the
-    // person closed the display, so the process ends now rather than when it comes back.
+    // person asked for the end, so the process ends now rather than when it comes back.
     if (beforeExit) beforeExit();
     std::fflush(stdout);
-    std::fprintf(stderr, "quandrelle: the display was closed while the reader was busy\n");
-    std::_Exit(ClosedStatus);
+    std::fprintf(stderr,
+                 stopCode == InterruptedStatus
+                     ? "quandrelle: interrupted by a second Ctrl-C while the reader was busy\n"
+                     : "quandrelle: the display was closed while the reader was busy\n");
+    std::_Exit(stopCode);
   }
   runner.join();
+  if (stopCode == InterruptedStatus) {
+    std::fprintf(stderr, "quandrelle: interrupted by a second Ctrl-C\n");
+    return InterruptedStatus;
+  }
   return code;
+}
+
+// The first Ctrl-C or Ctrl-Break goes to the program; true when this one is the second.
+bool SecondInterrupt() {
+  if (InterruptPresses.fetch_add(1) == 0) return false;
+  Interrupted.store(true);
+  return true;
 }
 
 }  // namespace
@@ -276,7 +300,15 @@ void PressKey(uint16_t code) {
 }
 
 void PressCtrlBreak() {
-  machine::keyboard::InjectCtrlBreak();
+  if (!SecondInterrupt()) machine::keyboard::InjectCtrlBreak();
+}
+
+void Press(const PcCode& key) {
+  if (key.kind == PcCodeKind::CtrlBreak) {
+    PressCtrlBreak();
+  } else if (key.kind == PcCodeKind::Code && !(IsInterruptKey(key) && SecondInterrupt())) {
+    PressKey(key.code);
+  }
 }
 
 std::vector<double> LatencySamplesMs() {
@@ -291,6 +323,8 @@ int Present(const machine::Config& config, const std::function<void()>& program,
     LatencyMs.clear();
     PressPending = false;
   }
+  InterruptPresses.store(0);
+  Interrupted.store(false);
   Exchange exchange;
   const machine::Host host = ProgramHost(exchange, display);
   std::thread runner = StartRunner(exchange, config, host, program, display);

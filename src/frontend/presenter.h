@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "frontend/pc_keyboard.h"
 #include "machine/host/run.h"
 #include "machine/video.h"
 
@@ -40,17 +41,28 @@ struct Display {
 
 // The exit code of a run that ended because the display was closed.
 constexpr int ClosedStatus = 0;
+// The exit code of a run the person ended with a second Ctrl-C, as a shell reports a
+// program that SIGINT ended.
+constexpr int InterruptedStatus = 130;
 
-// Runs `program` in real time and presents it on `display` until the program ends or the
-// display closes; returns the program's exit code, or ClosedStatus. When the program does
-// not stop within a grace time after a close, the process ends (after `display.hide`) with
-// ClosedStatus, since the person asked for the end.
+// Runs `program` in real time and presents it on `display` until the program ends, the
+// display closes or the person presses Ctrl-C twice; returns the program's exit code,
+// ClosedStatus or InterruptedStatus (after one line on stderr). When the program does not
+// stop within a grace time after a close or an interrupt, the process ends (after
+// `display.hide`) with that status, since the person asked for the end.
 int Present(const machine::Config& config, const std::function<void()>& program,
             const Display& display, const std::function<void()>& beforeExit = {});
 
 // A key from the person, as a BIOS code, timed for the key-to-screen figure.
 void PressKey(uint16_t code);
+// Ctrl-Break from the person (Ctrl-C in a terminal, Ctrl-Pause on a keyboard).
 void PressCtrlBreak();
+// A key as the PC keyboard made it: its code, or Ctrl-Break.
+//
+// Ctrl-C (its code) and Ctrl-Break reach the program as they are, which acts on a break
+// only at its next console output, as on DOS. A second one while the run goes on is the
+// host's way out: the run ends at its next yield, its host stop steps undone.
+void Press(const PcCode& key);
 
 // Key-to-screen latency of the last run, one sample a key: from the key's arrival to the
 // first frame handed to the display that the program drew after taking it.

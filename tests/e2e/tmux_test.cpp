@@ -23,19 +23,7 @@ using namespace std::chrono_literals;
 using frontend::terminal::Cell;
 using frontend::terminal::Screen;
 
-constexpr int PaneColumns = 90, PaneRows = 27;
-
-// Output of a command, or empty when it fails.
-std::string Capture(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  pclose(pipe);
-  return out;
-}
+constexpr int PaneColumns = 120, PaneRows = 40;
 
 // The cells of `capture-pane -e` output: glyphs with their 24-bit SGR colours.
 Screen ParsePane(const std::string& text) {
@@ -126,10 +114,54 @@ int TextMismatches(const Screen& pane, const std::filesystem::path& stem, int to
   return wrong;
 }
 
+// A tmux server of the test's own, on its own socket, with one pane of the size asked for
+// running `command` in `directory`; it goes with the test however the test ends.
+class TmuxServer {
+ public:
+  TmuxServer(const std::string& directory, const std::string& command) {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    tmux_ =
+        "tmux -f /dev/null -L qdr-" + std::string(test->name()) + "-" + std::to_string(getpid());
+    started_ = std::system((tmux_ + " new-session -d -x " + std::to_string(PaneColumns) + " -y " +
+                            std::to_string(PaneRows) + " -c " + directory + " '" + command + "'")
+                               .c_str()) == 0;
+  }
+  ~TmuxServer() { (void)!std::system((tmux_ + " kill-server 2>/dev/null").c_str()); }
+  bool Started() const { return started_; }
+  std::string Run(const std::string& args) const {
+    return harness::CommandOutput(tmux_ + " " + args);
+  }
+  bool Keys(const std::string& keys) const {
+    return std::system((tmux_ + " send-keys " + keys).c_str()) == 0;
+  }
+  std::string Text() const { return Run("capture-pane -p"); }
+  Screen Cells() const { return ParsePane(Run("capture-pane -p -e -N")); }
+  // Polls the pane's text for `text` for up to `limit`.
+  bool Shows(const std::string& text, std::chrono::milliseconds limit = 10s) const {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (Text().find(text) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(50ms);
+    }
+    return true;
+  }
+  // tmux's own screen, with its cursor and cursor keys as they were.
+  std::string Modes() const {
+    return Run("display-message -p '#{alternate_on} #{cursor_flag} #{keypad_cursor_flag}'");
+  }
+
+ private:
+  std::string tmux_;
+  bool started_ = false;
+};
+
+const std::string Reader =
+    "env COLORTERM=truecolor " + std::string(QDR_BINARY_DIR) + "/quandrelle --display=terminal";
+
 TEST(Tmux, ThePaneShowsTheHeadlessSnapshotAndTmuxGetsItsScreenBack) {
   const auto issue = harness::SampleIssueDir();
   ASSERT_FALSE(issue.empty()) << "the sample issue was not built";
-  if (!harness::HaveTool("tmux")) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_TRUE(harness::HaveTool("tmux")) << "tmux is not installed (scripts/setup installs it)";
   harness::TempDir dir;
   const auto headless =
       harness::RunProgram("quandrelle",
@@ -140,64 +172,80 @@ TEST(Tmux, ThePaneShowsTheHeadlessSnapshotAndTmuxGetsItsScreenBack) {
   frontend::Image picture;
   std::string error;
   ASSERT_TRUE(frontend::ReadPng(dir.path() / "0001.png", picture, &error)) << error;
+  // The opening scene in half blocks over the pane's largest 4:3 area, 106x40 cells.
+  const frontend::terminal::CellArea area =
+      frontend::terminal::HalfBlockArea(PaneColumns, PaneRows);
+  ASSERT_EQ(area.columns, 106);
+  ASSERT_EQ(area.rows, 40);
   Screen expected;
-  frontend::terminal::HalfBlockScreen(RasterOfSnapshot(picture), expected);
+  frontend::terminal::HalfBlockScreen(RasterOfSnapshot(picture), area, expected);
 
-  // A server of our own, on its own socket, with the pane as large as asked for; it goes
-  // with the test however the test ends.
-  const std::string tmux = "tmux -f /dev/null -L qdr-test-" + std::to_string(getpid());
-  struct Server {
-    std::string tmux;
-    ~Server() { (void)!std::system((tmux + " kill-server 2>/dev/null").c_str()); }
-  } server{tmux};
-  const std::string command = "env COLORTERM=truecolor " + std::string(QDR_BINARY_DIR) +
-                              "/quandrelle --display=terminal; echo exit $?; sleep 60";
-  ASSERT_EQ(std::system((tmux + " new-session -d -x " + std::to_string(PaneColumns) + " -y " +
-                         std::to_string(PaneRows) + " -c " + issue.string() + " '" + command + "'")
-                            .c_str()),
-            0);
-  const int top = (PaneRows - 25) / 2, left = (PaneColumns - 80) / 2;
-  int wrong = 80 * 25;
+  const TmuxServer tmux(issue.string(), Reader + "; echo exit $?; sleep 60");
+  ASSERT_TRUE(tmux.Started());
+  // Everything around the picture is black, as a monitor's border.
+  const int pictureLeft = (PaneColumns - area.columns) / 2;
+  int wrong = PaneColumns * PaneRows;
   for (int attempt = 0; attempt < 100 && wrong > 0; ++attempt) {
     std::this_thread::sleep_for(100ms);
-    const Screen pane = ParsePane(Capture(tmux + " capture-pane -p -e -N"));
+    const Screen pane = tmux.Cells();
     wrong = 0;
-    for (int row = 0; row < 25; ++row) {
-      for (int column = 0; column < 80; ++column) {
-        const Cell& want = expected.At(row, column);
-        const Cell& got = pane.At(top + row, left + column);
+    for (int row = 0; row < PaneRows; ++row) {
+      for (int column = 0; column < PaneColumns; ++column) {
+        const bool inside = column >= pictureLeft && column < pictureLeft + area.columns;
+        const Cell want = inside ? expected.At(row, column - pictureLeft) : Cell{U' ', 0, 0};
+        const Cell& got = pane.At(row, column);
         wrong += got.bg != want.bg ||
                  (want.glyph != U' ' && (got.glyph != want.glyph || got.fg != want.fg));
       }
     }
   }
-  EXPECT_EQ(wrong, 0) << Capture(tmux + " capture-pane -p");
+  EXPECT_EQ(wrong, 0) << tmux.Text();
+  const int top = (PaneRows - 25) / 2, left = (PaneColumns - 80) / 2;
 
   // The chooser, the first menu, the quit question, the exit screen: each key as tmux types
   // it, each screen as the headless run had it at the same key wait.
   const char* keys[] = {"Space", "Enter", "Escape", "y"};
   for (int n = 0; n < 4; ++n) {
-    ASSERT_EQ(std::system((tmux + " send-keys " + keys[n]).c_str()), 0);
+    ASSERT_TRUE(tmux.Keys(keys[n]));
     char stem[8];
     std::snprintf(stem, sizeof stem, "%04d", n + 2);
     wrong = 80 * 25;
     for (int attempt = 0; attempt < 200 && wrong > 0; ++attempt) {
       std::this_thread::sleep_for(50ms);
-      wrong = TextMismatches(ParsePane(Capture(tmux + " capture-pane -p -e -N")), dir.path() / stem,
-                             top, left);
+      wrong = TextMismatches(tmux.Cells(), dir.path() / stem, top, left);
     }
-    EXPECT_EQ(wrong, 0) << "after " << keys[n] << ":\n" << Capture(tmux + " capture-pane -p");
+    EXPECT_EQ(wrong, 0) << "after " << keys[n] << ":\n" << tmux.Text();
   }
-  ASSERT_EQ(std::system((tmux + " send-keys Space").c_str()), 0);
-  std::string shown;
-  for (int attempt = 0; attempt < 100 && shown.find("exit 0") == std::string::npos; ++attempt) {
-    std::this_thread::sleep_for(50ms);
-    shown = Capture(tmux + " capture-pane -p");
+  ASSERT_TRUE(tmux.Keys("Space"));
+  EXPECT_TRUE(tmux.Shows("exit 0")) << tmux.Text();
+  EXPECT_EQ(tmux.Modes(), "0 1 0\n");
+}
+
+// In the chooser nothing acts on Ctrl-C (the PC's Ctrl-Break, acted on at the next console
+// output); a second one ends the run from the host, and the shell after it takes keys.
+TEST(Tmux, ASecondCtrlCEndsARunFromTheChooserAndThePaneGoesOn) {
+  const auto issue = harness::SampleIssueDir();
+  ASSERT_FALSE(issue.empty()) << "the sample issue was not built";
+  ASSERT_TRUE(harness::HaveTool("tmux")) << "tmux is not installed (scripts/setup installs it)";
+  const TmuxServer tmux(issue.string(), Reader + "; echo exit $?; exec sh");
+  ASSERT_TRUE(tmux.Started());
+  // The opening scene waits for a key once its fades are done: keys until the chooser shows.
+  bool chooser = false;
+  for (int attempt = 0; attempt < 20 && !chooser; ++attempt) {
+    ASSERT_TRUE(tmux.Keys("Space"));
+    chooser = tmux.Shows("choose a look for the menus", 500ms);
   }
-  EXPECT_NE(shown.find("exit 0"), std::string::npos) << shown;
-  EXPECT_EQ(
-      Capture(tmux + " display-message -p '#{alternate_on} #{cursor_flag} #{keypad_cursor_flag}'"),
-      "0 1 0\n");
+  ASSERT_TRUE(chooser) << tmux.Text();
+  ASSERT_TRUE(tmux.Keys("C-c"));
+  EXPECT_FALSE(tmux.Shows("exit ", 300ms)) << "one Ctrl-C ended the run";
+  EXPECT_NE(tmux.Text().find("choose a look for the menus"), std::string::npos);
+  ASSERT_TRUE(tmux.Keys("C-c"));
+  EXPECT_TRUE(tmux.Shows("exit 130")) << tmux.Text();
+  EXPECT_NE(tmux.Text().find("quandrelle: interrupted by a second Ctrl-C"), std::string::npos);
+  EXPECT_EQ(tmux.Modes(), "0 1 0\n");
+  ASSERT_TRUE(tmux.Keys("'echo typed-$((6*7))' Enter"));
+  EXPECT_TRUE(tmux.Shows("typed-42")) << tmux.Text();
+  EXPECT_NE(tmux.Text().find("echo typed-$((6*7))"), std::string::npos) << "the typing echoes";
 }
 
 }  // namespace

@@ -11,32 +11,40 @@ namespace {
 using frontend::FitView;
 using frontend::ViewRect;
 
-TEST(SdlView, RastersKeepTheMonitorShape) {
-  const ViewRect text = frontend::DisplayShape(720, 400);
-  EXPECT_EQ(text.width, 720);
-  EXPECT_EQ(text.height, 400);
-  const ViewRect ega = frontend::DisplayShape(640, 350);
-  EXPECT_EQ(ega.width, 640);
-  EXPECT_EQ(ega.height, 480);
-  const ViewRect vga = frontend::DisplayShape(640, 400);
-  EXPECT_EQ(vga.height, 480);
+TEST(SdlView, TextAndGraphicsBothShowAtFourToThree) {
+  const struct {
+    int width, height;
+    ViewRect shape;
+  } cases[] = {
+      {720, 400, {0, 0, 720, 540}},  // text, 9-dot cells
+      {640, 350, {0, 0, 640, 480}},  // mode 10h
+      {640, 400, {0, 0, 640, 480}},  // mode 13h, pixels doubled
+  };
+  for (const auto& c : cases) {
+    const ViewRect shape = frontend::DisplayShape(c.width, c.height);
+    EXPECT_EQ(shape.width, c.shape.width) << c.width << "x" << c.height;
+    EXPECT_EQ(shape.height, c.shape.height) << c.width << "x" << c.height;
+  }
 }
 
 TEST(SdlView, FitsWholeStepsCentredOrSmoothly) {
-  const ViewRect text{0, 0, 720, 400}, graphics{0, 0, 640, 480};
+  const ViewRect text{0, 0, 720, 540}, graphics{0, 0, 640, 480};
   const struct {
     ViewRect shape;
     int outputWidth, outputHeight;
     bool smooth;
     ViewRect view;
   } cases[] = {
-      {text, 1440, 960, false, {0, 80, 1440, 800}},  // the window opens at this size
-      {graphics, 1440, 960, false, {80, 0, 1280, 960}},
-      {text, 1439, 960, false, {359, 280, 720, 400}},  // one pixel short of 2: back to 1
-      {text, 2000, 900, false, {280, 50, 1440, 800}},
-      {text, 1920, 1080, true, {0, 6, 1920, 1067}},  // smooth fills one side
-      {graphics, 1920, 1080, true, {240, 0, 1440, 1080}},
-      {text, 500, 300, false, {0, 11, 500, 278}},  // smaller than one step: shrunk
+      {text, 720, 540, false, {0, 0, 720, 540}},  // the first window on a small desktop
+      {graphics, 720, 540, false, {40, 30, 640, 480}},
+      {text, 1440, 1080, false, {0, 0, 1440, 1080}},
+      {graphics, 1440, 1080, false, {80, 60, 1280, 960}},
+      {text, 1439, 1080, false, {359, 270, 720, 540}},  // one pixel short of 2: back to 1
+      {text, 2000, 900, false, {640, 180, 720, 540}},
+      {text, 1920, 1080, false, {240, 0, 1440, 1080}},  // fullscreen
+      {text, 1920, 1080, true, {240, 0, 1440, 1080}},   // smooth fills one side
+      {graphics, 1920, 1200, true, {160, 0, 1600, 1200}},
+      {text, 500, 300, false, {50, 0, 400, 300}},  // smaller than one step: shrunk
       {graphics, 0, 480, false, {0, 0, 0, 0}},     // minimised
   };
   for (const auto& c : cases) {

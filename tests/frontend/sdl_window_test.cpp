@@ -3,8 +3,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +21,7 @@
 
 #include "frontend/monitor.h"
 #include "frontend/png.h"
+#include "frontend/presenter.h"
 #include "frontend/sdl/sdl_frontend.h"
 #include "frontend/sdl/sdl_view.h"
 #include "machine/keyboard.h"
@@ -105,19 +108,31 @@ class SdlWindow : public ::testing::Test {
   bool hadDriver_ = false;
 };
 
-// Compares the window picture with the raster, shown in whole steps in the middle.
-void ExpectWholeStepPicture(const frontend::Image& shot, const frontend::Image& raster) {
+// Compares the window picture with the raster, shown 4:3 in the middle: across in whole
+// steps, pixel for pixel; down, each line one of the raster's two nearest rows or a blend
+// of them.
+void ExpectSharpPicture(const frontend::Image& shot, const frontend::Image& raster) {
   const frontend::ViewRect view = frontend::FitView(
       frontend::DisplayShape(raster.width, raster.height), shot.width, shot.height, false);
   ASSERT_GT(view.width, 0);
+  EXPECT_EQ(view.width * 3, view.height * 4);
   const int step = view.width / raster.width;
-  ASSERT_EQ(view.height, raster.height * step);
+  ASSERT_EQ(view.width, raster.width * step);
   int wrong = 0;
-  for (int y = 0; y < raster.height; ++y) {
-    for (int x = 0; x < raster.width; ++x) {
-      if ((shot.At(view.x + x * step, view.y + y * step) & 0xFFFFFF) !=
-          (raster.At(x, y) & 0xFFFFFF))
-        ++wrong;
+  for (int y = 0; y < view.height; ++y) {
+    const double from = (y + 0.5) * raster.height / view.height - 0.5;
+    const int above = std::clamp(static_cast<int>(std::floor(from)), 0, raster.height - 1);
+    const int below = std::min(above + 1, raster.height - 1);
+    for (int x = 0; x < view.width; ++x) {
+      const uint32_t got = shot.At(view.x + x, view.y + y);
+      const uint32_t a = raster.At(x / step, above), b = raster.At(x / step, below);
+      for (int shift : {0, 8, 16}) {
+        const int g = (got >> shift) & 0xFF, ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
+        if (g < std::min(ca, cb) - 2 || g > std::max(ca, cb) + 2) {
+          ++wrong;
+          break;
+        }
+      }
     }
   }
   EXPECT_EQ(wrong, 0);
@@ -165,7 +180,7 @@ TEST_F(SdlWindow, ShowsTheTextScreenAndPassesKeysAndTheExitCode) {
   std::string error;
   ASSERT_TRUE(frontend::ReadPng(dir_ / "0001.png", shot, &error)) << error;
   frontend::RenderDisplay(*shown, 0, raster);
-  ExpectWholeStepPicture(shot, raster);
+  ExpectSharpPicture(shot, raster);
 }
 
 TEST_F(SdlWindow, ShowsGraphicsAtFourToThree) {
@@ -213,6 +228,44 @@ TEST_F(SdlWindow, ShowsGraphicsAtFourToThree) {
   EXPECT_NEAR(boundary, view.height / 2, 2);
   EXPECT_EQ(shot.At(view.x - 1 > 0 ? view.x - 1 : 0, view.y + 10) & 0xFFFFFF,
             view.x > 0 ? 0u : blue);  // bars beside the picture
+}
+
+// Ctrl-C is the PC's Ctrl-C key for the program; a second one ends the run from the host.
+TEST_F(SdlWindow, ASecondCtrlCEndsTheRun) {
+  std::atomic<int> read{0};
+  std::vector<uint16_t> got;
+  std::thread person([&] {
+    if (!WaitForShot(1)) return PushQuit();
+    PushKey(SDL_SCANCODE_C, KMOD_LCTRL);
+    for (int i = 0; i < 1000 && read == 0; ++i) std::this_thread::sleep_for(10ms);
+    PushKey(SDL_SCANCODE_C, KMOD_LCTRL);
+  });
+  const int code = frontend::RunSdl(
+      machine::Config{},
+      [&] {
+        for (;;) {
+          got.push_back(machine::keyboard::Read());
+          ++read;
+        }
+      },
+      options_);
+  person.join();
+  EXPECT_EQ(code, frontend::InterruptedStatus);
+  EXPECT_EQ(got, std::vector<uint16_t>{0x2E03});
+}
+
+// SDL falls back to a driver that shows nothing when the display's does not start (an X
+// server that is resetting refuses connections for a moment); unless someone chose that
+// driver, no window is no run.
+TEST_F(SdlWindow, ADriverThatShowsNothingIsNoWindow) {
+  unsetenv("SDL_VIDEODRIVER");
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");  // as SDL's own fallback picks it
+  bool ran = false;
+  const int code = frontend::RunSdl(
+      machine::Config{}, [&] { ran = true; }, options_);
+  SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  EXPECT_EQ(code, 1);
+  EXPECT_FALSE(ran);
 }
 
 TEST_F(SdlWindow, ClosingTheWindowEndsABusyRunAtOnce) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/monitor.h"
 #include "harness/session.h"
 #include "harness/vterm_peer.h"
 #include "textscreen/screens.h"
@@ -116,15 +117,54 @@ TEST(TermEncode, TwoHundredFiftySixColoursUseThePaletteNearest) {
   EXPECT_EQ(cell.bgIndex, 19);   // 0000AF
 }
 
-TEST(TermColour, NearestPaletteEntries) {
+// The EGA colours, a few of the VGA's default 256 and the colours of a fade, each with the
+// entry an eye would pick; the ones marked went grey by an RGB distance.
+TEST(TermColour, NearestPaletteEntriesByEye) {
   struct Case {
     uint32_t rgb;
     int entry;
   } const cases[] = {
-      {0x000000, 16},  {0xFFFFFF, 231}, {0xFF0000, 196}, {0x00AA00, 34},
-      {0x555555, 240}, {0xAAAAAA, 248}, {0x5555FF, 63},  {0x808080, 244},
+      // The sixteen EGA colours.
+      {0x000000, 16},
+      {0x0000AA, 19},
+      {0x00AA00, 34},
+      {0x00AAAA, 37},
+      {0xAA0000, 124},
+      {0xAA00AA, 127},
+      {0xAA5500, 130},
+      {0xAAAAAA, 248},
+      {0x555555, 240},
+      {0x5555FF, 63},
+      {0x55FF55, 83},
+      {0x55FFFF, 87},
+      {0xFF5555, 203},
+      {0xFF55FF, 207},
+      {0xFFFF55, 227},
+      {0xFFFFFF, 231},
+      // The opening scene's purple sky, and muted purples of its fade.
+      {0x5500AA, 55},
+      {0x380071, 54},
+      {0x60306F, 53},  // 53 went grey (240)
   };
-  for (const Case& c : cases) EXPECT_EQ(Nearest256(c.rgb), c.entry) << std::hex << c.rgb;
+  for (const Case& c : cases) {
+    EXPECT_EQ(Nearest256(c.rgb), c.entry) << std::hex << c.rgb;
+    // The cached answer for a DAC colour is the one searched.
+    EXPECT_EQ(Nearest256(c.rgb), c.entry) << std::hex << c.rgb;
+  }
+  // The VGA's default 256: greys of its ramp, a pale, a dark and a darkest colour of its
+  // hue circles.
+  machine::video::State vga;
+  vga.dac = machine::video::DefaultDac(machine::video::ModeVga256);
+  const struct {
+    uint8_t dacEntry;
+    int entry;
+  } defaults[] = {{18, 234}, {25, 244}, {80, 147}, {108, 53}, {182, 52}};
+  for (const auto& d : defaults) {
+    EXPECT_EQ(Nearest256(frontend::DacColour(vga, d.dacEntry)), d.entry) << int{d.dacEntry};
+  }
+  EXPECT_EQ(Palette256Colour(55), 0x5F00AFu);
+  EXPECT_EQ(Palette256Colour(232), 0x080808u);
+  EXPECT_EQ(Palette256Colour(255), 0xEEEEEEu);
 }
 
 TEST(TermColour, DepthAsTheEnvironmentAnnouncesIt) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/terminal/resample.h"
 #include "frontend/terminal/term_picture.h"
 
 namespace {
@@ -147,6 +148,59 @@ TEST(TermGraphics, ThePictureKeepsFourToThreeInTheCells) {
   EXPECT_EQ(tall.height, 600);
   EXPECT_EQ(tall.rows, 15);
   EXPECT_EQ(tall.row, 5);
+}
+
+// Cells of 10x19: the 4:3 picture is 608x456, on 61 cells; the image covers them whole, black
+// beside the picture, so no terminal shows its own background there.
+TEST(TermGraphics, TheSixelImageCoversWholeCells) {
+  frontend::Image raster;
+  raster.width = 640;
+  raster.height = 350;
+  raster.pixels.assign(640 * 350, 0xFFFFFF55);
+  PictureState state;
+  std::string out;
+  EncodePicture(Graphics::Sixel, raster, 10, 19, 0, 0, state, out);
+  std::string sixel = out.substr(out.find("\x1bP"));
+  unsigned char *pixels = nullptr, *palette = nullptr;
+  int width = 0, height = 0, colours = 0;
+  ASSERT_FALSE(SIXEL_FAILED(sixel_decode_raw(reinterpret_cast<unsigned char*>(sixel.data()),
+                                             static_cast<int>(sixel.size()), &pixels, &width,
+                                             &height, &palette, &colours, nullptr)));
+  EXPECT_EQ(width, 610);
+  EXPECT_EQ(height, 456);
+  const auto rgb = [&](int x, int y) {
+    const unsigned char* c = palette + pixels[y * width + x] * 3;
+    return uint32_t{c[0]} << 16 | uint32_t{c[1]} << 8 | c[2];
+  };
+  EXPECT_EQ(rgb(0, 200), 0u);
+  EXPECT_EQ(rgb(609, 200), 0u);
+  EXPECT_GT(rgb(1, 200), 0xF0F000u);
+  EXPECT_GT(rgb(608, 0), 0xF0F000u);
+  std::free(pixels);
+  std::free(palette);
+}
+
+// Shrunk from 640 to 608 columns, a nearest-pixel pick would drop every line that falls
+// between two picks; each new pixel keeps the brighter look of a pair instead.
+TEST(TermGraphics, ThinLinesSurviveAShrink) {
+  frontend::Image raster;
+  raster.width = 640;
+  raster.height = 4;
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 640; ++x) raster.pixels.push_back(x % 20 == 0 ? 0xFFFFFFFF : 0xFF0000AA);
+  }
+  const frontend::Image shrunk = ResampleImage(raster, 608, 4);
+  int lines = 0;
+  for (int x = 0; x < 608; ++x) {
+    const uint32_t c = shrunk.At(x, 2) & 0xFFFFFF;
+    EXPECT_TRUE(c == 0xFFFFFF || c == 0x0000AA) << std::hex << c;  // no new colours
+    lines += c == 0xFFFFFF && (x == 0 || (shrunk.At(x - 1, 2) & 0xFFFFFF) != 0xFFFFFF);
+  }
+  EXPECT_EQ(lines, 32);
+  // Grown, every pixel is one of the raster's.
+  const frontend::Image grown = ResampleImage(raster, 1280, 8);
+  EXPECT_EQ(grown.At(0, 0) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(grown.At(2, 7) & 0xFFFFFF, 0x0000AAu);
 }
 
 TEST(TermGraphics, AnUnchangedPictureIsNotSentAgain) {

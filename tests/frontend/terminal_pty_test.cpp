@@ -5,6 +5,8 @@
 #include <sixel.h>
 
 #include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <thread>
@@ -43,13 +45,14 @@ void Tour() {
   machine::Halt(key == 0x3B00 ? 42 : 1);  // F1 ends it
 }
 
-// Mismatching cells between the peer and a screen at the origin.
+// Mismatching cells between the peer and a screen centred in it.
 int Mismatches(const harness::VtermPeer& peer, const Screen& want) {
+  const int top = (PeerRows - want.rows) / 2, left = (PeerColumns - want.columns) / 2;
   int wrong = 0;
   for (int row = 0; row < want.rows; ++row) {
     for (int column = 0; column < want.columns; ++column) {
       const auto& w = want.At(row, column);
-      const auto got = peer.Cell(OriginRow + row, OriginColumn + column);
+      const auto got = peer.Cell(top + row, left + column);
       if (got.glyph != w.glyph || got.bg != w.bg || (w.glyph != U' ' && got.fg != w.fg)) ++wrong;
     }
   }
@@ -58,12 +61,13 @@ int Mismatches(const harness::VtermPeer& peer, const Screen& want) {
 
 // The first few cells that differ, for a failure message.
 std::string Differences(const harness::VtermPeer& peer, const Screen& want) {
+  const int top = (PeerRows - want.rows) / 2, left = (PeerColumns - want.columns) / 2;
   std::string out;
   int shown = 0;
   for (int row = 0; row < want.rows && shown < 5; ++row) {
     for (int column = 0; column < want.columns && shown < 5; ++column) {
       const auto& w = want.At(row, column);
-      const auto got = peer.Cell(OriginRow + row, OriginColumn + column);
+      const auto got = peer.Cell(top + row, left + column);
       if (got.glyph != w.glyph || got.bg != w.bg || (w.glyph != U' ' && got.fg != w.fg)) {
         char line[160];
         std::snprintf(line, sizeof line, "  %d,%d: U+%04X %06X/%06X, want U+%04X %06X/%06X\n", row,
@@ -88,8 +92,9 @@ std::vector<std::pair<Screen, Screen>> HeadlessScreens(const std::function<void(
   bool waiting = session.RunUntilKeyWait();
   for (size_t i = 0; waiting; ++i) {
     Screen on, off;
-    frontend::terminal::DisplayScreen(session.Video(), 0, on);
-    frontend::terminal::DisplayScreen(session.Video(), 16, off);
+    const auto area = frontend::terminal::HalfBlockArea(PeerColumns, PeerRows);
+    frontend::terminal::DisplayScreen(session.Video(), 0, area, on);
+    frontend::terminal::DisplayScreen(session.Video(), 16, area, off);
     screens.emplace_back(on, off);
     if (i >= keys.size()) break;
     waiting = session.Press(keys[i]);
@@ -184,6 +189,39 @@ TEST_F(TerminalOnPty, CtrlBreakEndsWith255AndGivesTheTerminalBack) {
   ExpectRestored();
 }
 
+// Ctrl-C is Ctrl-Break, which the picture viewer ignores; a second one is the host's way
+// out: the run ends at once with 130, the viewer's file gets its name back, the terminal
+// comes back whole.
+TEST_F(TerminalOnPty, ASecondCtrlCEndsTheRunFromTheHost) {
+  const std::filesystem::path issue = harness::SampleIssueDir();
+  // The opening scene, the chooser, the first menu, Down to Artwork, its popup.
+  const std::vector<uint16_t> keys = {0x3920, 0x1C0D, 0x5000, 0x5000, 0x5000, 0x5000, 0x1C0D};
+  const char* typed[] = {" ", "\r", "\x1b[B", "\x1b[B", "\x1b[B", "\x1b[B", "\r"};
+  const auto expected = HeadlessScreens(shell::ProgramMain, keys);
+  ASSERT_EQ(expected.size(), keys.size() + 1);
+  Start(shell::ProgramMain);
+  for (size_t i = 0; i < keys.size(); ++i) {
+    ASSERT_TRUE(Shows(expected[i])) << "key wait " << i + 1 << ":\n"
+                                    << Differences(pty_->Peer(), expected[i].first);
+    pty_->Type(typed[i]);
+  }
+  ASSERT_TRUE(Shows(expected.back()));
+  pty_->Type("\r");  // the picture: the viewer runs as temp.exe
+  ASSERT_TRUE(pty_->WaitFor([&](const harness::VtermPeer&) {
+    return std::filesystem::exists(issue / "temp.exe") ||
+           std::filesystem::exists(issue / "TEMP.EXE");
+  }));
+  raise(SIGINT);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(ended_) << "the viewer ignores a Ctrl-Break";
+  raise(SIGINT);
+  EXPECT_EQ(Finish(), frontend::InterruptedStatus);
+  ExpectRestored();
+  EXPECT_TRUE(std::filesystem::exists(issue / "QDR1.DAT"));
+  EXPECT_FALSE(std::filesystem::exists(issue / "temp.exe") ||
+               std::filesystem::exists(issue / "TEMP.EXE"));
+}
+
 TEST_F(TerminalOnPty, ARunTimeErrorGivesTheTerminalBackAndItsMessageStays) {
   Start([] {
     shell::StartServices();
@@ -197,7 +235,7 @@ TEST_F(TerminalOnPty, ARunTimeErrorGivesTheTerminalBackAndItsMessageStays) {
   EXPECT_EQ(pty_->Peer().Row(1).substr(0, 15), "Runtime error 2");
 }
 
-TEST_F(TerminalOnPty, ASmallTerminalGetsAMessageUntilItGrows) {
+TEST_F(TerminalOnPty, ASmallTerminalGetsAMessageAndDropsKeysUntilItGrows) {
   pty_->Resize(20, 60);
   Start([] {
     shell::StartServices();
@@ -208,6 +246,10 @@ TEST_F(TerminalOnPty, ASmallTerminalGetsAMessageUntilItGrows) {
     return peer.Row(0).find("needs a terminal of 80x25") != std::string::npos &&
            peer.Row(1).find("this one is 60x20") != std::string::npos;
   }));
+  // A key typed at the message is meant for it, not for the hidden screen.
+  pty_->Type("\r");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(ended_) << "the key reached the hidden screen";
   pty_->Resize(PeerRows, PeerColumns);
   raise(SIGWINCH);
   Screen help;

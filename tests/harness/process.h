@@ -15,4 +15,7 @@ struct ProcessResult {
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::string& workingDirectory = ".");
 
+// What a shell command line prints on standard output; empty when it fails.
+std::string CommandOutput(const std::string& commandLine);
+
 }  // namespace harness

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "frontend/monitor.h"
@@ -29,6 +30,7 @@ struct Window {
   int sourceWidth = 0, sourceHeight = 0;
   SDL_Texture* prescaled = nullptr;
   int prescaledWidth = 0, prescaledHeight = 0;
+  SDL_Rect windowed{};  // where the window was before it went fullscreen
 };
 
 void DestroyWindow(Window& w) {
@@ -39,17 +41,44 @@ void DestroyWindow(Window& w) {
   w = Window{};
 }
 
-bool OpenWindow(Window& w, const SdlOptions& options) {
-  // Room for both shapes at the same step: 720x400 text and 640x480 graphics.
-  int step = 2;
+// The first window: 4:3 in whole steps of the text screen's 720x540, as large as the
+// desktop has room for.
+SDL_Rect FirstWindowSize() {
+  int step = 1;
   SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && (usable.w < 1440 || usable.h < 960)) step = 1;
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  w.window = SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              720 * step, 480 * step, flags);
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+    step = std::max(1, std::min(usable.w / 720, usable.h / 540));
+  return SDL_Rect{0, 0, 720 * step, 540 * step};
+}
+
+void SetFullscreen(Window& w, bool on) {
+  if (on) {
+    SDL_GetWindowPosition(w.window, &w.windowed.x, &w.windowed.y);
+    SDL_GetWindowSize(w.window, &w.windowed.w, &w.windowed.h);
+    // Without a window manager nothing else makes the window as large as the screen, and
+    // SDL would take the screen's size for the window's.
+    SDL_Rect screen;
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(w.window)), &screen) == 0) {
+      SDL_SetWindowPosition(w.window, screen.x, screen.y);
+      SDL_SetWindowSize(w.window, screen.w, screen.h);
+    }
+    SDL_SetWindowFullscreen(w.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  } else {
+    SDL_SetWindowFullscreen(w.window, 0);
+    SDL_SetWindowSize(w.window, w.windowed.w, w.windowed.h);
+    SDL_SetWindowPosition(w.window, w.windowed.x, w.windowed.y);
+  }
+  SDL_ShowCursor(on ? SDL_DISABLE : SDL_ENABLE);
+}
+
+bool OpenWindow(Window& w, const SdlOptions& options) {
+  const SDL_Rect size = FirstWindowSize();
+  w.window =
+      SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
+                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (!w.window) return false;
-  SDL_SetWindowMinimumSize(w.window, 320, 200);
+  SDL_SetWindowMinimumSize(w.window, 320, 240);
+  // The renderer may make the window anew (for OpenGL), so it comes before the placing.
   w.renderer =
       SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
@@ -57,7 +86,8 @@ bool OpenWindow(Window& w, const SdlOptions& options) {
   SDL_RendererInfo info;
   w.targets =
       SDL_GetRendererInfo(w.renderer, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE);
-  if (options.fullscreen) SDL_ShowCursor(SDL_DISABLE);
+  if (options.fullscreen) SetFullscreen(w, true);
+  SDL_ShowWindow(w.window);
   return true;
 }
 
@@ -92,25 +122,30 @@ void Draw(Window& w, const Image& image, bool smooth) {
     return;
   }
   // Whole-number steps: pixels are repeated exactly. Where the shape is not a whole multiple
-  // of the raster (350 lines shown as 480), repeat by the whole part first and blend only the
-  // remainder, so rows stay even instead of some being one line taller than others.
-  SDL_SetTextureScaleMode(source, SDL_ScaleModeNearest);
+  // of the raster (350 lines shown as 480, 400 as 540), repeat by the whole part first and
+  // blend only the remainder, so rows stay even instead of some being one line taller.
   const int stepX = std::max(1, view.width / image.width);
   const int stepY = std::max(1, view.height / image.height);
   const bool exact = stepX * image.width == view.width && stepY * image.height == view.height;
-  SDL_Texture* prescaled = nullptr;
-  if (!exact && w.targets) {
-    prescaled = Texture(w, w.prescaled, w.prescaledWidth, w.prescaledHeight, stepX * image.width,
-                        stepY * image.height, SDL_TEXTUREACCESS_TARGET);
+  SDL_SetTextureScaleMode(source, SDL_ScaleModeNearest);
+  SDL_Texture* last = source;  // what the last step scales to the view
+  if (!exact && (stepX > 1 || stepY > 1)) {
+    last = w.targets ? Texture(w, w.prescaled, w.prescaledWidth, w.prescaledHeight,
+                               stepX * image.width, stepY * image.height, SDL_TEXTUREACCESS_TARGET)
+                     : nullptr;
+    if (last && SDL_SetRenderTarget(w.renderer, last) == 0) {
+      SDL_RenderCopy(w.renderer, source, nullptr, nullptr);
+      SDL_SetRenderTarget(w.renderer, nullptr);
+    } else {
+      last = nullptr;
+    }
   }
-  if (!prescaled || SDL_SetRenderTarget(w.renderer, prescaled) != 0) {
+  if (!last) {
     SDL_RenderCopy(w.renderer, source, nullptr, &target);
     return;
   }
-  SDL_RenderCopy(w.renderer, source, nullptr, nullptr);
-  SDL_SetRenderTarget(w.renderer, nullptr);
-  SDL_SetTextureScaleMode(prescaled, SDL_ScaleModeLinear);
-  SDL_RenderCopy(w.renderer, prescaled, nullptr, &target);
+  SDL_SetTextureScaleMode(last, exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  SDL_RenderCopy(w.renderer, last, nullptr, &target);
 }
 
 void SaveScreenshot(Window& w, const std::filesystem::path& dir, int number) {
@@ -133,9 +168,7 @@ void SaveScreenshot(Window& w, const std::filesystem::path& dir, int number) {
 }
 
 void ToggleFullscreen(Window& w) {
-  const bool full = (SDL_GetWindowFlags(w.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(w.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
+  SetFullscreen(w, (SDL_GetWindowFlags(w.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0);
 }
 
 // The keyboard as the window sees it: key presses, typed text and Alt + keypad entry.
@@ -165,20 +198,14 @@ void OnKeyDown(Window& w, KeyState& keys, const SDL_KeyboardEvent& event) {
     }
   }
   const PcCode key = TranslateSdlKey(scancode, modifiers);
-  switch (key.kind) {
-    case PcCodeKind::Code:
-      PressKey(key.code);
-      break;
-    case PcCodeKind::CtrlBreak:
-      PressCtrlBreak();
-      break;
-    case PcCodeKind::Text:
-      keys.textFollows = true;
-      keys.textScan = static_cast<uint8_t>(key.code >> 8);
-      break;
-    case PcCodeKind::None:
-      break;
+  if (key.kind == PcCodeKind::Text) {
+    keys.textFollows = true;
+    keys.textScan = static_cast<uint8_t>(key.code >> 8);
+    return;
   }
+  // A held Ctrl-C repeats; only a second press of it is the way out.
+  if (event.repeat && IsInterruptKey(key)) return;
+  Press(key);
 }
 
 void OnKeyUp(KeyState& keys, const SDL_KeyboardEvent& event) {
@@ -233,6 +260,15 @@ PumpResult Pump(Window& w, KeyState& keys, int timeoutMs) {
   return result;
 }
 
+// SDL's video drivers that show nothing, which it falls back to when the display's would
+// not start; fine only when someone chose them (SDL_VIDEODRIVER).
+bool ShowsNothing() {
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  if (chosen && *chosen) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
+
 }  // namespace
 
 bool SdlDisplayAvailable() {
@@ -242,8 +278,15 @@ bool SdlDisplayAvailable() {
   const char* driver = std::getenv("SDL_VIDEODRIVER");  // someone chose a driver on purpose
   if (!(x11 && *x11) && !(wayland && *wayland) && !(driver && *driver)) return false;
 #endif
+  // The video stays open for the window: an X server with no other client resets when its
+  // last one goes and refuses connections for a moment, and SDL would then fall back to a
+  // driver that shows nothing.
+  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (ShowsNothing()) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
   return true;
 }
 
@@ -266,6 +309,11 @@ int RunSdl(const machine::Config& config, const std::function<void()>& program,
   SDL_SetMainReady();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "quandrelle: cannot open a window: %s\n", SDL_GetError());
+    return 1;
+  }
+  if (ShowsNothing()) {
+    std::fprintf(stderr, "quandrelle: cannot open a window: the display server did not answer\n");
+    SDL_Quit();
     return 1;
   }
   Window w;

@@ -1,3 +1,4 @@
+// Where the display raster goes in the window: its 4:3 shape, fitted to the output.
 #include "frontend/sdl/sdl_view.h"
 
 #include <algorithm>
@@ -5,8 +6,7 @@
 
 namespace frontend {
 
-ViewRect DisplayShape(int rasterWidth, int rasterHeight) {
-  if (rasterWidth == 720 && rasterHeight == 400) return {0, 0, 720, 400};
+ViewRect DisplayShape(int rasterWidth, int /*rasterHeight*/) {
   return {0, 0, rasterWidth, rasterWidth * 3 / 4};
 }
 

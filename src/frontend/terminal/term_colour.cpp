@@ -4,25 +4,44 @@
 #include <curses.h>
 #include <term.h>
 
+#include <array>
 #include <cstring>
+#include <memory>
 #include <string_view>
+
+#include "frontend/terminal/oklab.h"
 
 namespace frontend::terminal {
 namespace {
 
 constexpr int CubeLevels[6] = {0, 95, 135, 175, 215, 255};
+constexpr int FirstEntry = 16;  // 0..15 are the terminal's own sixteen, set by its user
 
-int Distance(int r1, int g1, int b1, int r2, int g2, int b2) {
-  // Weighted towards green, where the eye tells shades apart best.
-  return 2 * (r1 - r2) * (r1 - r2) + 4 * (g1 - g2) * (g1 - g2) + 3 * (b1 - b2) * (b1 - b2);
-}
-
-int NearestLevel(int v) {
-  int best = 0;
-  for (int i = 1; i < 6; ++i) {
-    if (std::abs(CubeLevels[i] - v) < std::abs(CubeLevels[best] - v)) best = i;
+int SearchNearest(uint32_t rgb) {
+  static const std::array<Lab, 256> entries = [] {
+    std::array<Lab, 256> lab{};
+    for (int entry = FirstEntry; entry < 256; ++entry) lab[entry] = OkLab(Palette256Colour(entry));
+    return lab;
+  }();
+  const Lab want = OkLab(rgb);
+  int best = FirstEntry;
+  float bestDistance = Distance2(want, entries[FirstEntry]);
+  for (int entry = FirstEntry + 1; entry < 256; ++entry) {
+    const float distance = Distance2(want, entries[entry]);
+    if (distance < bestDistance) {
+      bestDistance = distance;
+      best = entry;
+    }
   }
   return best;
+}
+
+// Every colour the machine shows comes from a DAC of 6 bits a component widened to 8
+// (v << 2 | v >> 4), so 2^18 answers cover them all; each is searched once a thread.
+constexpr uint32_t CacheSize = 1 << 18;
+
+uint32_t Widen(uint32_t v) {
+  return v << 2 | v >> 4;
 }
 
 }  // namespace
@@ -48,17 +67,27 @@ bool TerminfoDirectColour(const char* term) {
   return direct;
 }
 
+uint32_t Palette256Colour(int entry) {
+  if (entry < FirstEntry || entry > 255) return 0;
+  if (entry >= 232) {
+    const uint32_t grey = static_cast<uint32_t>(8 + 10 * (entry - 232));
+    return grey << 16 | grey << 8 | grey;
+  }
+  const int cube = entry - FirstEntry;
+  return static_cast<uint32_t>(CubeLevels[cube / 36]) << 16 |
+         static_cast<uint32_t>(CubeLevels[cube / 6 % 6]) << 8 |
+         static_cast<uint32_t>(CubeLevels[cube % 6]);
+}
+
 int Nearest256(uint32_t rgb) {
-  const int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
-  const int cr = NearestLevel(r), cg = NearestLevel(g), cb = NearestLevel(b);
-  const int cube = 16 + 36 * cr + 6 * cg + cb;
-  const int cubeDistance = Distance(r, g, b, CubeLevels[cr], CubeLevels[cg], CubeLevels[cb]);
-  // The grey ramp 232..255 runs 8, 18, .. 238.
-  const int mean = (r + g + b) / 3;
-  const int step = mean < 8 ? 0 : mean > 238 ? 23 : (mean - 8 + 5) / 10;
-  const int grey = 8 + 10 * step;
-  const int greyDistance = Distance(r, g, b, grey, grey, grey);
-  return greyDistance < cubeDistance ? 232 + step : cube;
+  rgb &= 0xFFFFFF;
+  const uint32_t r = rgb >> 18, g = rgb >> 10 & 0x3F, b = rgb >> 2 & 0x3F;
+  if ((Widen(r) << 16 | Widen(g) << 8 | Widen(b)) != rgb) return SearchNearest(rgb);
+  thread_local std::unique_ptr<std::array<uint8_t, CacheSize>> cache;
+  if (!cache) cache = std::make_unique<std::array<uint8_t, CacheSize>>();
+  uint8_t& entry = (*cache)[r << 12 | g << 6 | b];  // 0: not searched yet (answers are >= 16)
+  if (entry == 0) entry = static_cast<uint8_t>(SearchNearest(rgb));
+  return entry;
 }
 
 void AppendColour(std::string& out, bool background, uint32_t rgb, ColourDepth depth) {

@@ -16,8 +16,11 @@ ColourDepth DetectColourDepth(const char* colorterm, const char* term, bool term
 // Whether the terminfo entry of `term` has 24-bit colour (the RGB flag, or 2^24 colours).
 bool TerminfoDirectColour(const char* term);
 
-// The nearest entry of the xterm 256-colour palette (its 6x6x6 cube and grey ramp).
+// The nearest entry of the xterm 256-colour palette by a perceptual distance (OKLab), among
+// its 6x6x6 cube and grey ramp (16..255); the first sixteen are the terminal user's own.
 int Nearest256(uint32_t rgb);
+// The colour of entry 16..255 of that palette (0 for others).
+uint32_t Palette256Colour(int entry);
 
 // The SGR parameters for a foreground or background colour ("38;2;R;G;B", "48;5;N").
 void AppendColour(std::string& out, bool background, uint32_t rgb, ColourDepth depth);

@@ -93,19 +93,6 @@ ProbeResult ParseProbeReplies(std::string_view replies) {
   return result;
 }
 
-Image ScaleImage(const Image& raster, int width, int height) {
-  Image out;
-  out.width = width;
-  out.height = height;
-  out.pixels.resize(static_cast<size_t>(width) * height);
-  for (int y = 0; y < height; ++y) {
-    const int from = y * raster.height / height;
-    for (int x = 0; x < width; ++x)
-      out.pixels[static_cast<size_t>(y) * width + x] = raster.At(x * raster.width / width, from);
-  }
-  return out;
-}
-
 std::string EncodeSixel(const Image& image) {
   // The screens have at most 256 colours: an exact palette, no dithering.
   std::unordered_map<uint32_t, uint8_t> index;

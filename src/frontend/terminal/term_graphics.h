@@ -25,9 +25,6 @@ struct ProbeResult {
 // Reads the terminal's answers to GraphicsQuery.
 ProbeResult ParseProbeReplies(std::string_view replies);
 
-// The raster at `width` x `height` by nearest pixels.
-Image ScaleImage(const Image& raster, int width, int height);
-
 // The image as one sixel sequence (DCS ... ST); exact colours for up to 256 of them.
 std::string EncodeSixel(const Image& image);
 

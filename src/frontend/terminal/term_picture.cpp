@@ -1,9 +1,30 @@
 // Placing the graphics screen's image in the terminal.
 #include "frontend/terminal/term_picture.h"
 
+#include <algorithm>
+
+#include "frontend/terminal/resample.h"
 #include "frontend/terminal/term_screen.h"
 
 namespace frontend::terminal {
+namespace {
+
+// Terminals fill what an image leaves of its last cells with their own background (white,
+// in some): the picture goes out on black over whole cells.
+Image OnWholeCells(const Image& picture, const PictureArea& area, int cellWidth, int cellHeight) {
+  Image canvas;
+  canvas.width = area.columns * cellWidth;
+  canvas.height = area.rows * cellHeight;
+  canvas.pixels.assign(static_cast<size_t>(canvas.width) * canvas.height, 0xFF000000);
+  const int left = (canvas.width - picture.width) / 2, top = (canvas.height - picture.height) / 2;
+  for (int y = 0; y < picture.height; ++y) {
+    std::copy_n(&picture.pixels[static_cast<size_t>(y) * picture.width], picture.width,
+                &canvas.pixels[static_cast<size_t>(top + y) * canvas.width + left]);
+  }
+  return canvas;
+}
+
+}  // namespace
 
 PictureArea FitPicture(int cellWidth, int cellHeight, int rows) {
   PictureArea area;
@@ -33,7 +54,8 @@ void EncodePicture(Graphics graphics, const Image& raster, int cellWidth, int ce
   if (graphics == Graphics::Sixel) {
     // A sixel image that reaches the last row scrolls the screen: it keeps above it.
     area = FitPicture(cellWidth, cellHeight, Rows - 1);
-    image = EncodeSixel(ScaleImage(raster, area.width, area.height));
+    image = EncodeSixel(
+        OnWholeCells(ResampleImage(raster, area.width, area.height), area, cellWidth, cellHeight));
   } else {
     area = known ? FitPicture(cellWidth, cellHeight, Rows) : PictureArea{0, 0, Columns, Rows};
     image = EncodeKitty(raster, area.columns, area.rows);

@@ -1,8 +1,10 @@
 // The machine's display as terminal cells.
 #include "frontend/terminal/term_screen.h"
 
+#include <algorithm>
 #include <array>
 
+#include "frontend/terminal/resample.h"
 #include "machine/font/cp437.h"
 
 namespace frontend::terminal {
@@ -57,46 +59,44 @@ void TextScreen(const machine::video::State& s, uint64_t frame, Screen& out) {
   out.cursor.shape = end - start >= 4 ? CursorShape::Block : CursorShape::Underline;
 }
 
-void HalfBlockScreen(const Image& raster, Screen& out) {
-  out.columns = Columns;
-  out.rows = Rows;
-  out.cells.assign(Columns * Rows, Cell{});
+CellArea HalfBlockArea(int columns, int rows, int cellWidth, int cellHeight) {
+  if (cellWidth <= 0 || cellHeight <= 0) cellWidth = 1, cellHeight = 2;
+  CellArea area{columns, rows};
+  // columns * cellWidth : rows * cellHeight = 4 : 3, whichever side limits it.
+  const long wide = static_cast<long>(rows) * cellHeight * 4 / (3L * cellWidth);
+  if (wide <= columns) {
+    area.columns = static_cast<int>(wide);
+  } else {
+    area.rows = static_cast<int>(static_cast<long>(columns) * cellWidth * 3 / (4L * cellHeight));
+  }
+  return area;
+}
+
+void HalfBlockScreen(const Image& raster, CellArea area, Screen& out) {
+  out.columns = area.columns;
+  out.rows = area.rows;
+  out.cells.assign(static_cast<size_t>(area.columns) * area.rows, Cell{});
   out.cursor = Cursor{};
   if (raster.width <= 0 || raster.height <= 0) return;
-  // The mean of the raster pixels whose centres fall in a pixel's area.
-  const auto mean = [&](int px, int py) {
-    const int x0 = px * raster.width / Columns, x1 = (px + 1) * raster.width / Columns;
-    const int y0 = py * raster.height / (Rows * 2), y1 = (py + 1) * raster.height / (Rows * 2);
-    uint32_t r = 0, g = 0, b = 0, n = 0;
-    for (int y = y0; y < std::max(y1, y0 + 1); ++y) {
-      for (int x = x0; x < std::max(x1, x0 + 1); ++x) {
-        const uint32_t c = raster.At(x, y);
-        r += (c >> 16) & 0xFF;
-        g += (c >> 8) & 0xFF;
-        b += c & 0xFF;
-        ++n;
-      }
-    }
-    return (r + n / 2) / n << 16 | (g + n / 2) / n << 8 | (b + n / 2) / n;
-  };
-  for (int y = 0; y < Rows; ++y) {
-    for (int x = 0; x < Columns; ++x) {
+  const Image pixels = ResampleImage(raster, area.columns, area.rows * 2);
+  for (int y = 0; y < area.rows; ++y) {
+    for (int x = 0; x < area.columns; ++x) {
       Cell& cell = out.At(y, x);
-      cell.fg = mean(x, 2 * y);
-      cell.bg = mean(x, 2 * y + 1);
+      cell.fg = Rgb(pixels.At(x, 2 * y));
+      cell.bg = Rgb(pixels.At(x, 2 * y + 1));
       cell.glyph = cell.fg == cell.bg ? U' ' : UpperHalf;
     }
   }
 }
 
-void DisplayScreen(const machine::video::State& state, uint64_t frame, Screen& out) {
+void DisplayScreen(const machine::video::State& state, uint64_t frame, CellArea area, Screen& out) {
   if (state.mode == machine::video::ModeText) {
     TextScreen(state, frame, out);
     return;
   }
   Image raster;
   RenderDisplay(state, frame, raster);
-  HalfBlockScreen(raster, out);
+  HalfBlockScreen(raster, area, out);
 }
 
 }  // namespace frontend::terminal

@@ -42,11 +42,18 @@ struct Screen {
 // shows at the middle of its 16 scan lines.
 void TextScreen(const machine::video::State& state, uint64_t frame, Screen& out);
 
-// A graphics raster in 80x25 cells of two pixels each (upper and lower half blocks), each
-// pixel the mean colour of the raster area it covers.
-void HalfBlockScreen(const Image& raster, Screen& out);
+// The cells a graphics screen takes in half blocks: the largest 4:3 area of a terminal of
+// `columns` x `rows` cells, each cell `cellWidth` x `cellHeight` pixels (1:2 when unknown, 0).
+struct CellArea {
+  int columns = 0, rows = 0;
+};
+CellArea HalfBlockArea(int columns, int rows, int cellWidth = 0, int cellHeight = 0);
 
-// Whichever of the two the display's mode asks for.
-void DisplayScreen(const machine::video::State& state, uint64_t frame, Screen& out);
+// A graphics raster in `area` cells of two pixels each (upper and lower half blocks), the
+// pixels as ResampleImage picks them: colours of the picture, not smudges of new ones.
+void HalfBlockScreen(const Image& raster, CellArea area, Screen& out);
+
+// Whichever of the two the display's mode asks for: text in 80x25, graphics in `area`.
+void DisplayScreen(const machine::video::State& state, uint64_t frame, CellArea area, Screen& out);
 
 }  // namespace frontend::terminal

@@ -26,10 +26,9 @@ namespace {
 using namespace terminal;
 using SteadyClock = std::chrono::steady_clock;
 
-constexpr int EscWaitMs = 25;  // a lone Esc is an Esc after this long
-constexpr size_t StdoutKeep = 64 * 1024;
-constexpr int ProbeWaitMs = 300;  // terminals answer at once; a silent one costs this once  //
-                                  // program output kept for after the end
+constexpr int EscWaitMs = 25;             // a lone Esc is an Esc after this long
+constexpr size_t StdoutKeep = 64 * 1024;  // program output kept for after the end
+constexpr int ProbeWaitMs = 300;          // terminals answer at once; a silent one costs this once
 
 struct TerminalState {
   explicit TerminalState(const TerminalOptions& o) : options(o) {}
@@ -54,9 +53,14 @@ void Measure(TerminalState& t) {
   if (!TtySize(t.columns, t.rows)) t.columns = Columns, t.rows = Rows;
 }
 
+// The reader's screens need 80x25 cells; a smaller terminal gets a message instead.
+bool TooSmall(const TerminalState& t) {
+  return t.columns < Columns || t.rows < Rows;
+}
+
 void Draw(TerminalState& t, const Frame& frame) {
   std::string out;
-  if (t.columns < Columns || t.rows < Rows) {
+  if (TooSmall(t)) {
     if (!t.tooSmall) {
       char text[200];
       std::snprintf(text, sizeof text,
@@ -69,16 +73,18 @@ void Draw(TerminalState& t, const Frame& frame) {
     }
   } else {
     t.tooSmall = false;
-    const int originRow = (t.rows - Rows) / 2, originColumn = (t.columns - Columns) / 2;
     if (frame.state.mode != machine::video::ModeText && t.graphics != Graphics::HalfBlocks) {
       RenderDisplay(frame.state, frame.frame, t.raster);
-      EncodePicture(t.graphics, t.raster, t.cellWidth, t.cellHeight, originRow, originColumn,
-                    t.picture, out);
+      EncodePicture(t.graphics, t.raster, t.cellWidth, t.cellHeight, (t.rows - Rows) / 2,
+                    (t.columns - Columns) / 2, t.picture, out);
       t.shown = Screen{};  // the cells are drawn in full after the picture
     } else {
       ClearPicture(t.graphics, t.picture, out);
-      DisplayScreen(frame.state, frame.frame, t.next);
-      EncodeChanges(t.shown, t.next, t.depth, originRow, originColumn, out);
+      // Text in 80x25 cells; graphics in half blocks over the largest 4:3 area. Both centred.
+      DisplayScreen(frame.state, frame.frame,
+                    HalfBlockArea(t.columns, t.rows, t.cellWidth, t.cellHeight), t.next);
+      EncodeChanges(t.shown, t.next, t.depth, (t.rows - t.next.rows) / 2,
+                    (t.columns - t.next.columns) / 2, out);
       std::swap(t.shown, t.next);
     }
   }
@@ -87,11 +93,9 @@ void Draw(TerminalState& t, const Frame& frame) {
   WriteAll(t.options.outFd, "\x1b[?2026h" + out + "\x1b[?2026l");
 }
 
-void HandleKey(const TermKeyKey& key) {
-  for (const PcCode& code : TranslateTermKey(key)) {
-    if (code.kind == PcCodeKind::Code) PressKey(code.code);
-    if (code.kind == PcCodeKind::CtrlBreak) PressCtrlBreak();
-  }
+void HandleKey(const TerminalState& t, const TermKeyKey& key) {
+  if (TooSmall(t)) return;  // the screen the key was meant for is not shown
+  for (const PcCode& code : TranslateTermKey(key)) Press(code);
 }
 
 // Returns Close when the terminal went away.
@@ -101,7 +105,7 @@ PumpResult ReadKeys(TerminalState& t, bool readable) {
   for (;;) {
     const TermKeyResult result = termkey_getkey(t.keys, &key);
     if (result == TERMKEY_RES_KEY) {
-      HandleKey(key);
+      HandleKey(t, key);
       t.keyPending = false;
       continue;
     }
@@ -110,7 +114,7 @@ PumpResult ReadKeys(TerminalState& t, bool readable) {
       t.keyPending = true;
       if (SteadyClock::now() - t.pendingSince >= std::chrono::milliseconds(EscWaitMs) &&
           termkey_getkey_force(t.keys, &key) == TERMKEY_RES_KEY) {
-        HandleKey(key);
+        HandleKey(t, key);
         t.keyPending = false;
         continue;
       }
