@@ -68,23 +68,23 @@ bool CursorShown(const State& s, uint64_t frame) {
   return (s.crtc[0x0A] & 0x20) == 0 && (frame & 8) == 0 && s.cursorColumn < 80;
 }
 
-void RenderText(const State& s, const Sixteen& colour, uint64_t frame, Image& out) {
-  out.width = 720;
-  out.height = 400;
-  out.pixels.resize(720 * 400);
+// Each drawing step draws the raster's lines [first, end) into `out`, one after the other.
+void RenderText(const State& s, const Sixteen& colour, uint64_t frame, int first, int end,
+                uint32_t* out) {
   const int linesPerRow = (s.crtc[9] & 0x1F) + 1;
   const bool cursorOn = CursorShown(s, frame);
   const int cursorStart = s.crtc[0x0A] & 0x1F, cursorEnd = s.crtc[0x0B] & 0x1F;
 
   CellRow cells;
   int loadedRow = -1;
-  for (int line = 0; line < 400; ++line) {
+  for (int line = first; line < std::min(end, 400); ++line) {
     const int row = line / linesPerRow, glyphLine = line % linesPerRow;
     if (row != loadedRow) {
       LoadCellRow(s, row, colour, frame, cells);
       loadedRow = row;
     }
-    uint32_t* dst = &out.pixels[static_cast<size_t>(line) * 720];
+    uint32_t* const start = out + static_cast<size_t>(line - first) * 720;
+    uint32_t* dst = start;
     for (int column = 0; column < 80; ++column, dst += 9) {
       const uint8_t bits = glyphLine < 16 ? cells.glyph[column][glyphLine] : 0;
       const uint32_t fg = cells.fg[column], bg = cells.bg[column], diff = fg ^ bg;
@@ -99,8 +99,7 @@ void RenderText(const State& s, const Sixteen& colour, uint64_t frame, Image& ou
       dst[8] = cells.ninth[column] && (bits & 1) ? fg : bg;
     }
     if (cursorOn && row == s.cursorRow && glyphLine >= cursorStart && glyphLine <= cursorEnd) {
-      std::fill_n(&out.pixels[static_cast<size_t>(line) * 720 + s.cursorColumn * 9], 9,
-                  cells.fg[s.cursorColumn]);
+      std::fill_n(start + s.cursorColumn * 9, 9, cells.fg[s.cursorColumn]);
     }
   }
 }
@@ -117,14 +116,11 @@ constexpr std::array<uint64_t, 256> MakeSpread() {
 }
 constexpr std::array<uint64_t, 256> Spread = MakeSpread();
 
-void RenderPlanar(const State& s, const Sixteen& colour, Image& out) {
-  out.width = 640;
-  out.height = 350;
-  out.pixels.resize(640 * 350);
+void RenderPlanar(const State& s, const Sixteen& colour, int first, int end, uint32_t* out) {
   const int linesPerRow = (s.crtc[9] & 0x1F) + 1;  // the scan-line stretch repeats rows
-  for (int line = 0; line < 350; ++line) {
+  for (int line = first; line < std::min(end, 350); ++line) {
     const int row = line / linesPerRow;
-    uint32_t* dst = &out.pixels[static_cast<size_t>(line) * 640];
+    uint32_t* dst = out + static_cast<size_t>(line - first) * 640;
     const size_t base = static_cast<size_t>(row) * 80;
     for (int byte = 0; byte < 80; ++byte) {
       const size_t at = (base + byte) % machine::video::PlaneBytes;
@@ -136,14 +132,12 @@ void RenderPlanar(const State& s, const Sixteen& colour, Image& out) {
 }
 
 // Lines past the 64000 bytes of the picture (a maximum scan line of 0) show `beyond`.
-void RenderLinear(const State& s, const TwoFiftySix& colour, uint32_t beyond, Image& out) {
-  out.width = 640;
-  out.height = 400;
-  out.pixels.resize(640 * 400);
+void RenderLinear(const State& s, const TwoFiftySix& colour, uint32_t beyond, int first, int end,
+                  uint32_t* out) {
   const int linesPerRow = (s.crtc[9] & 0x1F) + 1;  // 2 by default: 200 rows on 400 lines
-  for (int line = 0; line < 400; ++line) {
+  for (int line = first; line < std::min(end, 400); ++line) {
     const int row = line / linesPerRow;
-    uint32_t* dst = &out.pixels[static_cast<size_t>(line) * 640];
+    uint32_t* dst = out + static_cast<size_t>(line - first) * 640;
     for (int x = 0; x < 320; ++x) {
       const size_t at = static_cast<size_t>(row) * 320 + x;
       const uint32_t c = at < 64000 ? colour[s.linear[at]] : beyond;
@@ -179,23 +173,34 @@ Image DisplayAspect(const Image& raster) {
 }
 
 void RenderDisplay(const State& state, uint64_t frame, Image& out) {
+  out.width = RasterWidth(state);
+  out.height = RasterHeight(state);
+  out.pixels.resize(static_cast<size_t>(out.width) * out.height);
   switch (state.mode) {
     case machine::video::ModeEga:
-      RenderPlanar(state, SixteenColours(state), out);
+      RenderPlanar(state, SixteenColours(state), 0, out.height, out.pixels.data());
       break;
     case machine::video::ModeVga256: {
       TwoFiftySix colour;
       for (int i = 0; i < 256; ++i) colour[i] = DacColour(state, static_cast<uint8_t>(i));
-      RenderLinear(state, colour, Black, out);
+      RenderLinear(state, colour, Black, 0, out.height, out.pixels.data());
       break;
     }
     default:
-      RenderText(state, SixteenColours(state), frame, out);
+      RenderText(state, SixteenColours(state), frame, 0, out.height, out.pixels.data());
       break;
   }
 }
 
 void RenderIndices(const State& state, uint64_t frame, Image& out) {
+  out.width = RasterWidth(state);
+  out.height = RasterHeight(state);
+  out.pixels.resize(static_cast<size_t>(out.width) * out.height);
+  RenderIndexLines(state, frame, 0, out.height, out.pixels.data());
+}
+
+void RenderIndexLines(const State& state, uint64_t frame, int firstLine, int endLine,
+                      uint32_t* out) {
   static constexpr TwoFiftySix Identity = [] {
     TwoFiftySix identity{};
     for (uint32_t i = 0; i < 256; ++i) identity[i] = i;
@@ -205,13 +210,13 @@ void RenderIndices(const State& state, uint64_t frame, Image& out) {
   std::copy_n(Identity.begin(), 16, sixteen.begin());
   switch (state.mode) {
     case machine::video::ModeEga:
-      RenderPlanar(state, sixteen, out);
+      RenderPlanar(state, sixteen, firstLine, endLine, out);
       break;
     case machine::video::ModeVga256:
-      RenderLinear(state, Identity, PastLinearMemory, out);
+      RenderLinear(state, Identity, PastLinearMemory, firstLine, endLine, out);
       break;
     default:
-      RenderText(state, sixteen, frame, out);
+      RenderText(state, sixteen, frame, firstLine, endLine, out);
       break;
   }
 }
@@ -239,6 +244,88 @@ bool TextBlinks(const State& state) {
     if (state.text[offset + 1] & 0x80) return true;
   }
   return false;
+}
+
+int RasterWidth(const State& state) {
+  return state.mode == machine::video::ModeEga || state.mode == machine::video::ModeVga256 ? 640
+                                                                                           : 720;
+}
+
+int RasterHeight(const State& state) {
+  return state.mode == machine::video::ModeEga ? 350 : 400;
+}
+
+namespace {
+
+// Whether `count` bytes of two memories from `offset` on differ, the offset wrapping at `size`.
+bool Differs(const uint8_t* a, const uint8_t* b, size_t offset, size_t count, size_t size) {
+  offset %= size;
+  const size_t first = std::min(count, size - offset);
+  return std::memcmp(a + offset, b + offset, first) != 0 || std::memcmp(a, b, count - first) != 0;
+}
+
+bool RowBlinks(const State& s, int row) {
+  for (int column = 0; column < 80; ++column) {
+    const size_t offset = (static_cast<size_t>(row) * 80 + column) * 2 + 1;
+    if (s.text[offset % machine::video::TextWindowBytes] & 0x80) return true;
+  }
+  return false;
+}
+
+// Which text rows of `b` can show other pixels than those of `a`: cells, blinking, cursor.
+void ChangedTextRows(const State& a, uint64_t frameA, const State& b, uint64_t frameB,
+                     int linesPerRow, std::vector<bool>& lines) {
+  const auto mark = [&](int row) {
+    for (int line = row * linesPerRow; line < std::min(400, (row + 1) * linesPerRow); ++line)
+      lines[line] = true;
+  };
+  const int rows = 399 / linesPerRow + 1;
+  const bool blinkMoved = (b.modeControl & 0x08) != 0 && (frameA & 16) != (frameB & 16);
+  for (int row = 0; row < rows; ++row) {
+    if (Differs(a.text.data(), b.text.data(), static_cast<size_t>(row) * 160, 160,
+                machine::video::TextWindowBytes) ||
+        (blinkMoved && (RowBlinks(a, row) || RowBlinks(b, row))))
+      mark(row);
+  }
+  const auto cursor = [](const State& s, uint64_t frame) {
+    return CursorShown(s, frame) ? std::array<int, 4>{s.cursorRow, s.cursorColumn,
+                                                      s.crtc[0x0A] & 0x1F, s.crtc[0x0B] & 0x1F}
+                                 : std::array<int, 4>{-1, -1, -1, -1};
+  };
+  const std::array<int, 4> cursorA = cursor(a, frameA), cursorB = cursor(b, frameB);
+  if (cursorA == cursorB) return;
+  for (const int row : {cursorA[0], cursorB[0]})
+    if (row >= 0 && row < rows) mark(row);
+}
+
+}  // namespace
+
+void ChangedLines(const State& a, uint64_t frameA, const State& b, uint64_t frameB,
+                  std::vector<bool>& lines) {
+  const int height = RasterHeight(b);
+  const bool sameLayout = a.mode == b.mode && a.crtc[9] == b.crtc[9] &&
+                          (b.mode != machine::video::ModeText || a.modeControl == b.modeControl);
+  lines.assign(height, !sameLayout);
+  if (!sameLayout) return;
+  const int linesPerRow = (b.crtc[9] & 0x1F) + 1;
+  if (b.mode == machine::video::ModeEga) {
+    for (int line = 0; line < height; ++line) {
+      const size_t at = static_cast<size_t>(line / linesPerRow) * 80;
+      bool differs = false;
+      for (int p = 0; p < 4 && !differs; ++p)
+        differs =
+            Differs(a.planes[p].data(), b.planes[p].data(), at, 80, machine::video::PlaneBytes);
+      lines[line] = differs;
+    }
+  } else if (b.mode == machine::video::ModeVga256) {
+    for (int line = 0; line < height; ++line) {
+      const size_t at = static_cast<size_t>(line / linesPerRow) * 320;
+      lines[line] = at < 64000 && std::memcmp(&a.linear[at], &b.linear[at],
+                                              std::min<size_t>(320, 64000 - at)) != 0;
+    }
+  } else {
+    ChangedTextRows(a, frameA, b, frameB, linesPerRow, lines);
+  }
 }
 
 }  // namespace frontend

@@ -1,0 +1,50 @@
+// Display states in, drawings out: each state drawn after the drawing before it (the same
+// indices again, drawn over them where a few lines changed, or whole on the pool), and a text
+// screen's cursor and blinking text drawn at every blink while the screen stays.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "frontend/gif_picture.h"
+#include "frontend/gif_timing.h"
+#include "frontend/work_pool.h"
+#include "machine/video.h"
+
+namespace frontend::gif {
+
+class Drawer {
+ public:
+  Drawer(WorkPool& pool, int width, int height, bool monitorAspect);
+
+  // The display shows `state` from `micros` on (the first from 0): the drawings that show,
+  // in order, are added to `shown`. Takes `state` over for as long as drawings need it, and
+  // hands back one to use again in its place.
+  void Take(std::unique_ptr<machine::video::State>& state, uint64_t micros,
+            std::vector<Shown>& shown);
+
+ private:
+  std::shared_ptr<const machine::video::State> Keep(std::unique_ptr<machine::video::State>& state);
+  void Draw(const std::shared_ptr<const machine::video::State>& state, uint64_t frame);
+
+  // States drawings are done with, coming back from the pool's threads.
+  struct Spares {
+    std::mutex lock;
+    std::vector<std::unique_ptr<machine::video::State>> states;
+  };
+
+  WorkPool& pool_;
+  int height_;
+  // Shared with the drawings being made, which may outlive the drawer.
+  std::shared_ptr<const Painter> painter_;
+  std::shared_ptr<Spares> spares_ = std::make_shared<Spares>();
+  std::shared_ptr<const machine::video::State> shown_;  // the last state taken
+  uint64_t frame_ = 0;                                   // the display frame its last drawing shows
+  std::optional<Drawing> last_;                          // that drawing
+  uint64_t nextId_ = 1;                                  // of rows drawn
+};
+
+}  // namespace frontend::gif

@@ -1,0 +1,397 @@
+// Pictures for a recording: drawn whole, or over the picture before where the display changed.
+#include "frontend/gif_picture.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace frontend::gif {
+namespace {
+
+using machine::video::State;
+
+// Raster lines drawn a few at a time, into memory of the thread's own: a line wanted is drawn
+// with the wanted lines after it.
+class RasterLines {
+ public:
+  // `wanted`: the lines that will be asked for (null: all of them).
+  RasterLines(const State& state, uint64_t frame, const std::vector<bool>* wanted)
+      : state_(state), frame_(frame), wanted_(wanted), width_(RasterWidth(state)),
+        height_(RasterHeight(state)) {
+    Buffer.resize(static_cast<size_t>(Batch) * width_);
+  }
+
+  const uint32_t* Line(int line) {
+    if (line < first_ || line >= end_) {
+      first_ = line;
+      end_ = line + 1;
+      while (end_ < std::min(height_, line + Batch) && (!wanted_ || (*wanted_)[end_])) ++end_;
+      RenderIndexLines(state_, frame_, first_, end_, Buffer.data());
+    }
+    return &Buffer[static_cast<size_t>(line - first_) * width_];
+  }
+
+ private:
+  static constexpr int Batch = 32;
+  static thread_local std::vector<uint32_t> Buffer;
+
+  const State& state_;
+  uint64_t frame_;
+  const std::vector<bool>* wanted_;
+  int width_, height_;
+  int first_ = 0, end_ = 0;  // the lines in the buffer
+};
+
+thread_local std::vector<uint32_t> RasterLines::Buffer;
+
+
+Palette PaletteOf(const State& state) {
+  Palette palette;
+  if (state.mode == machine::video::ModeVga256) {
+    palette.count = 256;
+    for (int i = 0; i < 256; ++i)
+      palette.colours[i] = DacColour(state, static_cast<uint8_t>(i)) & 0xFFFFFF;
+  } else {
+    palette.count = 16;
+    for (int i = 0; i < 16; ++i)
+      palette.colours[i] = IndexColour(state, static_cast<uint8_t>(i)) & 0xFFFFFF;
+  }
+  return palette;
+}
+
+// Lines past mode 13h's memory show black: the palette's black, or its darkest colour.
+uint8_t BlackIndex(const Palette& palette) {
+  int best = 0, bestSum = 1 << 30;
+  for (int i = 0; i < palette.count; ++i) {
+    const uint32_t c = palette.colours[i];
+    const int sum = static_cast<int>((c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF));
+    if (sum < bestSum) best = i, bestSum = sum;
+  }
+  return static_cast<uint8_t>(best);
+}
+
+// Where the first `n` bytes first differ (`n` when they do not), eight at a time.
+size_t FirstDifference(const uint8_t* p, const uint8_t* q, size_t n) {
+  size_t k = 0;
+  for (uint64_t u, v; k + 8 <= n; k += 8) {
+    std::memcpy(&u, p + k, 8);
+    std::memcpy(&v, q + k, 8);
+    if (u != v) break;
+  }
+  while (k < n && p[k] == q[k]) ++k;
+  return k;
+}
+
+// One past where the first `n` bytes last differ (0 when they do not).
+size_t LastDifference(const uint8_t* p, const uint8_t* q, size_t n) {
+  size_t k = n;
+  for (uint64_t u, v; k >= 8; k -= 8) {
+    std::memcpy(&u, p + k - 8, 8);
+    std::memcpy(&v, q + k - 8, 8);
+    if (u != v) break;
+  }
+  while (k > 0 && p[k - 1] == q[k - 1]) --k;
+  return k;
+}
+
+// Rows of `strip` that hold the pixels of the same rows of `old` take their ids; true when
+// all of them do (the strip is `old` again).
+bool TakeIds(Strip& strip, const Strip& old, size_t width) {
+  bool all = strip.pastMemory == old.pastMemory;
+  for (size_t k = 0; k < strip.ids.size(); ++k) {
+    if (strip.hashes[k] == old.hashes[k] &&
+        std::memcmp(&strip.pixels[k * width], &old.pixels[k * width], width) == 0) {
+      strip.ids[k] = old.ids[k];
+    } else {
+      all = false;
+    }
+  }
+  return all;
+}
+
+}  // namespace
+
+uint64_t HashPixels(const uint8_t* pixels, size_t count) {
+  // Four words at a time in four lanes, each word folded in by a multiply and a shift.
+  constexpr uint64_t Odd = 0x9E3779B97F4A7C15u;
+  const auto word = [pixels](size_t at) {
+    uint64_t w;
+    std::memcpy(&w, pixels + at, 8);
+    return w;
+  };
+  const auto fold = [](uint64_t lane, uint64_t w) {
+    lane = (lane ^ w) * Odd;
+    return lane ^ lane >> 29;
+  };
+  uint64_t a = count, b = 1, c = 2, d = 3;
+  size_t k = 0;
+  for (; k + 32 <= count; k += 32) {
+    a = fold(a, word(k));
+    b = fold(b, word(k + 8));
+    c = fold(c, word(k + 16));
+    d = fold(d, word(k + 24));
+  }
+  for (; k + 8 <= count; k += 8) a = fold(a, word(k));
+  uint64_t tail = 0;
+  std::memcpy(&tail, pixels + k, count - k);
+  return fold(fold(fold(fold(a, tail), b), c), d);
+}
+
+bool Indices::SameRow(int y, const Indices& other, int otherY) const {
+  return Id(y) == other.Id(otherY) ||
+         std::memcmp(Row(y), other.Row(otherY), static_cast<size_t>(width)) == 0;
+}
+
+std::shared_ptr<const Indices> Indices::Part(int top, int count) const {
+  auto part = std::make_shared<Indices>();
+  part->width = width;
+  part->height = height;
+  part->strips.resize(strips.size());
+  for (int s = top / StripRows; s <= (top + count - 1) / StripRows; ++s) part->strips[s] = strips[s];
+  return part;
+}
+
+const std::bitset<256>& Indices::Used() const {
+  if (!used_) {
+    std::array<bool, 256> seen{};
+    for (int y = 0; y < height; ++y) {
+      if (y > 0 && Id(y) == Id(y - 1)) continue;  // a raster line scaled to several rows
+      const uint8_t* row = Row(y);
+      for (int x = 0; x < width; ++x) seen[row[x]] = true;
+    }
+    used_.emplace();
+    for (int i = 0; i < 256; ++i) used_->set(i, seen[i]);
+  }
+  return *used_;
+}
+
+bool Indices::PastMemory() const {
+  return std::any_of(strips.begin(), strips.end(),
+                     [](const StripPtr& strip) { return strip->pastMemory; });
+}
+
+Picture Colours(const State& state) {
+  Picture picture;
+  picture.palette = PaletteOf(state);
+  picture.black = BlackIndex(picture.palette);
+  return picture;
+}
+
+bool SameIndices(const Picture& a, const Picture& b) {
+  const Indices& x = *a.indices;
+  const Indices& y = *b.indices;
+  if (&x == &y) return true;
+  if (x.width != y.width || x.height != y.height) return false;
+  for (int row = 0; row < x.height; ++row) {
+    if (x.strips[row / StripRows] == y.strips[row / StripRows]) {
+      row += StripRows - 1 - row % StripRows;
+      continue;
+    }
+    if (!x.SameRow(row, y, row)) return false;
+  }
+  return true;
+}
+
+bool SameColours(const Picture& a, const Picture& b) {
+  if (a.palette == b.palette) return true;
+  if (a.palette.count != b.palette.count) return false;
+  const std::bitset<256>& used = a.indices->Used();
+  for (int i = 0; i < a.palette.count; ++i)
+    if (used[i] && a.palette.colours[i] != b.palette.colours[i]) return false;
+  return true;
+}
+
+bool SamePicture(const Picture& a, const Picture& b) {
+  return SameIndices(a, b) && SameColours(a, b);
+}
+
+Rect Changed(const Picture& picture, const Picture& before) {
+  const Indices& a = *picture.indices;
+  const Indices& b = *before.indices;
+  const size_t width = static_cast<size_t>(a.width);
+  int top = 0, bottom = a.height - 1;
+  while (top < bottom && a.SameRow(top, b, top)) ++top;
+  while (bottom > top && a.SameRow(bottom, b, bottom)) --bottom;
+  size_t left = width, right = 0;  // right: one past the last difference
+  for (int y = top; y <= bottom; ++y) {
+    if (a.Id(y) == b.Id(y)) continue;
+    if (y > top && a.Id(y) == a.Id(y - 1) && b.Id(y) == b.Id(y - 1)) continue;
+    // Most rows differ only where rows before them did: a quick look outside first.
+    const uint8_t* p = a.Row(y);
+    const uint8_t* q = b.Row(y);
+    if (left > 0 && std::memcmp(p, q, left) != 0) left = FirstDifference(p, q, left);
+    if (right < width && std::memcmp(p + right, q + right, width - right) != 0)
+      right = LastDifference(p + right, q + right, width - right) + right;
+  }
+  if (right <= left) return {0, 0, 1, 1};
+  return {static_cast<int>(left), top, static_cast<int>(right - left), bottom - top + 1};
+}
+
+// Which raster pixel each frame pixel shows: nearest neighbour from the raster, or from the
+// monitor's 4:3 picture of it (graphics rows repeated to 480 lines).
+Painter::Painter(int width, int height, bool monitorAspect) : width_(width), height_(height) {
+  const std::array<std::array<int, 2>, 3> sizes = {{{720, 400}, {640, 350}, {640, 400}}};
+  for (size_t k = 0; k < sizes.size(); ++k) {
+    Map& map = maps_[k];
+    map.rasterWidth = sizes[k][0];
+    map.rasterHeight = sizes[k][1];
+    const bool stretch = monitorAspect && map.rasterWidth == 640;
+    const int shownHeight = stretch ? 480 : map.rasterHeight;
+    map.rowFrom.resize(height);
+    map.columnFrom.resize(width);
+    for (int y = 0; y < height; ++y) {
+      const int shown = static_cast<int>(int64_t{y} * shownHeight / height);
+      map.rowFrom[y] = stretch ? shown * map.rasterHeight / 480 : shown;
+    }
+    for (int x = 0; x < width; ++x)
+      map.columnFrom[x] = static_cast<int>(int64_t{x} * map.rasterWidth / width);
+  }
+}
+
+const Painter::Map& Painter::MapOf(const State& state) const {
+  const int width = RasterWidth(state), height = RasterHeight(state);
+  for (const Map& map : maps_)
+    if (map.rasterWidth == width && map.rasterHeight == height) return map;
+  return maps_[0];
+}
+
+Painter::Way Painter::Plan(const State& state, uint64_t frame, uint8_t black,
+                           const Before& before, std::vector<bool>& lines) const {
+  ChangedLines(*before.state, before.frame, state, frame, lines);
+  const int changed = static_cast<int>(std::count(lines.begin(), lines.end(), true));
+  if (changed >= RasterHeight(state) / 4) return Way::Whole;  // a screen of its own
+  // Lines past mode 13h's memory show the darkest colour of the palette.
+  if (state.mode == machine::video::ModeVga256 && black != before.black &&
+      before.indices.get()->PastMemory())
+    return Way::Whole;
+  return changed == 0 ? Way::Same : Way::Over;
+}
+
+IndicesPtr Painter::Whole(const State& state, uint64_t frame, uint8_t black, uint64_t firstId,
+                          const std::shared_future<IndicesPtr>* before) const {
+  RasterLines raster(state, frame, nullptr);
+  const Map& map = MapOf(state);
+  const bool linear = state.mode == machine::video::ModeVga256;
+  const size_t width = static_cast<size_t>(width_);
+  std::vector<std::shared_ptr<Strip>> strips;
+  const uint8_t* above = nullptr;  // the row before, its hash and id
+  uint64_t aboveHash = 0, aboveId = 0;
+  for (int y = 0; y < height_; ++y) {
+    const int k = y % StripRows;
+    if (k == 0) strips.push_back(NewStrip(y));
+    Strip& strip = *strips.back();
+    uint8_t* out = strip.pixels.data() + k * width;
+    if (y > 0 && map.rowFrom[y] == map.rowFrom[y - 1]) {
+      std::memcpy(out, above, width);
+    } else {
+      strip.pastMemory |= Narrow(raster.Line(map.rowFrom[y]), map, black, linear, out);
+      aboveHash = HashPixels(out, width);
+      aboveId = firstId + y;
+    }
+    strip.hashes[k] = aboveHash;
+    strip.ids[k] = aboveId;
+    above = out;
+  }
+  // Waits for the picture before only now, having drawn.
+  const Indices* previous = before ? before->get().get() : nullptr;
+  auto indices = std::make_shared<Indices>();
+  indices->width = width_;
+  indices->height = height_;
+  for (size_t s = 0; s < strips.size(); ++s) {
+    if (previous && TakeIds(*strips[s], *previous->strips[s], width)) {
+      indices->strips.push_back(previous->strips[s]);
+      continue;
+    }
+    indices->strips.push_back(std::move(strips[s]));
+  }
+  return indices;
+}
+
+IndicesPtr Painter::Over(const State& state, uint64_t frame, uint8_t black,
+                         const std::vector<bool>& lines, const Indices& before,
+                         uint64_t firstId) const {
+  thread_local std::vector<uint8_t> scratch;
+  const Map& map = MapOf(state);
+  const bool linear = state.mode == machine::video::ModeVga256;
+  RasterLines raster(state, frame, &lines);
+  auto indices = std::make_shared<Indices>();
+  indices->width = before.width;
+  indices->height = before.height;
+  indices->strips = before.strips;
+  const size_t width = static_cast<size_t>(width_);
+  scratch.resize(width);
+  std::shared_ptr<Strip> strip;  // the copy of the strip being changed
+  int changing = -1;             // its number
+  for (int y = 0; y < height_; ++y) {
+    const int line = map.rowFrom[y];
+    if (!lines[line]) continue;
+    const bool repeat = y > 0 && map.rowFrom[y - 1] == line;
+    bool past = false;
+    if (!repeat) past = Narrow(raster.Line(line), map, black, linear, scratch.data());
+    const uint8_t* row = repeat ? indices->Row(y - 1) : scratch.data();
+    if (std::memcmp(row, indices->Row(y), width) == 0) continue;  // keeps its id
+    const int k = y % StripRows;
+    if (y / StripRows != changing) {
+      changing = y / StripRows;
+      strip = CopyStrip(*before.strips[changing], changing * StripRows);
+      indices->strips[changing] = strip;
+    }
+    std::memcpy(strip->pixels.data() + k * width, row, width);
+    strip->hashes[k] = repeat ? indices->Hash(y - 1) : HashPixels(row, width);
+    strip->ids[k] = repeat ? indices->Id(y - 1) : firstId + y;
+    strip->pastMemory |= past;  // rows drawn anew can only add to it
+  }
+  return indices;
+}
+
+std::shared_ptr<Strip> Painter::NewStrip(int top) const {
+  // Strips no picture shows any more come back from whichever thread lets them go, to be
+  // drawn into again: their memory stays the process's.
+  std::unique_ptr<Strip> strip;
+  {
+    std::lock_guard guard(spares_->lock);
+    if (!spares_->strips.empty()) {
+      strip = std::move(spares_->strips.back());
+      spares_->strips.pop_back();
+    }
+  }
+  if (!strip) strip = std::make_unique<Strip>();
+  const int rows = std::min(StripRows, height_ - top);
+  strip->pixels.resize(static_cast<size_t>(rows) * width_);
+  strip->hashes.resize(rows);
+  strip->ids.resize(rows);
+  strip->pastMemory = false;
+  return std::shared_ptr<Strip>(strip.release(), [spares = spares_](Strip* done) {
+    std::lock_guard guard(spares->lock);
+    spares->strips.emplace_back(done);
+  });
+}
+
+std::shared_ptr<Strip> Painter::CopyStrip(const Strip& from, int top) const {
+  std::shared_ptr<Strip> strip = NewStrip(top);
+  std::copy(from.pixels.begin(), from.pixels.end(), strip->pixels.begin());
+  std::copy(from.hashes.begin(), from.hashes.end(), strip->hashes.begin());
+  std::copy(from.ids.begin(), from.ids.end(), strip->ids.begin());
+  strip->pastMemory = from.pastMemory;
+  return strip;
+}
+
+bool Painter::Narrow(const uint32_t* __restrict in, const Map& map, uint8_t black, bool linear,
+                     uint8_t* __restrict out) const {
+  const int width = width_;
+  const int* __restrict from = map.columnFrom.data();
+  if (map.rasterWidth == width) {
+    for (int x = 0; x < width; ++x) out[x] = static_cast<uint8_t>(in[x]);
+  } else {
+    for (int x = 0; x < width; ++x) out[x] = static_cast<uint8_t>(in[from[x]]);
+  }
+  if (!linear) return false;
+  bool past = false;
+  for (int x = 0; x < width; ++x) {
+    if (in[from[x]] != PastLinearMemory) continue;
+    out[x] = black;
+    past = true;
+  }
+  return past;
+}
+
+}  // namespace frontend::gif
