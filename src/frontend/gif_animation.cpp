@@ -29,9 +29,9 @@ class GifAnimation::Timeline {
  public:
   explicit Timeline(const AnimationOptions& options)
       : options_(options),
-        codes_(pool_),
         drawer_(pool_, options.width, options.height, options.monitorAspect),
-        timing_(writer_, codes_, options.width, options.height, 4 * size_t{pool_.Threads()} + 8) {}
+        timing_(writer_, codes_, pool_, options.width, options.height,
+                4 * size_t{pool_.Threads()} + 8) {}
 
   ~Timeline() {
     if (frames_.joinable()) Stop(0);
@@ -43,9 +43,11 @@ class GifAnimation::Timeline {
     return true;
   }
 
-  void Take(std::unique_ptr<State>& state, uint64_t micros) {
+  std::shared_ptr<State> Blank() { return drawer_.Blank(); }
+
+  void Take(std::shared_ptr<const State> state, uint64_t micros) {
     drawn_.clear();
-    drawer_.Take(state, micros, drawn_);
+    drawer_.Take(std::move(state), micros, drawn_);
     {
       std::unique_lock guard(lock_);
       taken_.wait(guard, [this] { return shown_.size() < ShownWaiting; });
@@ -117,13 +119,18 @@ bool GifAnimation::Open(const std::filesystem::path& path, const AnimationOption
 }
 
 void GifAnimation::Show(const State& state, uint64_t micros) {
-  if (!spare_) spare_ = std::make_unique<State>();
-  CopyShown(state, *spare_);
-  Take(spare_, micros);
+  if (!timeline_) return;
+  std::shared_ptr<State> copy = timeline_->Blank();
+  CopyShown(state, *copy);
+  timeline_->Take(std::move(copy), micros);
 }
 
-void GifAnimation::Take(std::unique_ptr<State>& state, uint64_t micros) {
-  if (timeline_) timeline_->Take(state, micros);
+void GifAnimation::Take(std::shared_ptr<const State> state, uint64_t micros) {
+  if (timeline_) timeline_->Take(std::move(state), micros);
+}
+
+std::shared_ptr<State> GifAnimation::Blank() {
+  return timeline_ ? timeline_->Blank() : std::make_shared<State>();
 }
 
 bool GifAnimation::Finish(uint64_t micros, std::string* error) {

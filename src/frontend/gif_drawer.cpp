@@ -1,6 +1,7 @@
 // Drawings of display states for a recording, each after the one before.
 #include "frontend/gif_drawer.h"
 
+#include <algorithm>
 #include <future>
 #include <utility>
 
@@ -13,6 +14,7 @@ namespace {
 using machine::video::State;
 
 constexpr uint64_t BlinkFrames = 8;  // the cursor and blinking text change every 8 frames
+constexpr size_t ReadyBlanks = 4;
 
 template <typename T>
 bool Ready(const std::shared_future<T>& future) {
@@ -22,15 +24,37 @@ bool Ready(const std::shared_future<T>& future) {
 }  // namespace
 
 Drawer::Drawer(WorkPool& pool, int width, int height, bool monitorAspect)
-    : pool_(pool), height_(height),
+    : pool_(pool),
+      height_(height),
       painter_(std::make_shared<const Painter>(width, height, monitorAspect)) {}
 
-void Drawer::Take(std::unique_ptr<State>& state, uint64_t micros, std::vector<Shown>& shown) {
-  const std::shared_ptr<const State> taken = Keep(state);
+std::shared_ptr<State> Drawer::Blank() {
+  std::unique_ptr<State> state;
+  {
+    std::lock_guard guard(spares_->lock);
+    if (!spares_->states.empty()) {
+      state = std::move(spares_->states.back());
+      spares_->states.pop_back();
+    }
+  }
+  if (!state) state = std::make_unique<State>();
+  return std::shared_ptr<State>(state.release(), [spares = spares_](State* done) {
+    std::lock_guard guard(spares->lock);
+    spares->states.emplace_back(done);
+  });
+}
+
+void Drawer::Take(std::shared_ptr<const State> state, uint64_t micros, std::vector<Shown>& shown) {
+  // A few blanks kept ready here, so that the thread that copies pictures need not make them.
+  {
+    std::lock_guard guard(spares_->lock);
+    while (spares_->states.size() < ReadyBlanks)
+      spares_->states.push_back(std::make_unique<State>());
+  }
   if (!shown_) {
-    Draw(taken, 0);
+    Draw(state, 0);
     shown.push_back({*last_, 0, false});
-    shown_ = taken;
+    shown_ = std::move(state);
     return;
   }
   // A text screen with a cursor or blinking text changes at every blink while it stays.
@@ -41,24 +65,9 @@ void Drawer::Take(std::unique_ptr<State>& state, uint64_t micros, std::vector<Sh
       shown.push_back({*last_, blink * machine::clock::FrameMicros, true});
     }
   }
-  Draw(taken, micros / machine::clock::FrameMicros);
+  Draw(state, micros / machine::clock::FrameMicros);
   shown.push_back({*last_, micros, false});
-  shown_ = taken;
-}
-
-std::shared_ptr<const State> Drawer::Keep(std::unique_ptr<State>& state) {
-  std::shared_ptr<const State> kept(state.release(), [spares = spares_](const State* done) {
-    std::lock_guard guard(spares->lock);
-    spares->states.emplace_back(const_cast<State*>(done));
-  });
-  std::lock_guard guard(spares_->lock);
-  if (spares_->states.empty()) {
-    state = std::make_unique<State>();
-  } else {
-    state = std::move(spares_->states.back());
-    spares_->states.pop_back();
-  }
-  return kept;
+  shown_ = std::move(state);
 }
 
 // `state` at display frame `frame` after the last drawing, which it becomes: the same indices,
@@ -70,11 +79,10 @@ void Drawer::Draw(const std::shared_ptr<const State>& state, uint64_t frame) {
   const uint8_t black = colours.black;
   std::shared_future<IndicesPtr> indices;
   if (!last_) {
-    indices = pool_.Make(
-        [painter = painter_, state, frame, black, firstId] {
-          return painter->Whole(*state, frame, black, firstId, nullptr);
-        },
-        true);
+    indices =
+        pool_.Make([painter = painter_, state, frame, black,
+                    firstId] { return painter->Whole(*state, frame, black, firstId, nullptr); },
+                   true);
   } else {
     const Painter::Before before{shown_, frame_, last_->indices, last_->black};
     std::vector<bool> lines;
@@ -83,16 +91,16 @@ void Drawer::Draw(const std::shared_ptr<const State>& state, uint64_t frame) {
         indices = last_->indices;  // only the colours changed (a fade)
         break;
       case Painter::Way::Over:
-        if (Ready(before.indices)) {
+        // A few lines (a cursor, a popup) are drawn here when the picture before is done.
+        if (Ready(before.indices) &&
+            std::count(lines.begin(), lines.end(), true) <= RasterHeight(*state) / 8) {
           std::promise<IndicesPtr> drawn;
-          drawn.set_value(
-              painter_->Over(*state, frame, black, lines, *before.indices.get(), firstId));
+          drawn.set_value(painter_->Over(*state, frame, black, lines, before.indices, firstId));
           indices = drawn.get_future().share();
         } else {
           indices = pool_.Make(
-              [painter = painter_, state, frame, black, lines = std::move(lines), before,
-               firstId] {
-                return painter->Over(*state, frame, black, lines, *before.indices.get(), firstId);
+              [painter = painter_, state, frame, black, lines = std::move(lines), before, firstId] {
+                return painter->Over(*state, frame, black, lines, before.indices, firstId);
               },
               true);
         }

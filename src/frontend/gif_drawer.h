@@ -20,17 +20,19 @@ class Drawer {
  public:
   Drawer(WorkPool& pool, int width, int height, bool monitorAspect);
 
-  // The display shows `state` from `micros` on (the first from 0): the drawings that show,
-  // in order, are added to `shown`. Takes `state` over for as long as drawings need it, and
-  // hands back one to use again in its place.
-  void Take(std::unique_ptr<machine::video::State>& state, uint64_t micros,
+  // A state to copy a picture into, from any thread: one no drawing needs any more, or a new
+  // one. It comes back here when nobody holds it.
+  std::shared_ptr<machine::video::State> Blank();
+
+  // The display shows `state` (which must not change) from `micros` on (the first from 0):
+  // the drawings that show, in order, are added to `shown`.
+  void Take(std::shared_ptr<const machine::video::State> state, uint64_t micros,
             std::vector<Shown>& shown);
 
  private:
-  std::shared_ptr<const machine::video::State> Keep(std::unique_ptr<machine::video::State>& state);
   void Draw(const std::shared_ptr<const machine::video::State>& state, uint64_t frame);
 
-  // States drawings are done with, coming back from the pool's threads.
+  // States nobody holds any more, coming back from any thread.
   struct Spares {
     std::mutex lock;
     std::vector<std::unique_ptr<machine::video::State>> states;
@@ -42,9 +44,9 @@ class Drawer {
   std::shared_ptr<const Painter> painter_;
   std::shared_ptr<Spares> spares_ = std::make_shared<Spares>();
   std::shared_ptr<const machine::video::State> shown_;  // the last state taken
-  uint64_t frame_ = 0;                                   // the display frame its last drawing shows
-  std::optional<Drawing> last_;                          // that drawing
-  uint64_t nextId_ = 1;                                  // of rows drawn
+  uint64_t frame_ = 0;                                  // the display frame its last drawing shows
+  std::optional<Drawing> last_;                         // that drawing
+  uint64_t nextId_ = 1;                                 // of rows drawn
 };
 
 }  // namespace frontend::gif

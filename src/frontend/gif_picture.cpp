@@ -15,7 +15,10 @@ class RasterLines {
  public:
   // `wanted`: the lines that will be asked for (null: all of them).
   RasterLines(const State& state, uint64_t frame, const std::vector<bool>* wanted)
-      : state_(state), frame_(frame), wanted_(wanted), width_(RasterWidth(state)),
+      : state_(state),
+        frame_(frame),
+        wanted_(wanted),
+        width_(RasterWidth(state)),
         height_(RasterHeight(state)) {
     Buffer.resize(static_cast<size_t>(Batch) * width_);
   }
@@ -42,7 +45,6 @@ class RasterLines {
 };
 
 thread_local std::vector<uint32_t> RasterLines::Buffer;
-
 
 Palette PaletteOf(const State& state) {
   Palette palette;
@@ -146,22 +148,33 @@ std::shared_ptr<const Indices> Indices::Part(int top, int count) const {
   part->width = width;
   part->height = height;
   part->strips.resize(strips.size());
-  for (int s = top / StripRows; s <= (top + count - 1) / StripRows; ++s) part->strips[s] = strips[s];
+  for (int s = top / StripRows; s <= (top + count - 1) / StripRows; ++s)
+    part->strips[s] = strips[s];
   return part;
 }
 
-const std::bitset<256>& Indices::Used() const {
+bool Indices::Holds(const std::bitset<256>& indices) const {
+  // Whole screens recoloured (a fade, another screen) show it at once; only a picture that
+  // holds none is looked at all through, and what it holds kept.
   if (!used_) {
-    std::array<bool, 256> seen{};
+    std::array<bool, 256> wanted{};
+    for (int i = 0; i < 256; ++i) wanted[i] = indices[i];
     for (int y = 0; y < height; ++y) {
       if (y > 0 && Id(y) == Id(y - 1)) continue;  // a raster line scaled to several rows
+      const uint8_t* row = Row(y);
+      for (int x = 0; x < width; ++x)
+        if (wanted[row[x]]) return true;
+    }
+    std::array<bool, 256> seen{};
+    for (int y = 0; y < height; ++y) {
+      if (y > 0 && Id(y) == Id(y - 1)) continue;
       const uint8_t* row = Row(y);
       for (int x = 0; x < width; ++x) seen[row[x]] = true;
     }
     used_.emplace();
     for (int i = 0; i < 256; ++i) used_->set(i, seen[i]);
   }
-  return *used_;
+  return (*used_ & indices).any();
 }
 
 bool Indices::PastMemory() const {
@@ -194,19 +207,17 @@ bool SameIndices(const Picture& a, const Picture& b) {
 bool SameColours(const Picture& a, const Picture& b) {
   if (a.palette == b.palette) return true;
   if (a.palette.count != b.palette.count) return false;
-  const std::bitset<256>& used = a.indices->Used();
+  std::bitset<256> changed;
   for (int i = 0; i < a.palette.count; ++i)
-    if (used[i] && a.palette.colours[i] != b.palette.colours[i]) return false;
-  return true;
+    changed[i] = a.palette.colours[i] != b.palette.colours[i];
+  return !a.indices->Holds(changed);
 }
 
 bool SamePicture(const Picture& a, const Picture& b) {
   return SameIndices(a, b) && SameColours(a, b);
 }
 
-Rect Changed(const Picture& picture, const Picture& before) {
-  const Indices& a = *picture.indices;
-  const Indices& b = *before.indices;
+Rect Changed(const Indices& a, const Indices& b) {
   const size_t width = static_cast<size_t>(a.width);
   int top = 0, bottom = a.height - 1;
   while (top < bottom && a.SameRow(top, b, top)) ++top;
@@ -254,11 +265,11 @@ const Painter::Map& Painter::MapOf(const State& state) const {
   return maps_[0];
 }
 
-Painter::Way Painter::Plan(const State& state, uint64_t frame, uint8_t black,
-                           const Before& before, std::vector<bool>& lines) const {
+Painter::Way Painter::Plan(const State& state, uint64_t frame, uint8_t black, const Before& before,
+                           std::vector<bool>& lines) const {
   ChangedLines(*before.state, before.frame, state, frame, lines);
   const int changed = static_cast<int>(std::count(lines.begin(), lines.end(), true));
-  if (changed >= RasterHeight(state) / 4) return Way::Whole;  // a screen of its own
+  if (changed == RasterHeight(state)) return Way::Whole;
   // Lines past mode 13h's memory show the darkest colour of the palette.
   if (state.mode == machine::video::ModeVga256 && black != before.black &&
       before.indices.get()->PastMemory())
@@ -307,38 +318,50 @@ IndicesPtr Painter::Whole(const State& state, uint64_t frame, uint8_t black, uin
 }
 
 IndicesPtr Painter::Over(const State& state, uint64_t frame, uint8_t black,
-                         const std::vector<bool>& lines, const Indices& before,
-                         uint64_t firstId) const {
-  thread_local std::vector<uint8_t> scratch;
+                         const std::vector<bool>& lines,
+                         const std::shared_future<IndicesPtr>& before, uint64_t firstId) const {
+  // The rows of the lines that changed first, one after the other; the picture before is
+  // waited for only then.
+  thread_local std::vector<uint8_t> drawn;
+  thread_local std::vector<int> drawnAt;  // each frame row's place in `drawn`, -1: none
+  thread_local std::vector<bool> past;
   const Map& map = MapOf(state);
   const bool linear = state.mode == machine::video::ModeVga256;
-  RasterLines raster(state, frame, &lines);
-  auto indices = std::make_shared<Indices>();
-  indices->width = before.width;
-  indices->height = before.height;
-  indices->strips = before.strips;
   const size_t width = static_cast<size_t>(width_);
-  scratch.resize(width);
+  RasterLines raster(state, frame, &lines);
+  drawnAt.assign(height_, -1);
+  past.clear();
+  for (int y = 0; y < height_; ++y) {
+    const int line = map.rowFrom[y];
+    if (!lines[line] || (y > 0 && map.rowFrom[y - 1] == line)) continue;
+    drawnAt[y] = static_cast<int>(past.size());
+    drawn.resize(width * (past.size() + 1));
+    past.push_back(Narrow(raster.Line(line), map, black, linear, &drawn[width * drawnAt[y]]));
+  }
+
+  const Indices& previous = *before.get();
+  auto indices = std::make_shared<Indices>();
+  indices->width = previous.width;
+  indices->height = previous.height;
+  indices->strips = previous.strips;
   std::shared_ptr<Strip> strip;  // the copy of the strip being changed
   int changing = -1;             // its number
   for (int y = 0; y < height_; ++y) {
     const int line = map.rowFrom[y];
     if (!lines[line]) continue;
-    const bool repeat = y > 0 && map.rowFrom[y - 1] == line;
-    bool past = false;
-    if (!repeat) past = Narrow(raster.Line(line), map, black, linear, scratch.data());
-    const uint8_t* row = repeat ? indices->Row(y - 1) : scratch.data();
+    const bool repeat = drawnAt[y] < 0;  // the row above again
+    const uint8_t* row = repeat ? indices->Row(y - 1) : &drawn[width * drawnAt[y]];
     if (std::memcmp(row, indices->Row(y), width) == 0) continue;  // keeps its id
     const int k = y % StripRows;
     if (y / StripRows != changing) {
       changing = y / StripRows;
-      strip = CopyStrip(*before.strips[changing], changing * StripRows);
+      strip = CopyStrip(*previous.strips[changing], changing * StripRows);
       indices->strips[changing] = strip;
     }
     std::memcpy(strip->pixels.data() + k * width, row, width);
     strip->hashes[k] = repeat ? indices->Hash(y - 1) : HashPixels(row, width);
     strip->ids[k] = repeat ? indices->Id(y - 1) : firstId + y;
-    strip->pastMemory |= past;  // rows drawn anew can only add to it
+    strip->pastMemory |= !repeat && past[drawnAt[y]];  // rows drawn anew can only add to it
   }
   return indices;
 }

@@ -47,12 +47,12 @@ class Indices {
   bool SameRow(int y, const Indices& other, int otherY) const;
   // Rows [top, top + count) only: the other strips are left out.
   std::shared_ptr<const Indices> Part(int top, int count) const;
-  // Which indices occur, worked out once (only ever on one thread).
-  const std::bitset<256>& Used() const;
+  // Whether any pixel holds one of `indices` (only ever asked on one thread).
+  bool Holds(const std::bitset<256>& indices) const;
   bool PastMemory() const;
 
  private:
-  mutable std::optional<std::bitset<256>> used_;
+  mutable std::optional<std::bitset<256>> used_;  // the indices it holds, once looked at all
 };
 using IndicesPtr = std::shared_ptr<const Indices>;
 
@@ -71,7 +71,7 @@ bool SameColours(const Picture& a, const Picture& b);
 bool SamePicture(const Picture& a, const Picture& b);
 // The smallest rectangle holding every pixel in which `picture` differs from `before` (a
 // corner pixel when none does).
-Rect Changed(const Picture& picture, const Picture& before);
+Rect Changed(const Indices& picture, const Indices& before);
 
 // Draws display states at one frame size: each screen as the raster shows it, or as a 4:3
 // monitor shows it, scaled to the frame size (nearest neighbour).
@@ -89,13 +89,13 @@ class Painter {
   };
 
   // How a picture is drawn after the one before: as its indices again (no line can differ),
-  // over it (a few lines can), or whole.
+  // over it (some can), or whole (all can).
   enum class Way { Same, Over, Whole };
   // How to draw `state` at display frame `frame` (lines past mode 13h's memory in `black`)
   // after `before`; `lines` are set to the raster lines that can differ from it. Waits for
   // `before`'s indices only where its lines past mode 13h's memory change colour.
-  Way Plan(const machine::video::State& state, uint64_t frame, uint8_t black,
-           const Before& before, std::vector<bool>& lines) const;
+  Way Plan(const machine::video::State& state, uint64_t frame, uint8_t black, const Before& before,
+           std::vector<bool>& lines) const;
 
   // All of `state` at display frame `frame`, lines past mode 13h's memory in `black`, rows
   // numbered from `firstId` (`height` numbers). With `before`, waited for once drawn, rows
@@ -104,9 +104,10 @@ class Painter {
   IndicesPtr Whole(const machine::video::State& state, uint64_t frame, uint8_t black,
                    uint64_t firstId, const std::shared_future<IndicesPtr>* before) const;
   // The same, drawn over `before` where only the raster `lines` can differ from it: those
-  // rows drawn anew, the strips of the others shared with it.
+  // rows drawn anew (before waiting for `before`), the strips of the others shared with it.
   IndicesPtr Over(const machine::video::State& state, uint64_t frame, uint8_t black,
-                  const std::vector<bool>& lines, const Indices& before, uint64_t firstId) const;
+                  const std::vector<bool>& lines, const std::shared_future<IndicesPtr>& before,
+                  uint64_t firstId) const;
 
  private:
   // Which raster line and column each frame pixel shows, for one raster size.
@@ -117,8 +118,7 @@ class Painter {
   const Map& MapOf(const machine::video::State& state) const;
   // A raster line at the frame's width into `out`, pixels past mode 13h's memory (when
   // `linear`) in `black`; true when there are any.
-  bool Narrow(const uint32_t* line, const Map& map, uint8_t black, bool linear,
-              uint8_t* out) const;
+  bool Narrow(const uint32_t* line, const Map& map, uint8_t black, bool linear, uint8_t* out) const;
   // A strip for rows [top, top + StripRows) of the frame, sized, its pixels not yet drawn;
   // or a copy of `from`.
   std::shared_ptr<Strip> NewStrip(int top) const;

@@ -12,8 +12,14 @@ constexpr int LongestDelay = 65535;
 
 }  // namespace
 
-Timing::Timing(Writer& writer, CodeMaker& codes, int width, int height, size_t waiting)
-    : writer_(writer), codes_(codes), width_(width), height_(height), waiting_(waiting) {}
+Timing::Timing(Writer& writer, CodeMaker& codes, WorkPool& pool, int width, int height,
+               size_t waiting)
+    : writer_(writer),
+      codes_(codes),
+      pool_(pool),
+      width_(width),
+      height_(height),
+      waiting_(waiting) {}
 
 void Timing::Show(const Shown& shown) {
   Picture picture = shown.drawing.Done();
@@ -49,34 +55,45 @@ void Timing::End(uint64_t micros) {
 }
 
 // Draws `picture` over the last one written: only the rectangle that changed, or the whole
-// frame when colours changed (its codes those of the same indices before, if any).
+// frame when colours changed (its codes those of the same indices before, if any). The
+// rectangle and the codes are made on the pool.
 void Timing::Write(const Picture& picture, int64_t units) {
   const int bits = picture.palette.count == 256 ? 8 : 4;
-  Rect rect{0, 0, width_, height_};
-  if (written_ && SameColours(picture, *written_)) rect = Changed(picture, *written_);
-  Queue({rect, picture.palette, codes_.Get(picture.indices, rect, bits),
-         static_cast<int>(std::min<int64_t>(units, LongestDelay))});
+  const Rect whole{0, 0, width_, height_};
+  std::optional<Picture> before;
+  if (written_ && SameColours(picture, *written_)) before = written_;
+  Queue({pool_.Make([codes = &codes_, indices = picture.indices, before, whole, bits] {
+           const Rect rect = before ? Changed(*indices, *before->indices) : whole;
+           return Drawn{rect, codes->Get(indices, rect, bits)};
+         }),
+         picture.palette, static_cast<int>(std::min<int64_t>(units, LongestDelay))});
   // Longer than a frame can say: the same pixel again carries the rest.
   for (units -= LongestDelay; units > 0; units -= LongestDelay) {
     const Rect corner{0, 0, 1, 1};
-    Queue({corner, picture.palette, codes_.Get(picture.indices, corner, bits),
+    std::promise<Drawn> drawn;
+    drawn.set_value({corner, codes_.Get(picture.indices, corner, bits)});
+    Queue({drawn.get_future().share(), picture.palette,
            static_cast<int>(std::min<int64_t>(units, LongestDelay))});
   }
   written_ = picture;
 }
 
-// Frames go into the file in order as their codes are ready; a few wait at most.
+// Frames go into the file in order as they are ready; a few wait at most.
 void Timing::Queue(QueuedFrame frame) {
   frames_.push_back(std::move(frame));
-  while (!frames_.empty() &&
-         (frames_.size() > waiting_ ||
-          frames_.front().codes.wait_for(std::chrono::seconds(0)) == std::future_status::ready))
-    WriteFirst();
+  while (!frames_.empty() && (frames_.size() > waiting_ || Ready(frames_.front()))) WriteFirst();
+}
+
+bool Timing::Ready(const QueuedFrame& frame) {
+  const auto now = std::chrono::seconds(0);
+  return frame.drawn.wait_for(now) == std::future_status::ready &&
+         frame.drawn.get().codes.wait_for(now) == std::future_status::ready;
 }
 
 void Timing::WriteFirst() {
   const QueuedFrame& frame = frames_.front();
-  writer_.Add(frame.rect, frame.palette, frame.codes.get(), frame.delayCs);
+  const Drawn& drawn = frame.drawn.get();
+  writer_.Add(drawn.rect, frame.palette, drawn.codes.get(), frame.delayCs);
   frames_.pop_front();
 }
 

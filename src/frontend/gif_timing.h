@@ -12,6 +12,7 @@
 #include "frontend/gif_codes.h"
 #include "frontend/gif_picture.h"
 #include "frontend/gif_writer.h"
+#include "frontend/work_pool.h"
 
 namespace frontend::gif {
 
@@ -34,8 +35,9 @@ struct Shown {
 
 class Timing {
  public:
-  // Frames go to `writer` in order as `codes` are made for them, at most `waiting` waiting.
-  Timing(Writer& writer, CodeMaker& codes, int width, int height, size_t waiting);
+  // Frames go to `writer` in order as their rectangles and codes are made on `pool` (from
+  // `codes`), at most `waiting` waiting.
+  Timing(Writer& writer, CodeMaker& codes, WorkPool& pool, int width, int height, size_t waiting);
 
   // The next picture (waiting for its drawing); the first shows from 0 whatever its time.
   void Show(const Shown& shown);
@@ -43,21 +45,27 @@ class Timing {
   void Finish(uint64_t micros);
 
  private:
-  // A frame on its way into the file, its codes perhaps still being made.
-  struct QueuedFrame {
+  // A frame's rectangle and its codes.
+  struct Drawn {
     Rect rect;
-    Palette palette;
     std::shared_future<Codes> codes;
+  };
+  // A frame on its way into the file, perhaps still being made.
+  struct QueuedFrame {
+    std::shared_future<Drawn> drawn;
+    Palette palette;
     int delayCs;
   };
 
   void End(uint64_t micros);
   void Write(const Picture& picture, int64_t units);
   void Queue(QueuedFrame frame);
+  static bool Ready(const QueuedFrame& frame);
   void WriteFirst();
 
   Writer& writer_;
   CodeMaker& codes_;
+  WorkPool& pool_;
   int width_, height_;
   size_t waiting_;
   std::optional<Picture> current_;  // shown now, its end not yet known

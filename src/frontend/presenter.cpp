@@ -233,7 +233,8 @@ int Shutdown(Exchange& exchange, std::thread& runner, const Display& display,
     if (beforeExit) beforeExit();
     std::fflush(stdout);
     std::fprintf(stderr, "quandrelle: the display was closed while the reader was busy\n");
-    std::_Exit(ClosedStatus);
+    // A recording still gets its last pictures and its end.
+    std::_Exit(EndObserving() ? ClosedStatus : 1);
   }
   runner.join();
   return code;

@@ -43,8 +43,9 @@ constexpr int ClosedStatus = 0;
 
 // Runs `program` in real time and presents it on `display` until the program ends or the
 // display closes; returns the program's exit code, or ClosedStatus. When the program does
-// not stop within a grace time after a close, the process ends (after `display.hide`) with
-// ClosedStatus, since the person asked for the end.
+// not stop within a grace time after a close, the process ends (after `display.hide`, and
+// after the frame observer's forced end: see EndObserving) with ClosedStatus, since the
+// person asked for the end; with 1 when that forced end failed.
 int Present(const machine::Config& config, const std::function<void()>& program,
             const Display& display, const std::function<void()>& beforeExit = {});
 

@@ -4,8 +4,8 @@
 #include <sched.h>
 #include <sys/resource.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 
 namespace frontend {
 namespace {
