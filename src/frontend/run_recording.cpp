@@ -23,21 +23,20 @@ bool RunRecording::Start(const std::filesystem::path& path, const AnimationOptio
   recording_ = fromKeyWait <= 1;
   origin_ = 0;
   lastSeen_ = std::chrono::steady_clock::now();
-  SetFrameObserver(
-      [this](const machine::video::State& state, uint64_t micros, bool keyWait) {
-        Watch(state, micros, keyWait);
-      },
-      [this] {
-        // The program is busy and never comes back: the last picture lasts until now.
-        const auto since = std::chrono::steady_clock::now() - lastSeen_;
-        const uint64_t now =
-            lastMicros_ + static_cast<uint64_t>(
-                              std::chrono::duration_cast<std::chrono::microseconds>(since).count());
-        std::string error;
-        if (Finish(now, &error)) return true;
-        std::fprintf(stderr, "quandrelle: %s\n", error.c_str());
-        return false;
-      });
+  SetFrameObserver([this](const machine::video::State& state, uint64_t micros,
+                          bool keyWait) { Watch(state, micros, keyWait); },
+                   [this] {
+                     // The program is busy and never comes back: the last picture lasts until now.
+                     const auto since = std::chrono::steady_clock::now() - lastSeen_;
+                     const uint64_t now =
+                         lastMicros_ +
+                         static_cast<uint64_t>(
+                             std::chrono::duration_cast<std::chrono::microseconds>(since).count());
+                     std::string error;
+                     if (Finish(now, &error)) return true;
+                     std::fprintf(stderr, "quandrelle: %s\n", error.c_str());
+                     return false;
+                   });
   return true;
 }
 

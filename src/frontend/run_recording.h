@@ -21,8 +21,8 @@ class RunRecording {
 
   // Creates the file (never through a link) and watches what the display presents from the
   // program's `fromKeyWait`th key wait on (1: from the start); false with `error`.
-  bool Start(const std::filesystem::path& path, const AnimationOptions& options,
-             int fromKeyWait, std::string* error);
+  bool Start(const std::filesystem::path& path, const AnimationOptions& options, int fromKeyWait,
+             std::string* error);
   // The run has ended (on the thread that ran it): the file is finished. False with `error`
   // when it could not be written, or when the run ended before the key wait (the file is
   // removed then: it holds no picture).

@@ -10,7 +10,8 @@
 namespace frontend {
 namespace {
 
-constexpr unsigned MostThreads = 15;
+constexpr unsigned MostThreads =
+    16;  // past these the file's order, not compression, limits a recording
 constexpr int LowerPriority = 5;  // nice steps
 
 }  // namespace

@@ -1,6 +1,7 @@
 // A recorded session read back with giflib's own decoder: frame by frame it shows what the
 // display showed at that moment of the machine's clock, and it lasts as long as the run.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <atomic>
 #include <chrono>
@@ -186,6 +187,23 @@ TEST_F(Recorded, TheSameRunGivesTheSameFile) {
   fs::create_directory(dir->path() / "again");
   Record(issue, dir->path() / "again.gif", dir->path() / "again");
   EXPECT_EQ(dir->Read("run.gif"), dir->Read("again.gif"));
+}
+
+// However many threads make it, the file is the same.
+TEST_F(Recorded, TheSameFileOnOneCpu) {
+  cpu_set_t all, one;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  CPU_ZERO(&one);
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (!CPU_ISSET(cpu, &all)) continue;
+    CPU_SET(cpu, &one);
+    break;
+  }
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);  // this thread and those it starts
+  fs::create_directory(dir->path() / "one");
+  Record(harness::SampleIssueDir(), dir->path() / "one.gif", dir->path() / "one");
+  sched_setaffinity(0, sizeof all, &all);
+  EXPECT_EQ(dir->Read("run.gif"), dir->Read("one.gif"));
 }
 
 TEST(GifRecorder, NeverWritesThroughALink) {
