@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "frontend/gif_painter.h"
 #include "frontend/gif_picture.h"
 #include "frontend/gif_timing.h"
 #include "frontend/work_pool.h"

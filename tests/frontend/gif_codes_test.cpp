@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "frontend/gif_painter.h"
 #include "frontend/gif_picture.h"
 #include "machine/video.h"
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/gif_painter.h"
 #include "machine/video.h"
 
 namespace {
@@ -99,8 +100,8 @@ TEST(GifPicture, DrawnOverThePictureBeforeItShowsWhatDrawnWholeShows) {
        0, Painter::Way::Over},
       {"a mode 13h row", [] { return Graphics(machine::video::ModeVga256); },
        [](State& s) { s.linear[320 * 30 + 5] ^= 0x55; }, 0, Painter::Way::Over},
-      {"text to graphics", Text,
-       [](State& s) { s = *Graphics(machine::video::ModeEga); }, 0, Painter::Way::Whole},
+      {"text to graphics", Text, [](State& s) { s = *Graphics(machine::video::ModeEga); }, 0,
+       Painter::Way::Whole},
   };
   const Painter painter(Width, Height, true);
   for (const Case& c : cases) {
@@ -115,18 +116,18 @@ TEST(GifPicture, DrawnOverThePictureBeforeItShowsWhatDrawnWholeShows) {
     ASSERT_EQ(painter.Plan(*b, c.frameAfter, colours.black, after, lines), c.way);
     const IndicesPtr whole = painter.Whole(*b, c.frameAfter, colours.black, 1000, nullptr);
     const IndicesPtr over =
-        c.way == Painter::Way::Same
-            ? before
-            : c.way == Painter::Way::Over
-                  ? painter.Over(*b, c.frameAfter, colours.black, lines, after.indices, 1000)
-                  : painter.Whole(*b, c.frameAfter, colours.black, 1000, &after.indices);
+        c.way == Painter::Way::Same ? before
+        : c.way == Painter::Way::Over
+            ? painter.Over(*b, c.frameAfter, colours.black, lines, after.indices, 1000)
+            : painter.Whole(*b, c.frameAfter, colours.black, 1000, &after.indices);
     ExpectSamePixels(*over, *whole);
     ExpectIdsMeanPixels(*over, *before);
     ExpectIdsMeanPixels(*over, *over);
     // Strips without a change are the picture before's own.
     if (c.way == Painter::Way::Over) {
       int shared = 0;
-      for (size_t k = 0; k < over->strips.size(); ++k) shared += over->strips[k] == before->strips[k];
+      for (size_t k = 0; k < over->strips.size(); ++k)
+        shared += over->strips[k] == before->strips[k];
       EXPECT_GT(shared, 0);
       EXPECT_LT(shared, static_cast<int>(over->strips.size()));
     }
@@ -138,7 +139,7 @@ TEST(GifPicture, LinesPastMode13hsMemoryFollowTheDarkestColour) {
   auto a = Graphics(machine::video::ModeVga256);
   a->crtc[9] = 0x40;  // 400 rows of 320 bytes: from row 200 on, past the 64000
   auto b = std::make_shared<State>(*a);
-  for (int i = 0; i < 3; ++i) b->dac[i] = 63;      // entry 0 is white now
+  for (int i = 0; i < 3; ++i) b->dac[i] = 63;         // entry 0 is white now
   for (int i = 0; i < 3; ++i) b->dac[9 * 3 + i] = 0;  // and 9 black
   const Picture was = frontend::gif::Colours(*a), is = frontend::gif::Colours(*b);
   ASSERT_NE(was.black, is.black);
