@@ -29,28 +29,12 @@ Drawer::Drawer(WorkPool& pool, int width, int height, bool monitorAspect)
       painter_(std::make_shared<const Painter>(width, height, monitorAspect)) {}
 
 std::shared_ptr<State> Drawer::Blank() {
-  std::unique_ptr<State> state;
-  {
-    std::lock_guard guard(spares_->lock);
-    if (!spares_->states.empty()) {
-      state = std::move(spares_->states.back());
-      spares_->states.pop_back();
-    }
-  }
-  if (!state) state = std::make_unique<State>();
-  return std::shared_ptr<State>(state.release(), [spares = spares_](State* done) {
-    std::lock_guard guard(spares->lock);
-    spares->states.emplace_back(done);
-  });
+  return states_.Get();
 }
 
 void Drawer::Take(std::shared_ptr<const State> state, uint64_t micros, std::vector<Shown>& shown) {
-  // A few blanks kept ready here, so that the thread that copies pictures need not make them.
-  {
-    std::lock_guard guard(spares_->lock);
-    while (spares_->states.size() < ReadyBlanks)
-      spares_->states.push_back(std::make_unique<State>());
-  }
+  // A few blanks made ready here, so that the thread that copies pictures need not make them.
+  states_.Prepare(ReadyBlanks);
   if (!shown_) {
     Draw(state, 0);
     shown.push_back({*last_, 0, false});

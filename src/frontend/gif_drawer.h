@@ -5,13 +5,13 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <vector>
 
 #include "frontend/gif_painter.h"
 #include "frontend/gif_picture.h"
 #include "frontend/gif_timing.h"
+#include "frontend/recycler.h"
 #include "frontend/work_pool.h"
 #include "machine/video.h"
 
@@ -33,17 +33,11 @@ class Drawer {
  private:
   void Draw(const std::shared_ptr<const machine::video::State>& state, uint64_t frame);
 
-  // States nobody holds any more, coming back from any thread.
-  struct Spares {
-    std::mutex lock;
-    std::vector<std::unique_ptr<machine::video::State>> states;
-  };
-
   WorkPool& pool_;
   int height_;
   // Shared with the drawings being made, which may outlive the drawer.
   std::shared_ptr<const Painter> painter_;
-  std::shared_ptr<Spares> spares_ = std::make_shared<Spares>();
+  Recycler<machine::video::State> states_;
   std::shared_ptr<const machine::video::State> shown_;  // the last state taken
   uint64_t frame_ = 0;                                  // the display frame its last drawing shows
   std::optional<Drawing> last_;                         // that drawing

@@ -189,26 +189,15 @@ IndicesPtr Painter::Over(const State& state, uint64_t frame, uint8_t black,
 }
 
 std::shared_ptr<Strip> Painter::NewStrip(int top) const {
-  // Strips no picture shows any more come back from whichever thread lets them go, to be
-  // drawn into again: their memory stays the process's.
-  std::unique_ptr<Strip> strip;
-  {
-    std::lock_guard guard(spares_->lock);
-    if (!spares_->strips.empty()) {
-      strip = std::move(spares_->strips.back());
-      spares_->strips.pop_back();
-    }
-  }
-  if (!strip) strip = std::make_unique<Strip>();
+  // Strips no picture shows any more are drawn into again: sized as before, they need no
+  // new memory.
+  std::shared_ptr<Strip> strip = strips_.Get();
   const int rows = std::min(StripRows, height_ - top);
   strip->pixels.resize(static_cast<size_t>(rows) * width_);
   strip->hashes.resize(rows);
   strip->ids.resize(rows);
   strip->pastMemory = false;
-  return std::shared_ptr<Strip>(strip.release(), [spares = spares_](Strip* done) {
-    std::lock_guard guard(spares->lock);
-    spares->strips.emplace_back(done);
-  });
+  return strip;
 }
 
 std::shared_ptr<Strip> Painter::CopyStrip(const Strip& from, int top) const {

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <future>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "frontend/gif_picture.h"
+#include "frontend/recycler.h"
 #include "machine/video.h"
 
 namespace frontend::gif {
@@ -63,14 +63,9 @@ class Painter {
   std::shared_ptr<Strip> NewStrip(int top) const;
   std::shared_ptr<Strip> CopyStrip(const Strip& from, int top) const;
 
-  struct Spares {
-    std::mutex lock;
-    std::vector<std::unique_ptr<Strip>> strips;
-  };
-
   int width_, height_;
   bool monitorAspect_;
-  std::shared_ptr<Spares> spares_ = std::make_shared<Spares>();
+  mutable Recycler<Strip> strips_;
 };
 
 }  // namespace frontend::gif

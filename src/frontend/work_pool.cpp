@@ -10,16 +10,18 @@
 namespace frontend {
 namespace {
 
-constexpr unsigned MostThreads =
-    16;  // past these the file's order, not compression, limits a recording
+// Past these, the order frames are timed and written in limits a recording, not the threads.
+constexpr unsigned MostThreads = 16;
 constexpr int LowerPriority = 5;  // nice steps
 
 }  // namespace
 
 unsigned UsableCpus() {
+#ifdef __linux__
   cpu_set_t set;
   CPU_ZERO(&set);
   if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+#endif
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
@@ -46,11 +48,13 @@ void WorkPool::Submit(std::function<void()> job, bool urgent) {
 }
 
 void WorkPool::Work() {
-  // Below the program's thread and the one that feeds the pool, which the run waits for
-  // (on Linux a priority is a thread's own).
+#ifdef __linux__
+  // Below the program's thread and those that feed the pool, which the run waits for (on
+  // Linux a priority is a thread's own).
   errno = 0;
   const int priority = getpriority(PRIO_PROCESS, 0);
   if (errno == 0) setpriority(PRIO_PROCESS, 0, priority + LowerPriority);
+#endif
   for (;;) {
     std::function<void()> job;
     {
