@@ -27,14 +27,22 @@ TEST(Recycler, WhatIsLetGoComesBack) {
   for (const auto& object : ready) EXPECT_TRUE(object->empty());  // made by Prepare
 }
 
+struct Counted {
+  static inline int alive = 0;
+  Counted() { ++alive; }
+  ~Counted() { --alive; }
+};
+
 TEST(Recycler, OutlivedByWhatItHandedOut) {
-  std::shared_ptr<int> kept;
+  std::shared_ptr<Counted> kept;
   {
-    frontend::Recycler<int> recycler;
+    frontend::Recycler<Counted> recycler;
+    recycler.Prepare(2);
     kept = recycler.Get();
-    *kept = 5;
+    EXPECT_EQ(Counted::alive, 2);
   }
-  kept.reset();  // goes back to a pool nobody asks any more, and with it
+  kept.reset();  // comes back to what is left of the recycler, which then goes with both
+  EXPECT_EQ(Counted::alive, 0);
 }
 
 }  // namespace
