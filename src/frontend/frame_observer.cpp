@@ -1,3 +1,4 @@
+// The one watcher of presented pictures, and its end when the process cannot wait.
 #include "frontend/frame_observer.h"
 
 #include <mutex>

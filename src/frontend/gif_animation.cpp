@@ -1,3 +1,4 @@
+// A recording's stages: pictures drawn as they come, then merged and timed into frames.
 #include "frontend/gif_animation.h"
 
 #include <condition_variable>

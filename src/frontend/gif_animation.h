@@ -1,6 +1,6 @@
 // Display pictures in, an animated GIF out: each picture scaled to one frame size and shown
-// for as long as the clock says, pictures that change nothing merged, frames compressed on
-// threads of their own.
+// for as long as the clock says, pictures that change nothing merged, pictures drawn and
+// frames compressed on threads of their own.
 #pragma once
 
 #include <cstdint>

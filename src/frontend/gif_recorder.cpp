@@ -1,3 +1,4 @@
+// The recorder's two sides: the copy on the program's thread, the rest on one of its own.
 #include "frontend/gif_recorder.h"
 
 #include "frontend/shown_state.h"

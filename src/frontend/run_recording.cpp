@@ -1,3 +1,4 @@
+// The launcher's recording of a run, from the key wait it starts at to the end of the run.
 #include "frontend/run_recording.h"
 
 #include <cstdio>
