@@ -10,8 +10,9 @@
 namespace frontend {
 namespace {
 
-// Past these, the order frames are timed and written in limits a recording, not the threads.
-constexpr unsigned MostThreads = 16;
+// Past eight, more threads cost more than they bring (each warms memory of its own, and the
+// order frames are timed and written in limits a recording).
+constexpr unsigned MostThreads = 8;
 constexpr int LowerPriority = 5;  // nice steps
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Threads for a recording's work, as many as the process has CPUs: jobs run in the order
-// they come, those that others wait for (drawing pictures) before the rest (compressing).
+// Threads for a recording's work, one a CPU the process may use (up to eight), below the
+// program's priority: jobs run in the order they come, those that others wait for (drawing
+// pictures) before the rest (compressing).
 #pragma once
 
 #include <condition_variable>
@@ -19,7 +20,7 @@ unsigned UsableCpus();
 
 class WorkPool {
  public:
-  // `threads` of them (0: one a usable CPU).
+  // `threads` of them (0: one a usable CPU), eight at most.
   explicit WorkPool(unsigned threads = 0);
   WorkPool(const WorkPool&) = delete;
   WorkPool& operator=(const WorkPool&) = delete;
