@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -47,18 +48,24 @@ void BM_SessionRecording(benchmark::State& state) {
   std::vector<std::string> recorded = plain;
   recorded.insert(recorded.end(), {"--record", gif});
   bench::Fastest without, with;
+  double plainCpu = 1e30, recordCpu = 1e30, cpu = 0;
   for (auto _ : state) {
     int status = 0;
-    without.Time([&] { status = bench::RunQuietly(binary, plain); });
+    without.Time([&] { status = bench::RunQuietly(binary, plain, &cpu); });
     if (status != 0) state.SkipWithError("the session failed");
+    plainCpu = std::min(plainCpu, cpu);
     std::filesystem::remove(gif);
-    with.Time([&] { status = bench::RunQuietly(binary, recorded); });
+    with.Time([&] { status = bench::RunQuietly(binary, recorded, &cpu); });
     if (status != 0) state.SkipWithError("the recorded session failed");
+    recordCpu = std::min(recordCpu, cpu);
   }
   std::error_code ec;
   state.counters["plain_ms"] = without.Micros() / 1000;
   state.counters["record_ms"] = with.Micros() / 1000;
   state.counters["record_per_plain"] = with.Micros() / without.Micros();  // target under 3
+  // The CPU time of all the threads: what a machine with fewer CPUs has to find.
+  state.counters["plain_cpu_ms"] = plainCpu;
+  state.counters["record_cpu_ms"] = recordCpu;
   state.counters["gif_kb"] = static_cast<double>(std::filesystem::file_size(gif, ec)) / 1024;
   std::filesystem::remove_all(dir, ec);
   state.SetLabel("process wall time, fastest");

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,8 +33,10 @@ class Fastest {
 };
 
 // Runs `program` with `args` (stdout and stderr to /dev/null); its exit status, -1 when it
-// could not be started or did not exit.
-inline int RunQuietly(const std::string& program, const std::vector<std::string>& args) {
+// could not be started or did not exit. `cpuMillis`, when given, gets the CPU time it used
+// (user and system, all its threads).
+inline int RunQuietly(const std::string& program, const std::vector<std::string>& args,
+                      double* cpuMillis = nullptr) {
   std::vector<char*> argv;
   std::string name = program;
   argv.push_back(name.data());
@@ -49,7 +52,12 @@ inline int RunQuietly(const std::string& program, const std::vector<std::string>
   posix_spawn_file_actions_destroy(&actions);
   if (failed != 0) return -1;
   int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status)) return -1;
+  if (cpuMillis) {
+    const auto millis = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    *cpuMillis = millis(usage.ru_utime) + millis(usage.ru_stime);
+  }
   return WEXITSTATUS(status);
 }
 

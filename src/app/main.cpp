@@ -8,10 +8,8 @@
 #include "app/run_notes.h"
 #include "app/save_folder.h"
 #include "frontend/choice/run_display.h"
-#include "frontend/frame_observer.h"
-#include "frontend/gif_recorder.h"
 #include "frontend/headless/headless.h"
-#include "machine/clock.h"
+#include "frontend/run_recording.h"
 #include "machine/host/run.h"
 #include "shell/startup.h"
 
@@ -24,24 +22,10 @@ int Fail(const std::string& message) {
 
 // Runs the display the options ask for, recording it when --record asks for that.
 int RunAndRecord(const app::LaunchOptions& o) {
-  frontend::GifRecorder recorder;
+  frontend::RunRecording recording;
   if (o.record) {
     std::string error;
-    if (!recorder.Start(*o.record, o.recording, &error)) return Fail(error);
-  }
-  // The recording's own clock starts at the key wait it starts from.
-  bool recording = o.recordFrom == 1;
-  int keyWaits = 0;
-  uint64_t origin = 0;
-  if (o.record) {
-    frontend::SetFrameObserver(
-        [&](const machine::video::State& state, uint64_t micros, bool keyWait) {
-          if (!recording && keyWait && ++keyWaits == o.recordFrom) {
-            recording = true;
-            origin = micros;
-          }
-          if (recording) recorder.Show(state, micros - origin);
-        });
+    if (!recording.Start(*o.record, o.recording, o.recordFrom, &error)) return Fail(error);
   }
   int status;
   if (o.display == "headless") {
@@ -52,16 +36,8 @@ int RunAndRecord(const app::LaunchOptions& o) {
     status = frontend::RunDisplay(o.config, request, shell::ProgramMain);
   }
   if (!o.record) return status;
-  frontend::SetFrameObserver({});
   std::string error;
-  const bool written = recorder.Finish(machine::clock::NowMicros() - origin, &error);
-  if (written && !recording) {
-    std::error_code ec;
-    std::filesystem::remove(*o.record, ec);  // the file this run made, holding no picture
-    error = "the run ended before it waited for key " + std::to_string(o.recordFrom) +
-            "; nothing was recorded";
-  }
-  if (!written || !recording) {
+  if (!recording.Stop(&error)) {
     std::fprintf(stderr, "quandrelle: %s\n", error.c_str());
     return status ? status : 1;
   }

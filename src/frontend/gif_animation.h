@@ -1,6 +1,6 @@
 // Display pictures in, an animated GIF out: each picture scaled to one frame size and shown
-// for as long as the clock says, pictures that change nothing merged, frames compressed on
-// threads of their own.
+// for as long as the clock says, pictures that change nothing merged, pictures drawn and
+// frames compressed on threads of their own.
 #pragma once
 
 #include <cstdint>
@@ -31,16 +31,18 @@ class GifAnimation {
   // The display shows `state` from `micros` on (from 0 at the start; never earlier than the
   // last picture). The first picture shows from 0.
   void Show(const machine::video::State& state, uint64_t micros);
-  // The same, taking `state` over and handing back a state to use again in its place (only
-  // the shown part of it counts: see CopyShown).
-  void Take(std::unique_ptr<machine::video::State>& state, uint64_t micros);
+  // The same without a copy: `state` (from Blank, only its shown part counts: see CopyShown)
+  // must not change while the animation holds it.
+  void Take(std::shared_ptr<const machine::video::State> state, uint64_t micros);
+  // A state to copy a picture into for Take, from any thread: one the animation holds no
+  // more, or a new one. It comes back to the animation when nobody holds it.
+  std::shared_ptr<machine::video::State> Blank();
   // The animation ends at `micros`; false with `error` when the file could not be written.
   bool Finish(uint64_t micros, std::string* error);
 
  private:
   class Timeline;
   std::unique_ptr<Timeline> timeline_;
-  std::unique_ptr<machine::video::State> spare_;  // for Show's copy
 };
 
 }  // namespace frontend

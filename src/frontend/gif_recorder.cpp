@@ -1,3 +1,4 @@
+// The recorder's two sides: the copy on the program's thread, the rest on one of its own.
 #include "frontend/gif_recorder.h"
 
 #include "frontend/shown_state.h"
@@ -19,27 +20,24 @@ GifRecorder::~GifRecorder() {
 bool GifRecorder::Start(const std::filesystem::path& path, const AnimationOptions& options,
                         std::string* error) {
   if (!animation_.Open(path, options, error)) return false;
-  last_ = std::make_unique<State>();
-  haveLast_ = false;
-  for (size_t k = 0; k < QueueDepth; ++k) spare_.push_back(std::make_unique<State>());
+  last_.reset();
   started_ = true;
   worker_ = std::thread([this] { Work(); });
   return true;
 }
 
 void GifRecorder::Show(const State& state, uint64_t micros) {
-  if (!started_ || (haveLast_ && SameShown(state, *last_))) return;
-  CopyShown(state, *last_);
-  haveLast_ = true;
-  std::unique_lock guard(lock_);
-  changed_.wait(guard, [this] { return !spare_.empty(); });
-  Capture capture{std::move(spare_.back()), micros};
-  spare_.pop_back();
-  guard.unlock();
-  CopyShown(state, *capture.state);
-  guard.lock();
-  queue_.push_back(std::move(capture));
-  changed_.notify_all();
+  if (!started_ || (last_ && SameShown(state, *last_))) return;
+  // The copy is the animation's from here on; the next picture is compared with it.
+  std::shared_ptr<State> copy = animation_.Blank();
+  CopyShown(state, *copy);
+  last_ = copy;
+  {
+    std::unique_lock guard(lock_);
+    taken_.wait(guard, [this] { return queue_.size() < QueueDepth; });
+    queue_.push_back({std::move(copy), micros});
+  }
+  given_.notify_one();
 }
 
 bool GifRecorder::Finish(uint64_t micros, std::string* error) {
@@ -49,9 +47,9 @@ bool GifRecorder::Finish(uint64_t micros, std::string* error) {
     std::lock_guard guard(lock_);
     queue_.push_back(Capture{nullptr, micros});
   }
-  changed_.notify_all();
+  given_.notify_one();
   worker_.join();
-  spare_.clear();
+  last_.reset();
   return animation_.Finish(micros, error);
 }
 
@@ -60,17 +58,13 @@ void GifRecorder::Work() {
     Capture capture;
     {
       std::unique_lock guard(lock_);
-      changed_.wait(guard, [this] { return !queue_.empty(); });
+      given_.wait(guard, [this] { return !queue_.empty(); });
       capture = std::move(queue_.front());
       queue_.pop_front();
     }
+    taken_.notify_one();
     if (!capture.state) return;
-    animation_.Take(capture.state, capture.micros);
-    {
-      std::lock_guard guard(lock_);
-      spare_.push_back(std::move(capture.state));
-    }
-    changed_.notify_all();
+    animation_.Take(std::move(capture.state), capture.micros);
   }
 }
 

@@ -10,7 +10,6 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "frontend/gif_animation.h"
 #include "machine/video.h"
@@ -35,20 +34,18 @@ class GifRecorder {
 
  private:
   struct Capture {
-    std::unique_ptr<machine::video::State> state;  // null: the end
+    std::shared_ptr<const machine::video::State> state;  // null: the end
     uint64_t micros = 0;
   };
   void Work();
 
   GifAnimation animation_;
   bool started_ = false;
-  std::unique_ptr<machine::video::State> last_;  // the last picture handed over
-  bool haveLast_ = false;
+  std::shared_ptr<const machine::video::State> last_;  // the last picture handed over
 
   std::mutex lock_;
-  std::condition_variable changed_;
+  std::condition_variable given_, taken_;
   std::deque<Capture> queue_;
-  std::vector<std::unique_ptr<machine::video::State>> spare_;
   std::thread worker_;
 };
 

@@ -11,6 +11,8 @@
 namespace frontend::gif {
 namespace {
 
+constexpr size_t WriteBuffer = size_t{1} << 20;
+
 int AppendToVector(GifFileType* gif, const GifByteType* bytes, int count) {
   auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
   out->insert(out->end(), bytes, bytes + count);
@@ -41,8 +43,9 @@ bool Palette::operator==(const Palette& other) const {
 
 Codes Compress(const uint8_t* indices, int stride, const Rect& rect, int bitsPerPixel) {
   // giflib compresses only while it writes a file: a file of this one image is written to
-  // memory and its code blocks taken out.
-  std::vector<uint8_t> file;
+  // memory (the thread's own, kept for the next) and its code blocks taken out.
+  thread_local std::vector<uint8_t> file;
+  file.clear();
   int error = 0;
   GifFileType* gif = EGifOpen(&file, AppendToVector, &error);
   if (gif == nullptr) return {};
@@ -95,6 +98,7 @@ bool Writer::Open(const std::filesystem::path& path, int width, int height, std:
   path_ = path;
   file_ = OpenOutput(path, error);
   if (file_ == nullptr) return false;
+  std::setvbuf(file_, nullptr, _IOFBF, WriteBuffer);  // frames come in blocks of 255 bytes
   int code = 0;
   gif_ = EGifOpen(file_, WriteToFile, &code);
   if (gif_ == nullptr) {

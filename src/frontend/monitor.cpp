@@ -123,21 +123,23 @@ bool CursorShown(const State& s, uint64_t frame) {
   return (s.crtc[0x0A] & 0x20) == 0 && (frame & 8) == 0 && s.cursorColumn < 80;
 }
 
+// Each drawing step draws the raster's lines [first, end) into `out`, one after the other.
 template <typename Pixel>
-void RenderText(const State& s, uint64_t frame, const Sixteen<Pixel>& colour, Pixel* out) {
+void RenderText(const State& s, uint64_t frame, const Sixteen<Pixel>& colour, int first, int end,
+                Pixel* out) {
   const int linesPerRow = (s.crtc[9] & 0x1F) + 1;
   const bool cursorOn = CursorShown(s, frame);
   const int cursorStart = s.crtc[0x0A] & 0x1F, cursorEnd = s.crtc[0x0B] & 0x1F;
 
   CellRow<Pixel> cells;
   int loadedRow = -1;
-  for (int line = 0; line < 400; ++line) {
+  for (int line = first; line < std::min(end, 400); ++line) {
     const int row = line / linesPerRow, glyphLine = line % linesPerRow;
     if (row != loadedRow) {
       LoadCellRow(s, row, colour, frame, cells);
       loadedRow = row;
     }
-    Pixel* const start = out + static_cast<size_t>(line) * 720;
+    Pixel* const start = out + static_cast<size_t>(line - first) * 720;
     Pixel* dst = start;
     for (int column = 0; column < 80; ++column, dst += 9) {
       const uint8_t bits = glyphLine < 16 ? cells.glyph[column][glyphLine] : 0;
@@ -151,11 +153,11 @@ void RenderText(const State& s, uint64_t frame, const Sixteen<Pixel>& colour, Pi
 }
 
 template <typename Pixel>
-void RenderPlanar(const State& s, const Sixteen<Pixel>& colour, Pixel* out) {
+void RenderPlanar(const State& s, const Sixteen<Pixel>& colour, int first, int end, Pixel* out) {
   const int linesPerRow = (s.crtc[9] & 0x1F) + 1;  // the scan-line stretch repeats rows
-  for (int line = 0; line < 350; ++line) {
+  for (int line = first; line < std::min(end, 350); ++line) {
     const int row = line / linesPerRow;
-    Pixel* dst = out + static_cast<size_t>(line) * 640;
+    Pixel* dst = out + static_cast<size_t>(line - first) * 640;
     const size_t base = static_cast<size_t>(row) * 80;
     for (int byte = 0; byte < 80; ++byte, dst += 8) {
       const size_t at = (base + byte) % machine::video::PlaneBytes;
@@ -178,11 +180,12 @@ bool LinearReachesPastMemory(const State& s) {
 }
 
 template <typename Pixel>
-void RenderLinear(const State& s, const std::array<Pixel, 256>& colour, Pixel past, Pixel* out) {
+void RenderLinear(const State& s, const std::array<Pixel, 256>& colour, Pixel past, int first,
+                  int end, Pixel* out) {
   const int linesPerRow = (s.crtc[9] & 0x1F) + 1;
-  for (int line = 0; line < 400; ++line) {
+  for (int line = first; line < std::min(end, 400); ++line) {
     const int row = line / linesPerRow;
-    Pixel* dst = out + static_cast<size_t>(line) * 640;
+    Pixel* dst = out + static_cast<size_t>(line - first) * 640;
     for (int x = 0; x < 320; ++x) {
       const size_t at = static_cast<size_t>(row) * 320 + x;
       const Pixel c = at < 64000 ? colour[s.linear[at]] : past;
@@ -193,8 +196,8 @@ void RenderLinear(const State& s, const std::array<Pixel, 256>& colour, Pixel pa
 
 // The raster's size in the current mode.
 void SizeFor(const State& s, int& width, int& height) {
-  width = s.mode == machine::video::ModeEga || s.mode == machine::video::ModeVga256 ? 640 : 720;
-  height = s.mode == machine::video::ModeEga ? 350 : 400;
+  width = RasterWidth(s);
+  height = RasterHeight(s);
 }
 
 }  // namespace
@@ -234,16 +237,16 @@ void RenderDisplay(const State& state, uint64_t frame, Image& out) {
   out.pixels.resize(static_cast<size_t>(out.width) * out.height);
   switch (state.mode) {
     case machine::video::ModeEga:
-      RenderPlanar(state, SixteenColours(state), out.pixels.data());
+      RenderPlanar(state, SixteenColours(state), 0, out.height, out.pixels.data());
       break;
     case machine::video::ModeVga256: {
       std::array<uint32_t, 256> colour;
       for (int i = 0; i < 256; ++i) colour[i] = DacColour(state, static_cast<uint8_t>(i));
-      RenderLinear(state, colour, Black, out.pixels.data());
+      RenderLinear(state, colour, Black, 0, out.height, out.pixels.data());
       break;
     }
     default:
-      RenderText(state, frame, SixteenColours(state), out.pixels.data());
+      RenderText(state, frame, SixteenColours(state), 0, out.height, out.pixels.data());
       break;
   }
 }
@@ -255,16 +258,16 @@ bool RenderIndexed(const State& state, uint64_t frame, IndexedImage& out) {
   if (state.mode == machine::video::ModeVga256) {
     out.colourCount = 256;
     for (int i = 0; i < 256; ++i) out.colours[i] = DacColour(state, static_cast<uint8_t>(i));
-    RenderLinear(state, Identity<uint8_t, 256>(), uint8_t{0}, out.pixels.data());
+    RenderLinear(state, Identity<uint8_t, 256>(), uint8_t{0}, 0, out.height, out.pixels.data());
     return true;
   }
   out.colourCount = 16;
   const Sixteen<uint32_t> colours = SixteenColours(state);
   std::copy(colours.begin(), colours.end(), out.colours.begin());
   if (state.mode == machine::video::ModeEga) {
-    RenderPlanar(state, Identity<uint8_t, 16>(), out.pixels.data());
+    RenderPlanar(state, Identity<uint8_t, 16>(), 0, out.height, out.pixels.data());
   } else {
-    RenderText(state, frame, Identity<uint8_t, 16>(), out.pixels.data());
+    RenderText(state, frame, Identity<uint8_t, 16>(), 0, out.height, out.pixels.data());
   }
   return true;
 }
@@ -272,15 +275,20 @@ bool RenderIndexed(const State& state, uint64_t frame, IndexedImage& out) {
 void RenderIndices(const State& state, uint64_t frame, Image& out) {
   SizeFor(state, out.width, out.height);
   out.pixels.resize(static_cast<size_t>(out.width) * out.height);
+  RenderIndexLines(state, frame, 0, out.height, out.pixels.data());
+}
+
+void RenderIndexLines(const State& state, uint64_t frame, int firstLine, int endLine,
+                      uint32_t* out) {
   switch (state.mode) {
     case machine::video::ModeEga:
-      RenderPlanar(state, Identity<uint32_t, 16>(), out.pixels.data());
+      RenderPlanar(state, Identity<uint32_t, 16>(), firstLine, endLine, out);
       break;
     case machine::video::ModeVga256:
-      RenderLinear(state, Identity<uint32_t, 256>(), PastLinearMemory, out.pixels.data());
+      RenderLinear(state, Identity<uint32_t, 256>(), PastLinearMemory, firstLine, endLine, out);
       break;
     default:
-      RenderText(state, frame, Identity<uint32_t, 16>(), out.pixels.data());
+      RenderText(state, frame, Identity<uint32_t, 16>(), firstLine, endLine, out);
       break;
   }
 }
@@ -308,6 +316,88 @@ bool TextBlinks(const State& state) {
     if (state.text[offset + 1] & 0x80) return true;
   }
   return false;
+}
+
+int RasterWidth(const State& state) {
+  return state.mode == machine::video::ModeEga || state.mode == machine::video::ModeVga256 ? 640
+                                                                                           : 720;
+}
+
+int RasterHeight(const State& state) {
+  return state.mode == machine::video::ModeEga ? 350 : 400;
+}
+
+namespace {
+
+// Whether `count` bytes of two memories from `offset` on differ, the offset wrapping at `size`.
+bool Differs(const uint8_t* a, const uint8_t* b, size_t offset, size_t count, size_t size) {
+  offset %= size;
+  const size_t first = std::min(count, size - offset);
+  return std::memcmp(a + offset, b + offset, first) != 0 || std::memcmp(a, b, count - first) != 0;
+}
+
+bool RowBlinks(const State& s, int row) {
+  for (int column = 0; column < 80; ++column) {
+    const size_t offset = (static_cast<size_t>(row) * 80 + column) * 2 + 1;
+    if (s.text[offset % machine::video::TextWindowBytes] & 0x80) return true;
+  }
+  return false;
+}
+
+// Which text rows of `b` can show other pixels than those of `a`: cells, blinking, cursor.
+void ChangedTextRows(const State& a, uint64_t frameA, const State& b, uint64_t frameB,
+                     int linesPerRow, std::vector<bool>& lines) {
+  const auto mark = [&](int row) {
+    for (int line = row * linesPerRow; line < std::min(400, (row + 1) * linesPerRow); ++line)
+      lines[line] = true;
+  };
+  const int rows = 399 / linesPerRow + 1;
+  const bool blinkMoved = (b.modeControl & 0x08) != 0 && (frameA & 16) != (frameB & 16);
+  for (int row = 0; row < rows; ++row) {
+    if (Differs(a.text.data(), b.text.data(), static_cast<size_t>(row) * 160, 160,
+                machine::video::TextWindowBytes) ||
+        (blinkMoved && (RowBlinks(a, row) || RowBlinks(b, row))))
+      mark(row);
+  }
+  const auto cursor = [](const State& s, uint64_t frame) {
+    return CursorShown(s, frame) ? std::array<int, 4>{s.cursorRow, s.cursorColumn,
+                                                      s.crtc[0x0A] & 0x1F, s.crtc[0x0B] & 0x1F}
+                                 : std::array<int, 4>{-1, -1, -1, -1};
+  };
+  const std::array<int, 4> cursorA = cursor(a, frameA), cursorB = cursor(b, frameB);
+  if (cursorA == cursorB) return;
+  for (const int row : {cursorA[0], cursorB[0]})
+    if (row >= 0 && row < rows) mark(row);
+}
+
+}  // namespace
+
+void ChangedLines(const State& a, uint64_t frameA, const State& b, uint64_t frameB,
+                  std::vector<bool>& lines) {
+  const int height = RasterHeight(b);
+  const bool sameLayout = a.mode == b.mode && a.crtc[9] == b.crtc[9] &&
+                          (b.mode != machine::video::ModeText || a.modeControl == b.modeControl);
+  lines.assign(height, !sameLayout);
+  if (!sameLayout) return;
+  const int linesPerRow = (b.crtc[9] & 0x1F) + 1;
+  if (b.mode == machine::video::ModeEga) {
+    for (int line = 0; line < height; ++line) {
+      const size_t at = static_cast<size_t>(line / linesPerRow) * 80;
+      bool differs = false;
+      for (int p = 0; p < 4 && !differs; ++p)
+        differs =
+            Differs(a.planes[p].data(), b.planes[p].data(), at, 80, machine::video::PlaneBytes);
+      lines[line] = differs;
+    }
+  } else if (b.mode == machine::video::ModeVga256) {
+    for (int line = 0; line < height; ++line) {
+      const size_t at = static_cast<size_t>(line / linesPerRow) * 320;
+      lines[line] = at < 64000 && std::memcmp(&a.linear[at], &b.linear[at],
+                                              std::min<size_t>(320, 64000 - at)) != 0;
+    }
+  } else {
+    ChangedTextRows(a, frameA, b, frameB, linesPerRow, lines);
+  }
 }
 
 }  // namespace frontend

@@ -38,6 +38,19 @@ bool RenderIndexed(const machine::video::State& state, uint64_t frame, IndexedIm
 // and PastLinearMemory for lines past the 64000 bytes of mode 13h (they show black).
 constexpr uint32_t PastLinearMemory = 256;
 void RenderIndices(const machine::video::State& state, uint64_t frame, Image& out);
+// Only the raster's lines [firstLine, endLine), one after the other into `out`, each
+// RasterWidth pixels.
+void RenderIndexLines(const machine::video::State& state, uint64_t frame, int firstLine,
+                      int endLine, uint32_t* out);
+// The size of the mode's raster.
+int RasterWidth(const machine::video::State& state);
+int RasterHeight(const machine::video::State& state);
+
+// Sets `lines[line]` for each raster line of `b` shown at `frameB` whose indices can differ
+// from those of `a` at `frameA` (a different mode or line height: all of them). Colours do
+// not count, only what RenderIndices draws.
+void ChangedLines(const machine::video::State& a, uint64_t frameA, const machine::video::State& b,
+                  uint64_t frameB, std::vector<bool>& lines);
 
 // How many bytes from the start of the mode's memory (the text window, each plane, or the
 // mode 13h buffer) the raster shows: nothing past them changes the picture.

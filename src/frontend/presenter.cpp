@@ -271,7 +271,8 @@ int Shutdown(Exchange& exchange, std::thread& runner, const Display& display,
                  stopCode == InterruptedStatus
                      ? "quandrelle: interrupted by a second Ctrl-C while the reader was busy\n"
                      : "quandrelle: the display was closed while the reader was busy\n");
-    std::_Exit(stopCode);
+    // A recording still gets its last pictures and its end.
+    std::_Exit(EndObserving() ? stopCode : 1);
   }
   runner.join();
   if (stopCode == InterruptedStatus) {

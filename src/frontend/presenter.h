@@ -49,7 +49,8 @@ constexpr int InterruptedStatus = 130;
 // display closes or the person presses Ctrl-C twice; returns the program's exit code,
 // ClosedStatus or InterruptedStatus (after one line on stderr). When the program does not
 // stop within a grace time after a close or an interrupt, the process ends (after
-// `display.hide`) with that status, since the person asked for the end.
+// `display.hide`, and after the frame observer's forced end: see EndObserving) with that
+// status, since the person asked for the end; with 1 when that forced end failed.
 int Present(const machine::Config& config, const std::function<void()>& program,
             const Display& display, const std::function<void()>& beforeExit = {});
 

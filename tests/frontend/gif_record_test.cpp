@@ -1,11 +1,16 @@
 // A recorded session read back with giflib's own decoder: frame by frame it shows what the
 // display showed at that moment of the machine's clock, and it lasts as long as the run.
 #include <gtest/gtest.h>
+#include <sched.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "frontend/frame_observer.h"
@@ -14,10 +19,13 @@
 #include "frontend/key_names.h"
 #include "frontend/monitor.h"
 #include "frontend/png.h"
+#include "frontend/presenter.h"
+#include "frontend/run_recording.h"
 #include "frontend/shown_state.h"
 #include "harness/gif_frames.h"
 #include "harness/session.h"
 #include "machine/clock.h"
+#include "machine/video.h"
 #include "shell/startup.h"
 
 namespace {
@@ -181,6 +189,23 @@ TEST_F(Recorded, TheSameRunGivesTheSameFile) {
   EXPECT_EQ(dir->Read("run.gif"), dir->Read("again.gif"));
 }
 
+// However many threads make it, the file is the same.
+TEST_F(Recorded, TheSameFileOnOneCpu) {
+  cpu_set_t all, one;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  CPU_ZERO(&one);
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (!CPU_ISSET(cpu, &all)) continue;
+    CPU_SET(cpu, &one);
+    break;
+  }
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);  // this thread and those it starts
+  fs::create_directory(dir->path() / "one");
+  Record(harness::SampleIssueDir(), dir->path() / "one.gif", dir->path() / "one");
+  sched_setaffinity(0, sizeof all, &all);
+  EXPECT_EQ(dir->Read("run.gif"), dir->Read("one.gif"));
+}
+
 TEST(GifRecorder, NeverWritesThroughALink) {
   harness::TempDir dir;
   dir.Write("target", "mine");
@@ -230,6 +255,54 @@ TEST(GifRecorder, RoundingIsCarriedAndLongHoldsAreSplit) {
       EXPECT_EQ(gif.frames[1].picture.pixels, gif.frames[0].picture.pixels);
     }
   }
+}
+
+// The window closed while the reader is busy ends the process at once; the recording gets its
+// last pictures and its end first, so that the file is whole.
+TEST(RunRecording, AClosedDisplayWhileTheReaderIsBusyLeavesAWholeFile) {
+  harness::TempDir dir;
+  const fs::path gif = dir.path() / "busy.gif";
+  GTEST_FLAG_SET(death_test_style, "fast");  // the child writes where this test reads
+  EXPECT_EXIT(
+      {
+        frontend::RunRecording recording;
+        std::string error;
+        frontend::AnimationOptions small;
+        small.width = 80;
+        small.height = 60;
+        if (!recording.Start(gif, small, 1, &error)) std::_Exit(3);
+        std::atomic<bool> busy{false};
+        frontend::Display display;
+        display.draw = [](const frontend::Frame&) {};
+        display.wake = [] {};
+        display.pump = [&](int timeoutMs) {
+          if (busy) return frontend::PumpResult::Close;
+          std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+          return frontend::PumpResult::Continue;
+        };
+        frontend::Present(
+            machine::Config{},
+            [&] {
+              // A picture a frame, as many as the queues hold, then work that never yields.
+              for (int k = 0; k < 40; ++k) {
+                machine::video::TextMemory()[0] = static_cast<uint8_t>('A' + k % 26);
+                machine::video::TextMemory()[1] = 0x07;
+                machine::video::WaitRetraceEnd();
+              }
+              busy = true;
+              std::this_thread::sleep_for(std::chrono::minutes(1));
+            },
+            display);
+        std::_Exit(4);  // the close ends the process before Present returns
+      },
+      ::testing::ExitedWithCode(frontend::ClosedStatus), "closed while the reader was busy");
+  harness::GifFile file;
+  std::string error;
+  ASSERT_TRUE(harness::ReadGif(gif, file, &error)) << error;
+  // The pictures the program drew (real time merges some), the last lasting until the
+  // process ended, two seconds after the close.
+  EXPECT_GE(file.frames.size(), 10u);
+  EXPECT_GE(file.frames.back().delayCs, 150);
 }
 
 }  // namespace

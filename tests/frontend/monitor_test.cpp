@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "machine/font/vga_fonts.h"
@@ -191,6 +194,154 @@ TEST(Raster, Mode13hPastItsMemoryHasNoIndex) {
   frontend::RenderDisplay(vga, 0, rgba);
   EXPECT_EQ(rgba.At(0, 300), Black);
   EXPECT_FALSE(frontend::RenderIndexed(vga, 0, indexed));
+}
+
+State GraphicsState(uint8_t mode) {
+  State s;
+  s.mode = mode;
+  s.attributePalette = machine::video::DefaultEgaPalette;
+  s.dac = machine::video::DefaultDac(mode);
+  s.crtc[9] = mode == machine::video::ModeVga256 ? 0x41 : 0x40;
+  return s;
+}
+
+// The lines ChangedLines flags between `a` at `frameA` and `b` at `frameB`; every other line
+// must draw the same indices in both.
+std::set<int> Flagged(const State& a, uint64_t frameA, const State& b, uint64_t frameB) {
+  std::vector<bool> lines;
+  frontend::ChangedLines(a, frameA, b, frameB, lines);
+  frontend::Image before, after;
+  frontend::RenderIndices(a, frameA, before);
+  frontend::RenderIndices(b, frameB, after);
+  EXPECT_EQ(lines.size(), static_cast<size_t>(after.height));
+  std::set<int> flagged;
+  for (int line = 0; line < static_cast<int>(lines.size()); ++line) {
+    if (lines[line]) {
+      flagged.insert(line);
+      continue;
+    }
+    if (before.width != after.width || before.height != after.height) {
+      ADD_FAILURE() << "line " << line << " unflagged across a change of raster";
+      continue;
+    }
+    for (int x = 0; x < after.width; ++x) {
+      if (before.At(x, line) == after.At(x, line)) continue;
+      ADD_FAILURE() << "line " << line << " changed at " << x << " but is not flagged";
+      break;
+    }
+  }
+  return flagged;
+}
+
+std::set<int> Lines(int first, int end) {
+  std::set<int> lines;
+  for (int line = first; line < end; ++line) lines.insert(line);
+  return lines;
+}
+
+TEST(ChangedLines, FlagTheLinesThatCanChangeAndNoOthers) {
+  struct Case {
+    const char* what;
+    std::function<State()> before;
+    uint64_t frameBefore;
+    std::function<void(State&)> change;
+    uint64_t frameAfter;
+    std::set<int> lines;
+  };
+  const auto cursorAt = [](int row, int column) {
+    return [=] {
+      State s = TextState();
+      s.crtc[0x0A] = 0x0D;
+      s.crtc[0x0B] = 0x0E;
+      s.cursorRow = static_cast<uint8_t>(row);
+      s.cursorColumn = static_cast<uint8_t>(column);
+      return s;
+    };
+  };
+  const auto blinking = [] {
+    State s = TextState();
+    Put(s, 10, 4, 'B', 0x87);
+    return s;
+  };
+  const auto ega = [] { return GraphicsState(machine::video::ModeEga); };
+  const auto vga = [] { return GraphicsState(machine::video::ModeVga256); };
+  const std::vector<Case> cases = {
+      {"nothing", TextState, 0, [](State&) {}, 3, {}},
+      {"colours only", TextState, 0, [](State& s) { s.dac[21] = 63; }, 0, {}},
+      {"a cell", TextState, 0, [](State& s) { Put(s, 3, 40, 'x', 0x07); }, 0, Lines(48, 64)},
+      {"an attribute", TextState, 0, [](State& s) { s.text[3 * 160 + 1] = 0x70; }, 0,
+       Lines(48, 64)},
+      {"the cursor moved", cursorAt(2, 5), 0,
+       [](State& s) {
+         s.cursorRow = 7;
+         s.cursorColumn = 0;
+       },
+       0,
+       [] {
+         std::set<int> both = Lines(32, 48);
+         for (int line = 112; line < 128; ++line) both.insert(line);
+         return both;
+       }()},
+      {"the cursor blinked", cursorAt(2, 5), 0, [](State&) {}, 8, Lines(32, 48)},
+      {"the cursor stayed lit", cursorAt(2, 5), 0, [](State&) {}, 4, {}},
+      {"the cursor's shape", cursorAt(2, 5), 0, [](State& s) { s.crtc[0x0A] = 0x00; }, 0,
+       Lines(32, 48)},
+      {"text blinked", blinking, 0, [](State&) {}, 16, Lines(160, 176)},
+      {"text blinking, bright backgrounds", blinking, 0, [](State& s) { s.modeControl = 0x04; }, 16,
+       Lines(0, 400)},
+      {"the line height", TextState, 0, [](State& s) { s.crtc[9] = 0x47; }, 0, Lines(0, 400)},
+      {"a cell past the lines shown",
+       TextState,
+       0,
+       [](State& s) { s.text[25 * 160] = 'x'; },
+       0,
+       {}},
+      {"text to graphics", TextState, 0,
+       [](State& s) { s = GraphicsState(machine::video::ModeEga); }, 0, Lines(0, 350)},
+      {"a plane byte", ega, 0, [](State& s) { s.planes[2][80 * 100 + 5] = 0x10; }, 0,
+       Lines(100, 101)},
+      {"the graphics line height", ega, 0, [](State& s) { s.crtc[9] = 0x41; }, 0, Lines(0, 350)},
+      {"a mode 13h pixel", vga, 0, [](State& s) { s.linear[320 * 50 + 7] = 9; }, 0,
+       Lines(100, 102)},
+      {"past mode 13h's picture", vga, 0, [](State& s) { s.linear[64100] = 9; }, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const State a = c.before();
+    State b = a;
+    c.change(b);
+    EXPECT_EQ(Flagged(a, c.frameBefore, b, c.frameAfter), c.lines);
+  }
+  // With the line height already doubled, a plane byte changes its two lines.
+  State a = GraphicsState(machine::video::ModeEga);
+  a.crtc[9] = 0x41;
+  State b = a;
+  b.planes[0][80 * 100] = 0x01;
+  EXPECT_EQ(Flagged(a, 0, b, 0), Lines(200, 202));
+}
+
+TEST(ChangedLines, LinesDrawnAloneAreTheLinesOfTheWholeRaster) {
+  State text = TextState();
+  Put(text, 5, 7, 'Q', 0x1E);
+  text.crtc[0x0A] = 0x0D;
+  text.cursorRow = 5;
+  State ega = GraphicsState(machine::video::ModeEga);
+  for (size_t i = 0; i < 80 * 350; ++i) ega.planes[i % 4][i] = static_cast<uint8_t>(i * 7);
+  State vga = GraphicsState(machine::video::ModeVga256);
+  vga.crtc[9] = 0x40;  // 400 rows of 320: past the 64000 bytes from row 200
+  for (size_t i = 0; i < 64000; ++i) vga.linear[i] = static_cast<uint8_t>(i * 13);
+  for (const State* s : {&text, &ega, &vga}) {
+    frontend::Image whole;
+    frontend::RenderIndices(*s, 3, whole);
+    ASSERT_EQ(whole.width, frontend::RasterWidth(*s));
+    ASSERT_EQ(whole.height, frontend::RasterHeight(*s));
+    const int first = 77, end = whole.height - 3;
+    std::vector<uint32_t> lines(static_cast<size_t>(end - first) * whole.width);
+    frontend::RenderIndexLines(*s, 3, first, end, lines.data());
+    EXPECT_TRUE(std::equal(lines.begin(), lines.end(),
+                           whole.pixels.begin() + static_cast<ptrdiff_t>(first) * whole.width))
+        << "mode " << int{s->mode};
+  }
 }
 
 }  // namespace
