@@ -60,24 +60,19 @@ void Beep() {
 }
 
 // Runs delay-loop passes while the timer tick count stays `tick`, at most `budget` of them,
-// and returns how many ran. In virtual time a pass only moves the clock on, so the count
-// follows from where the next tick starts and the loop need not be stepped through.
+// and returns how many ran. A pass only moves the clock on, so the count follows from where
+// the next tick starts and the loop need not be stepped through. In real time that also
+// keeps the host out of the count: stepped through, a pass that the host's scheduler
+// delays past a frame carries the clock to the next tick early, the count comes out short,
+// and every later delay with it.
 uint32_t RunDelayLoop(uint32_t tick, uint32_t budget) {
   namespace clock = machine::clock;
-  uint32_t passes = 0;
-  if (clock::IsVirtual()) {
-    if (clock::BiosTicks() != tick) return 0;
-    const uint64_t now = clock::NowMicros();
-    const uint64_t untilNext = clock::NextTickStart(now) - now;
-    passes = static_cast<uint32_t>(
-        std::min<uint64_t>(budget, (untilNext + PassMicros - 1) / PassMicros));
-    clock::Advance(passes * PassMicros);
-    return passes;
-  }
-  while (passes < budget && clock::BiosTicks() == tick) {
-    clock::Advance(PassMicros);
-    ++passes;
-  }
+  if (clock::BiosTicks() != tick) return 0;
+  const uint64_t now = clock::NowMicros();
+  const uint64_t untilNext = clock::NextTickStart(now) - now;
+  const auto passes =
+      static_cast<uint32_t>(std::min<uint64_t>(budget, (untilNext + PassMicros - 1) / PassMicros));
+  clock::Advance(passes * PassMicros);
   return passes;
 }
 
