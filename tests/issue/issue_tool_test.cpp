@@ -130,10 +130,10 @@ TEST(IssueTool, BuildsAFixtureIssueThatChecksSound) {
   EXPECT_EQ(file.substr(24 * 200),
             "\xFE"
             "ART25.TXT\x0F\xFE");
-  machine::dos::ProgramHeader viewer;
-  ASSERT_TRUE(machine::dos::ReadProgramFile(ReadFile(f.Out() / "QDR1.DAT"), &viewer));
-  EXPECT_EQ(viewer.name, "VIEWER");
-  EXPECT_EQ(viewer.parameter, "quandrelle.viewerkey");
+  const auto viewer = machine::dos::ReadProgramFile(ReadFile(f.Out() / "QDR1.DAT"));
+  ASSERT_TRUE(viewer) << viewer.error;
+  EXPECT_EQ(viewer->name, "VIEWER");
+  EXPECT_EQ(viewer->parameter, "quandrelle.viewerkey");
   EXPECT_EQ(ReadFile(f.Out() / "QDR2.DAT"), BlackPcx());
   EXPECT_EQ(ReadFile(f.Out() / "QDR5.DAT"), "!|*|c0F|#|#|#\r\n");
   const harness::ProcessResult checked = Check(f.Out(), f.Manifest());
@@ -203,7 +203,7 @@ TEST(IssueTool, CheckNamesWhatIsWrongWithADamagedIssue) {
          fs::remove(d / "QDR4.DAT");
          fs::create_directory(d / "QDR4.DAT");
        },
-       "QDR4.DAT is not a file"},
+       "QDR4.DAT is a directory, not a file"},
       {"a truncated article file",
        [&](const fs::path& d) { WriteFile(d / "QDR7.DAT", article.substr(0, 2500)); },
        "locator 2600 lies at or beyond the end of the file (2500 bytes)"},
@@ -394,7 +394,7 @@ TEST(IssueTool, HostilePlacesAndFilesAreRefusedOrLeftAlone) {
   const harness::ProcessResult failed =
       harness::RunProgram("qdr-issue", {"build", f.Manifest().string(), "-o", blocked.string()});
   EXPECT_EQ(failed.status, 1);
-  EXPECT_NE(failed.err.find("cannot put " + (blocked / "QDR3.DAT").string() + " in place"),
+  EXPECT_NE(failed.err.find("cannot write " + (blocked / "QDR3.DAT").string() + ": Is a directory"),
             std::string::npos)
       << failed.err;
   for (const auto& entry : fs::directory_iterator(blocked))

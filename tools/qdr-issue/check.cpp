@@ -5,10 +5,10 @@
 #include <system_error>
 
 #include "article_record.h"
-#include "files.h"
 #include "machine/ascii.h"
+#include "machine/host/files.h"
+#include "machine/pcx.h"
 #include "machine/program_file.h"
-#include "pcx.h"
 
 namespace issue {
 
@@ -89,21 +89,22 @@ void CheckArticles(std::string_view file, const Manifest& m, std::vector<std::st
 
 // QDR1.DAT: unless the manifest names a program of its own, the machine's viewer with the
 // manifest's token, or the reader's Artwork items are refused.
-void CheckViewer(const std::string& name, const std::string& bytes, const Manifest& m,
+void CheckViewer(const std::string& name, std::string_view bytes, const Manifest& m,
                  std::vector<std::string>& out) {
   if (bytes.empty()) {
     out.push_back(name + " (the picture viewer) is empty");
     return;
   }
   if (m.viewer) return;
-  machine::dos::ProgramHeader header;
-  if (!machine::dos::ReadProgramFile(bytes, &header)) {
-    out.push_back(name + " (the picture viewer) is not a program file");
-  } else if (header.name != "VIEWER") {
-    out.push_back(name + " names the program " + header.name + ", not the picture viewer");
-  } else if (header.parameter != m.token) {
-    out.push_back(name + " expects \"" + header.parameter + "\" where the manifest's token is \"" +
-                  m.token + "\"");
+  const machine::Loaded<machine::dos::ProgramHeader> header =
+      machine::dos::ReadProgramFile(bytes);
+  if (!header) {
+    out.push_back(name + " (the picture viewer) is not a program file: it " + header.error);
+  } else if (header->name != "VIEWER") {
+    out.push_back(name + " names the program " + header->name + ", not the picture viewer");
+  } else if (header->parameter != m.token) {
+    out.push_back(name + " expects \"" + Shown(header->parameter) +
+                  "\" where the manifest's token is \"" + m.token + "\"");
   }
 }
 
@@ -126,6 +127,24 @@ std::filesystem::path FindDataFile(const std::filesystem::path& dir, int n, std:
   return found;
 }
 
+void CheckDataFile(int n, std::string_view bytes, const Manifest& m,
+                   std::vector<std::string>& out) {
+  const std::string name = DataFileName(n);
+  if (n == 1) CheckViewer(name, bytes, m, out);
+  if (n == 2 || n == 3) {
+    if (const auto picture = machine::ReadPcx(bytes); !picture)
+      out.push_back(name + " (a picture) " + picture.error);
+  }
+  if (n >= 4 && n <= 6) CheckScene(name, bytes, out);
+  if (n == 7) CheckArticles(bytes, m, out);
+}
+
+std::vector<std::string> CheckIssueFiles(const IssueFiles& files, const Manifest& m) {
+  std::vector<std::string> out;
+  for (int n = 1; n <= 7; ++n) CheckDataFile(n, files[n], m, out);
+  return out;
+}
+
 std::vector<std::string> CheckIssue(const std::filesystem::path& dir, const Manifest& m) {
   std::vector<std::string> out;
   std::error_code ec;
@@ -136,25 +155,16 @@ std::vector<std::string> CheckIssue(const std::filesystem::path& dir, const Mani
   for (int n = 1; n <= 7; ++n) {
     std::string problem;
     const std::filesystem::path path = FindDataFile(dir, n, problem);
-    const std::string name = "QDR" + std::to_string(n) + ".DAT";
     if (path.empty()) {
       out.push_back(problem);
       continue;
     }
-    if (!std::filesystem::is_regular_file(path, ec)) {
-      out.push_back(name + " is not a file (" + path.string() + ")");
+    const machine::Loaded<std::string> bytes = machine::host::ReadInput(path);
+    if (!bytes) {
+      out.push_back(DataFileName(n) + ": " + path.string() + " " + bytes.error);
       continue;
     }
-    std::string bytes;
-    if (!ReadWholeFile(path, bytes, problem)) {
-      out.push_back(problem);
-      continue;
-    }
-    if (n == 1) CheckViewer(name, bytes, m, out);
-    if ((n == 2 || n == 3) && !CheckPcx(bytes, problem))
-      out.push_back(name + " (a picture) " + problem);
-    if (n >= 4 && n <= 6) CheckScene(name, bytes, out);
-    if (n == 7) CheckArticles(bytes, m, out);
+    CheckDataFile(n, *bytes, m, out);
   }
   return out;
 }

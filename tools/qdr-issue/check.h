@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "build.h"
 #include "manifest.h"
 
 namespace issue {
 
 // Every problem found, each naming the file and what is wrong; empty when the issue is sound.
 std::vector<std::string> CheckIssue(const std::filesystem::path& dir, const Manifest& manifest);
+// The same for the seven files' bytes.
+std::vector<std::string> CheckIssueFiles(const IssueFiles& files, const Manifest& manifest);
 
 // The data file QDRn.DAT in `dir`, matched without regard to case as DOS does; empty when
 // there is none. Several spellings of the name are reported in `problem`.
