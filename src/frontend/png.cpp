@@ -1,9 +1,6 @@
 #include "frontend/png.h"
 
-#include <fcntl.h>
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
 #include <cerrno>
@@ -11,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <utility>
+
+#include "machine/host/files.h"
 
 namespace frontend {
 namespace {
@@ -65,32 +64,6 @@ bool IndexColours(const Image& image, std::vector<uint32_t>& colours,
 
 }  // namespace
 
-// Opens the file for writing without following a link planted under its name, and only
-// when it is (or becomes) a regular file: a FIFO would block, a device is not a picture.
-FILE* OpenOutput(const std::filesystem::path& path, std::string* error) {
-  const int fd =
-      ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    if (error) {
-      const char* why = errno == ELOOP   ? "is a symbolic link; not writing through it"
-                        : errno == ENXIO ? "not a regular file"
-                                         : std::strerror(errno);
-      *error = path.string() + ": " + why;
-    }
-    return nullptr;
-  }
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::ftruncate(fd, 0) != 0 ||
-      ::fcntl(fd, F_SETFL, 0) != 0) {
-    if (error) *error = path.string() + ": not a regular file";
-    ::close(fd);
-    return nullptr;
-  }
-  FILE* file = ::fdopen(fd, "wb");
-  if (file == nullptr) ::close(fd);
-  return file;
-}
-
 namespace {
 
 struct WriteContext {
@@ -106,8 +79,14 @@ void OnError(png_structp png, png_const_charp message) {
 
 void OnWarning(png_structp, png_const_charp) {}
 
+void Append(png_structp png, png_bytep data, png_size_t length) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+
+void Flush(png_structp) {}
+
 // The encoding itself; nothing in here owns memory, so a libpng error may jump out of it.
-bool Encode(FILE* file, const Image& image, const std::vector<uint32_t>& colours,
+bool Encode(std::string* file, const Image& image, const std::vector<uint32_t>& colours,
             const std::vector<png_bytep>& rows, int bitDepth, WriteContext& context) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &context, OnError, OnWarning);
   if (png == nullptr) return false;
@@ -116,7 +95,7 @@ bool Encode(FILE* file, const Image& image, const std::vector<uint32_t>& colours
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, file);
+  png_set_write_fn(png, file, Append, Flush);
   const png_uint_32 width = static_cast<png_uint_32>(image.width),
                     height = static_cast<png_uint_32>(image.height);
   if (colours.empty()) {
@@ -145,12 +124,10 @@ bool Encode(FILE* file, const Image& image, const std::vector<uint32_t>& colours
 
 }  // namespace
 
-bool WritePng(const std::filesystem::path& path, const Image& image, std::string* error) {
+machine::Loaded<std::string> EncodePng(const Image& image) {
   if (image.width <= 0 || image.height <= 0 ||
-      image.pixels.size() != static_cast<size_t>(image.width) * image.height) {
-    if (error) *error = path.string() + ": no picture to write";
-    return false;
-  }
+      image.pixels.size() != static_cast<size_t>(image.width) * image.height)
+    return machine::Refuse("no picture to write");
   // At most 256 colours (every picture of the machine's): a palette file of 4 bits a pixel
   // when 16 colours suffice, else 8; more colours (a diff picture) stay 24-bit RGB.
   std::vector<uint32_t> colours;
@@ -187,44 +164,58 @@ bool WritePng(const std::filesystem::path& path, const Image& image, std::string
   std::vector<png_bytep> rows(image.height);
   for (size_t y = 0; y < rows.size(); ++y) rows[y] = &data[y * rowBytes];
 
-  FILE* file = OpenOutput(path, error);
-  if (file == nullptr) return false;
+  std::string file;
   WriteContext context;
-  const bool encoded = Encode(file, image, colours, rows, bitDepth, context);
-  const bool closed = std::fclose(file) == 0;
-  if (!encoded || !closed) {
-    if (error) *error = path.string() + ": " + (encoded ? "cannot write" : context.message);
-    return false;
-  }
-  return true;
+  if (!Encode(&file, image, colours, rows, bitDepth, context)) return machine::Refuse(context.message);
+  return file;
 }
 
-bool ReadPng(const std::filesystem::path& path, Image& image, std::string* error) {
+bool WritePng(const std::filesystem::path& path, const Image& image, std::string* error) {
+  const machine::Loaded<std::string> file = EncodePng(image);
+  std::string failure = file ? machine::host::WriteOutput(path, *file) : path.string() + ": " + file.error;
+  if (failure.empty()) return true;
+  if (error) *error = std::move(failure);
+  return false;
+}
+
+machine::Loaded<Image> DecodePng(std::string_view file) {
   png_image png;
   std::memset(&png, 0, sizeof png);
   png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) {
-    if (error) *error = png.message;
-    return false;
-  }
+  if (!png_image_begin_read_from_memory(&png, file.data(), file.size())) return machine::Refuse(png.message);
   // The header is the file's word only: refuse what no screen has before allocating for it.
   if (png.width == 0 || png.height == 0 || png.width > MaxReadSide || png.height > MaxReadSide) {
-    if (error)
-      *error = "the picture claims " + std::to_string(png.width) + "x" +
-               std::to_string(png.height) + " pixels; at most " + std::to_string(MaxReadSide) +
-               "x" + std::to_string(MaxReadSide) + " are read";
     png_image_free(&png);
-    return false;
+    return machine::Refuse("the picture claims " + std::to_string(png.width) + "x" +
+                           std::to_string(png.height) + " pixels; at most " +
+                           std::to_string(MaxReadSide) + "x" + std::to_string(MaxReadSide) +
+                           " are read");
   }
   png.format = PNG_FORMAT_BGRA;  // little-endian words of 0xAARRGGBB
+  Image image;
   image.width = static_cast<int>(png.width);
   image.height = static_cast<int>(png.height);
   image.pixels.assign(static_cast<size_t>(png.width) * png.height, 0);
   if (!png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr)) {
-    if (error) *error = png.message;
+    const std::string message = png.message;
     png_image_free(&png);
+    return machine::Refuse(message);
+  }
+  return image;
+}
+
+bool ReadPng(const std::filesystem::path& path, Image& image, std::string* error) {
+  const machine::Loaded<std::string> bytes = machine::host::ReadInput(path);
+  if (!bytes) {
+    if (error) *error = bytes.error;
     return false;
   }
+  machine::Loaded<Image> decoded = DecodePng(*bytes);
+  if (!decoded) {
+    if (error) *error = decoded.error;
+    return false;
+  }
+  image = std::move(*decoded);
   return true;
 }
 

@@ -1,23 +1,27 @@
 // PNG files of rasters, written with libpng.
 #pragma once
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "frontend/monitor.h"
+#include "machine/loaded.h"
 
 namespace frontend {
 
-// Writes the image as a palette PNG (4 bits a pixel up to 16 colours, 8 up to 256; RGB past
-// that), never through a link; false (with `error` set) when the file cannot be written.
+// The image as a palette PNG (4 bits a pixel up to 16 colours, 8 up to 256; RGB past that).
+machine::Loaded<std::string> EncodePng(const Image& image);
+// The same written as a file through machine::host::OutputFile (never through a link); false
+// (with `error` set) when it cannot be written.
 bool WritePng(const std::filesystem::path& path, const Image& image, std::string* error = nullptr);
-// Opens a picture file for writing as WritePng does: never through a link, and only when it
-// is (or becomes) a regular file, emptied; nullptr with `error` (path and reason) otherwise.
-FILE* OpenOutput(const std::filesystem::path& path, std::string* error);
-// Reads an 8-bit PNG (palette or RGB/RGBA) into an image; false with `error` (the reason,
-// without the path) when it cannot or when it claims more than MaxReadSide pixels a side.
+// Decodes a PNG (any colour type libpng reads) into an image of 0xAARRGGBB pixels; refused
+// (the reason) when it cannot or when it claims more than MaxReadSide pixels a side, which
+// is never allocated for.
 constexpr unsigned MaxReadSide = 4096;
+machine::Loaded<Image> DecodePng(std::string_view file);
+// The same for a file (at most machine::host::MaxInputBytes); false with `error` (the
+// reason, without the path).
 bool ReadPng(const std::filesystem::path& path, Image& image, std::string* error = nullptr);
 
 }  // namespace frontend

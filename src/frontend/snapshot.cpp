@@ -1,23 +1,21 @@
+// Snapshots of the display: the picture, the text rows and the attributes, numbered.
 #include "frontend/snapshot.h"
 
 #include <cstdio>
-#include <fstream>
 
 #include "frontend/monitor.h"
 #include "frontend/png.h"
 #include "machine/font/cp437.h"
+#include "machine/host/files.h"
 
 namespace frontend {
 namespace {
 
 bool WriteFile(const std::filesystem::path& path, const std::string& text, std::string* error) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-  if (!out) {
-    if (error) *error = path.string() + ": cannot write";
-    return false;
-  }
-  return true;
+  std::string failure = machine::host::WriteOutput(path, text);
+  if (failure.empty()) return true;
+  if (error) *error = std::move(failure);
+  return false;
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // qdr-view as a program: a picture of the issue as a PNG, and one clear line for anything
-// that is no such picture; an output name taken by a link is replaced, not written through.
+// that is no such picture; an output name taken by a link is refused, not written through.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -65,17 +65,16 @@ TEST(QdrView, OneLineForWhatIsNoPicture) {
   EXPECT_EQ(RunProgram("qdr-view", {}, dir.path()).status, 2);
 }
 
-TEST(QdrView, OutputLinkIsReplacedNotFollowed) {
+TEST(QdrView, AnOutputLinkIsRefusedNotFollowed) {
   harness::TempDir dir;
   dir.Write("precious.txt", "keep");
   fs::create_symlink(dir.path() / "precious.txt", dir.path() / "out.png");
   const auto run = RunProgram(
       "qdr-view", {(Pictures / "glass-comet.pcx").string(), "-o", "out.png"}, dir.path());
-  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "qdr-view: out.png: is a symbolic link; not writing through it\n");
   EXPECT_EQ(dir.Read("precious.txt"), "keep");
-  EXPECT_FALSE(fs::is_symlink(dir.path() / "out.png"));
-  frontend::Image image;
-  EXPECT_TRUE(frontend::ReadPng(dir.path() / "out.png", image));
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "out.png"));
 }
 
 }  // namespace

@@ -1,9 +1,7 @@
 // qdr-view PICTURE [-o FILE.png]
 // The picture viewer as a tool: shows a 320x200 256-colour PCX picture in a
 // window until a key, or (with -o) writes it as a PNG of 320x200 pixels.
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -15,6 +13,7 @@
 #include "frontend/pc_keyboard.h"
 #include "frontend/png.h"
 #include "machine/host/keyboard.h"
+#include "machine/host/printable.h"
 #include "machine/host/run.h"
 #include "machine/keyboard.h"
 #include "machine/memory.h"
@@ -37,7 +36,7 @@ const char Usage[] =
 
 // Exit status 1 for a file that is no such picture, 2 for anything that cannot be used.
 int Fail(const std::string& message, int status = 2) {
-  std::fprintf(stderr, "qdr-view: %s\n", message.c_str());
+  std::fprintf(stderr, "qdr-view: %s\n", machine::host::Printable(message).c_str());
   return status;
 }
 
@@ -58,29 +57,6 @@ frontend::Image Picture(const machine::video::State& video) {
   image.pixels.resize(64000);
   for (int i = 0; i < 64000; ++i) image.pixels[i] = frontend::DacColour(video, video.linear[i]);
   return image;
-}
-
-// Writes beside the target and renames over it: a link standing there is replaced, never
-// written through.
-bool WriteOutput(const fs::path& output, const frontend::Image& image, std::string* error) {
-  std::string leaf = ".";
-  leaf += output.filename().string();
-  leaf += ".XXXXXX";
-  std::string temporary =
-      ((output.parent_path().empty() ? fs::path(".") : output.parent_path()) / leaf).string();
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) {
-    *error = "cannot write " + output.string() + ": " + std::strerror(errno);
-    return false;
-  }
-  ::close(fd);
-  if (!frontend::WritePng(temporary, image, error) ||
-      ::rename(temporary.c_str(), output.c_str()) != 0) {
-    if (error->empty()) *error = "cannot write " + output.string() + ": " + std::strerror(errno);
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -145,7 +121,7 @@ int main(int argc, char** argv) {
   host.keyWait = [&] {
     const auto& video = machine::video::Current();
     if (video.mode == machine::video::ModeVga256 && !written) {
-      written = WriteOutput(output, Picture(video), &error);
+      written = frontend::WritePng(output, Picture(video), &error);
       if (!written) machine::StopRun(1);
     }
     machine::keyboard::Inject(frontend::TranslatePcKey(frontend::PcKey::Enter, {}).code);
