@@ -9,10 +9,14 @@ set(QDR_ISSUE_DIR ${CMAKE_SOURCE_DIR}/issue)
 set(QDR_MANIFEST ${QDR_ISSUE_DIR}/issue.manifest)
 set(QDR_ISSUE_OUT ${CMAKE_BINARY_DIR}/issue)
 
+# Its work, apart from the command line, is a library of its own: the fuzz targets call it.
 file(GLOB QDR_ISSUE_TOOL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/qdr-issue/*.cpp)
-add_executable(qdr-issue ${QDR_ISSUE_TOOL_SOURCES} ${CMAKE_SOURCE_DIR}/tools/sauce/sauce.cpp)
-target_include_directories(qdr-issue PRIVATE ${CMAKE_SOURCE_DIR}/tools)
-target_link_libraries(qdr-issue PRIVATE qdr_machine_formats)
+list(FILTER QDR_ISSUE_TOOL_SOURCES EXCLUDE REGEX ".*/main\\.cpp$")
+add_library(qdr_issue_tool STATIC ${QDR_ISSUE_TOOL_SOURCES} ${CMAKE_SOURCE_DIR}/tools/sauce/sauce.cpp)
+target_include_directories(qdr_issue_tool PUBLIC ${CMAKE_SOURCE_DIR}/tools)
+target_link_libraries(qdr_issue_tool PUBLIC qdr_machine_formats)
+add_executable(qdr-issue ${CMAKE_SOURCE_DIR}/tools/qdr-issue/main.cpp)
+target_link_libraries(qdr-issue PRIVATE qdr_issue_tool)
 target_compile_definitions(qdr-issue PRIVATE QDR_DEFAULT_MANIFEST="${QDR_MANIFEST}" QDR_VERSION="${PROJECT_VERSION}")
 
 # The files the manifest names (the last field of its article, scrolltext, picture, scene,

@@ -44,8 +44,8 @@ class Writer {
   Writer& operator=(const Writer&) = delete;
   ~Writer();
 
-  // Starts the file (through machine::host::OutputFile: in place at Close) for pictures of width x height that play in a
-  // loop; false with `error` when it cannot.
+  // Starts the file (through machine::host::OutputFile: in place at Close) for pictures of width x
+  // height that play in a loop; false with `error` when it cannot.
   bool Open(const std::filesystem::path& path, int width, int height, std::string* error);
   // One frame, shown for `delayCs` hundredths of a second (at most 65535).
   void Add(const Rect& rect, const Palette& palette, const Codes& codes, int delayCs);

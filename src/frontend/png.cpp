@@ -80,7 +80,8 @@ void OnError(png_structp png, png_const_charp message) {
 void OnWarning(png_structp, png_const_charp) {}
 
 void Append(png_structp png, png_bytep data, png_size_t length) {
-  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+  static_cast<std::string*>(png_get_io_ptr(png))
+      ->append(reinterpret_cast<const char*>(data), length);
 }
 
 void Flush(png_structp) {}
@@ -166,13 +167,15 @@ machine::Loaded<std::string> EncodePng(const Image& image) {
 
   std::string file;
   WriteContext context;
-  if (!Encode(&file, image, colours, rows, bitDepth, context)) return machine::Refuse(context.message);
+  if (!Encode(&file, image, colours, rows, bitDepth, context))
+    return machine::Refuse(context.message);
   return file;
 }
 
 bool WritePng(const std::filesystem::path& path, const Image& image, std::string* error) {
   const machine::Loaded<std::string> file = EncodePng(image);
-  std::string failure = file ? machine::host::WriteOutput(path, *file) : path.string() + ": " + file.error;
+  std::string failure =
+      file ? machine::host::WriteOutput(path, *file) : path.string() + ": " + file.error;
   if (failure.empty()) return true;
   if (error) *error = std::move(failure);
   return false;
@@ -182,7 +185,8 @@ machine::Loaded<Image> DecodePng(std::string_view file) {
   png_image png;
   std::memset(&png, 0, sizeof png);
   png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&png, file.data(), file.size())) return machine::Refuse(png.message);
+  if (!png_image_begin_read_from_memory(&png, file.data(), file.size()))
+    return machine::Refuse(png.message);
   // The header is the file's word only: refuse what no screen has before allocating for it.
   if (png.width == 0 || png.height == 0 || png.width > MaxReadSide || png.height > MaxReadSide) {
     png_image_free(&png);

@@ -15,8 +15,7 @@
 namespace machine::keyboard {
 namespace {
 
-constexpr uint64_t IdleWaitMicros = 1000000;  // polling this long without a key is a wait
-constexpr uint16_t CtrlBreakMark = 0xFFFF;    // inbox marker, never a real key code
+constexpr uint16_t CtrlBreakMark = 0xFFFF;  // inbox marker, never a real key code
 
 std::array<uint8_t, 256> Bda{};
 std::function<void()> Int1B;
@@ -101,7 +100,7 @@ bool Peek(uint16_t* code) {
     if (!drew) IdleMicros += now - before;
   }
   LastPollEnd = now;
-  if (CurrentHost().idlePollIsWait && IdleMicros >= IdleWaitMicros) {
+  if (CurrentHost().idlePollIsWait && IdleMicros >= CurrentHost().idleWaitMicros) {
     // A program that polls this long without a key is waiting for one.
     IdleMicros = 0;
     WaitForKey();

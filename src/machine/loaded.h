@@ -23,7 +23,7 @@ struct Loaded {
   std::string error;  // empty when `value` holds what was read
 
   Loaded() = default;
-  Loaded(T read) : value(std::move(read)) {}                // NOLINT: a reader returns its value
+  Loaded(T read) : value(std::move(read)) {}                  // NOLINT: a reader returns its value
   Loaded(Refusal refusal) : error(std::move(refusal.why)) {}  // NOLINT: or its refusal
 
   explicit operator bool() const { return error.empty(); }

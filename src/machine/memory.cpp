@@ -103,13 +103,19 @@ void WritePsp(uint16_t psp, uint16_t parent, uint16_t environment) {
   p[0x81] = 0x0D;
 }
 
-// Stands in for the program's code and data: bytes a lost copy would show as changed.
-void FillImage(uint32_t linear, uint32_t bytes) {
-  uint32_t seed = 0x51D5u;
-  for (uint32_t i = 0; i < bytes; ++i) {
-    seed = seed * 1103515245u + 12345u;
-    Memory[linear + i] = static_cast<uint8_t>(seed >> 16);
-  }
+// Stands in for the program's code and data: bytes a lost copy would show as changed. The
+// same bytes at every run, made once.
+void FillImage(uint32_t linear) {
+  static const auto Image = [] {
+    std::array<uint8_t, ProgramImageBytes> bytes{};
+    uint32_t seed = 0x51D5u;
+    for (uint8_t& b : bytes) {
+      seed = seed * 1103515245u + 12345u;
+      b = static_cast<uint8_t>(seed >> 16);
+    }
+    return bytes;
+  }();
+  std::memcpy(&Memory[linear], Image.data(), Image.size());
 }
 
 }  // namespace
@@ -249,7 +255,7 @@ void ResetMemory(uint32_t heapBytes) {
   WriteMcb(programMcb, 'M', Layout.psp, programParagraphs);
   WriteMcb(freeMcb, 'Z', 0, static_cast<uint16_t>(ConventionalTop - freeMcb - 1));
   WritePsp(Layout.psp, Layout.psp, Layout.environment);
-  FillImage(Layout.imageSegment * 16u, ProgramImageBytes);
+  FillImage(Layout.imageSegment * 16u);
   Psp = Layout.psp;
 
   // The run-time library's own handlers, installed as the program starts.

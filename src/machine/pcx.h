@@ -24,7 +24,7 @@ constexpr unsigned MaxPcxBytesPerLine = 330;
 constexpr std::size_t MaxPictureFileBytes = PcxHeaderBytes + 2 * 64000 + 2048 + PcxPaletteBytes;
 
 struct PcxPicture {
-  std::vector<uint8_t> pixels;     // 320 x 200 colour indices, row by row
+  std::vector<uint8_t> pixels;         // 320 x 200 colour indices, row by row
   std::array<uint8_t, 768> palette{};  // 8 bits a component
 };
 

@@ -12,7 +12,6 @@ namespace reader {
 // caller draws its menu over it.
 void ShowArticle(ArticleLocator locator, ui::InterfaceNo interface);
 // The same for an article already read (ReadArticle's), its header found by `locator`.
-void ShowArticleText(ArticleLocator locator, const ArticleText& article,
-                     ui::InterfaceNo interface);
+void ShowArticleText(ArticleLocator locator, const ArticleText& article, ui::InterfaceNo interface);
 
 }  // namespace reader

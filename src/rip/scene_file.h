@@ -14,8 +14,8 @@ constexpr char CtrlZ = 0x1A;
 // A scene file streamed through a buffer by DOS reads, or a scene's bytes already in memory.
 struct SceneFile {
   machine::dos::Handle handle = 0;
-  bool open = false;         // a DOS file is open
-  bool physicalEnd = false;  // nothing more to read: the last read returned no bytes
+  bool open = false;               // a DOS file is open
+  bool physicalEnd = false;        // nothing more to read: the last read returned no bytes
   const uint8_t* bytes = nullptr;  // the buffered bytes: `buffer`, or the text in memory
   uint32_t position = 0, length = 0;
   uint32_t bufferStart = 0;  // the file offset of bytes[0]

@@ -100,7 +100,8 @@ bool MakeIssue(const Manifest& m, const SourceReader& sources,
   for (std::size_t p = 0; p < m.pictures.size() && p < 2; ++p) {
     const PictureEntry& picture = m.pictures[p];
     const std::string what = "picture \"" + picture.title + "\": " + SourceName(m, picture.source);
-    const machine::Loaded<std::string> bytes = sources(picture.source, machine::host::MaxInputBytes);
+    const machine::Loaded<std::string> bytes =
+        sources(picture.source, machine::host::MaxInputBytes);
     if (!bytes) {
       problems.push_back(what + " " + bytes.error);
       continue;
@@ -146,8 +147,7 @@ bool WriteIssue(const IssueFiles& files, const std::filesystem::path& dir,
       if (machine::AsciiUpper(found) != name) continue;
       if (found == name && !entry.is_symlink(ec)) continue;
       if (::unlink(entry.path().c_str()) != 0) {
-        problems.push_back("cannot replace " + entry.path().string() + ": " +
-                           std::strerror(errno));
+        problems.push_back("cannot replace " + entry.path().string() + ": " + std::strerror(errno));
         cleared = false;
       }
     }

@@ -96,8 +96,7 @@ void CheckViewer(const std::string& name, std::string_view bytes, const Manifest
     return;
   }
   if (m.viewer) return;
-  const machine::Loaded<machine::dos::ProgramHeader> header =
-      machine::dos::ReadProgramFile(bytes);
+  const machine::Loaded<machine::dos::ProgramHeader> header = machine::dos::ReadProgramFile(bytes);
   if (!header) {
     out.push_back(name + " (the picture viewer) is not a program file: it " + header.error);
   } else if (header->name != "VIEWER") {

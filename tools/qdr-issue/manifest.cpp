@@ -8,10 +8,10 @@
 #include <sstream>
 
 #include "article_record.h"
-#include "machine/host/files.h"
 #include "launch/viewer_token.h"
 #include "machine/ascii.h"
 #include "machine/font/cp437.h"
+#include "machine/host/files.h"
 #include "reader/header_table.h"
 #include "reader/scroll_text.h"
 

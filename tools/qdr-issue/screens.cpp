@@ -51,9 +51,9 @@ bool ExtractScreens(const Manifest& m, const SourceReader& sources,
   if (!LoadScreens(m, sources, cells, problems)) return false;
   const std::size_t before = problems.size();
   for (int s = 0; s < ScreenCount; ++s) {
-    const std::string error = machine::host::WriteOutput(
-        out / (std::string(ScreenNames[s]) + ".BIN"), ScreenFile(m, cells[s]),
-        machine::host::Existing::Keep);
+    const std::string error =
+        machine::host::WriteOutput(out / (std::string(ScreenNames[s]) + ".BIN"),
+                                   ScreenFile(m, cells[s]), machine::host::Existing::Keep);
     if (!error.empty()) problems.push_back(error);
   }
   return problems.size() == before;

@@ -2,8 +2,8 @@
 #include "tables.h"
 
 #include "article_record.h"
-#include "machine/host/files.h"
 #include "machine/font/cp437.h"
+#include "machine/host/files.h"
 #include "reader/scroll_text.h"
 #include "screens.h"
 
@@ -48,8 +48,8 @@ std::string Hex(unsigned value) {
 
 }  // namespace
 
-bool LoadScrollText(const Manifest& m, const SourceReader& sources,
-                    std::vector<std::string>& lines, std::vector<std::string>& problems) {
+bool LoadScrollText(const Manifest& m, const SourceReader& sources, std::vector<std::string>& lines,
+                    std::vector<std::string>& problems) {
   const std::string source = SourceName(m, m.scrollText.source);
   machine::Loaded<std::string> read = sources(m.scrollText.source, machine::host::MaxInputBytes);
   if (!read) {
@@ -78,8 +78,8 @@ bool LoadScrollText(const Manifest& m, const SourceReader& sources,
     start = newline + 1;
   }
   if (lines.size() != reader::ScrollLineCount + 1)
-    problems.push_back(source + ": the rolling text has " +
-                       std::to_string(lines.size() - 1) + " lines; the reader rolls exactly " +
+    problems.push_back(source + ": the rolling text has " + std::to_string(lines.size() - 1) +
+                       " lines; the reader rolls exactly " +
                        std::to_string(reader::ScrollLineCount));
   return problems.size() == before;
 }

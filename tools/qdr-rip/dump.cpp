@@ -5,7 +5,6 @@
 #include <string>
 
 #include "command_names.h"
-#include "frontend/monitor.h"
 #include "render.h"
 #include "rip/interpreter.h"
 
@@ -82,10 +81,9 @@ Dump DumpScene(std::string_view text, uint16_t bezierDetail) {
   Listing = &dump.listing;
   Read = NotHandled = 0;
   rip::CommandObserver = PrintCommand;
-  frontend::Image image;
   RenderOptions options;
   options.bezierDetail = bezierDetail;
-  const RenderResult result = RenderScene(text, options, image);
+  const RenderResult result = RunScene(text, options);
   rip::CommandObserver = nullptr;
   Listing = nullptr;
   dump.exitCode = result.exitCode;

@@ -146,8 +146,8 @@ int Animate(const Options& options) {
     return 2;
   }
   if (result.exitCode != 0) {
-    Say(file.string() + ": the scene run ended with code " + std::to_string(result.exitCode) +
-        " " + result.output);
+    Say(file.string() + ": the scene run ended with code " + std::to_string(result.exitCode) + " " +
+        result.output);
     return 1;
   }
   if (!png.empty() && !frontend::WritePng(png, image, &error)) {

@@ -53,10 +53,7 @@ void FollowFull(const ripterm::FullCommand& command) {
   if (Current->beforeCommand) Current->beforeCommand(command.fileEnd);
 }
 
-}  // namespace
-
-RenderResult RenderScene(std::string_view text, const RenderOptions& options,
-                         frontend::Image& image) {
+RenderResult Draw(std::string_view text, const RenderOptions& options, frontend::Image* image) {
   RenderResult result;
   machine::Config config;
   machine::Host host;
@@ -75,13 +72,25 @@ RenderResult RenderScene(std::string_view text, const RenderOptions& options,
     } else {
       rip::ShowRipSceneText(text, options.bezierDetail, false);
     }
-    frontend::RenderDisplay(machine::video::Current(), machine::clock::FrameCount(), image);
+    if (image != nullptr)
+      frontend::RenderDisplay(machine::video::Current(), machine::clock::FrameCount(), *image);
   });
   rip::CommandObserver = Forward;
   ripterm::FullObserver = nullptr;
   Current = nullptr;
   result.commands = Counted;
   return result;
+}
+
+}  // namespace
+
+RenderResult RenderScene(std::string_view text, const RenderOptions& options,
+                         frontend::Image& image) {
+  return Draw(text, options, &image);
+}
+
+RenderResult RunScene(std::string_view text, const RenderOptions& options) {
+  return Draw(text, options, nullptr);
 }
 
 }  // namespace qdrrip

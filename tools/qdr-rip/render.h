@@ -29,6 +29,8 @@ struct RenderResult {
 // machine and rasterises the display as the monitor shows it.
 RenderResult RenderScene(std::string_view text, const RenderOptions& options,
                          frontend::Image& image);
+// The same without the raster, for what only follows the commands.
+RenderResult RunScene(std::string_view text, const RenderOptions& options);
 
 // The 16 colours of the default EGA palette as 0xRRGGBB, and the nearest of them.
 extern const uint32_t EgaColours[16];

@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
   const machine::Loaded<sauce::Screen> screen = sauce::ReadScreen(*bytes);
   if (!screen) return Fail(input + " " + screen.error, 1);
   // The record's texts come as glyphs; only the name could hold a control.
-  if (info) std::fputs(qdrscreen::ScreenInfo(*screen, machine::host::Printable(input)).c_str(), stdout);
+  if (info)
+    std::fputs(qdrscreen::ScreenInfo(*screen, machine::host::Printable(input)).c_str(), stdout);
   if (output.empty()) return 0;
   std::string error;
   if (!frontend::WritePng(output, qdrscreen::ScreenPicture(*screen), &error)) return Fail(error);

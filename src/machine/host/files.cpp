@@ -84,19 +84,21 @@ Loaded<std::string> ReadInputBelow(const std::filesystem::path& folder,
     }
     reached /= *part;
     const bool leaf = part == last;
-    const int next = ::openat(fd, part->c_str(),
-                              O_RDONLY | O_NOFOLLOW | O_CLOEXEC | (leaf ? O_NONBLOCK : O_DIRECTORY));
+    const int next = ::openat(
+        fd, part->c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | (leaf ? O_NONBLOCK : O_DIRECTORY));
     const int error = errno;
     ::close(fd);
     if (next < 0) {
       struct stat st {};
-      const bool link = error == ELOOP || (error == ENOTDIR && !leaf &&
-                                           ::lstat((folder / reached).c_str(), &st) == 0 &&
-                                           S_ISLNK(st.st_mode));
+      const bool link =
+          error == ELOOP || (error == ENOTDIR && !leaf &&
+                             ::lstat((folder / reached).c_str(), &st) == 0 && S_ISLNK(st.st_mode));
       if (link && leaf) return Refuse("is a symbolic link, which is not followed");
-      if (link) return Refuse("lies behind the symbolic link " + reached.string() +
-                              ", which is not followed");
-      if (error == ENOTDIR) return Refuse("lies below " + reached.string() + ", which is no folder");
+      if (link)
+        return Refuse("lies behind the symbolic link " + reached.string() +
+                      ", which is not followed");
+      if (error == ENOTDIR)
+        return Refuse("lies below " + reached.string() + ", which is no folder");
       return OpenFailure(error);
     }
     fd = next;

@@ -20,8 +20,7 @@ constexpr std::size_t MaxInputBytes = std::size_t{16} << 20;
 // The whole file, refused (the reason, without the path) when it does not exist, is not a
 // regular file (a directory, FIFO or device is never opened in a way that blocks) or holds
 // more than `limit` bytes.
-Loaded<std::string> ReadInput(const std::filesystem::path& path,
-                              std::size_t limit = MaxInputBytes);
+Loaded<std::string> ReadInput(const std::filesystem::path& path, std::size_t limit = MaxInputBytes);
 
 // The same for a file below `folder` (`relative` may not climb out of it), reached without
 // following a link: a link on the way or under the name is refused, whatever it leads to.

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "machine/dos.h"
-#include "machine/pcx.h"
 #include "machine/exec.h"
 #include "machine/keyboard.h"
+#include "machine/pcx.h"
 #include "machine/programs/programs.h"
 #include "machine/teletype.h"
 #include "machine/video.h"
