@@ -8,13 +8,19 @@
 #include "frontend/gif_recorder.h"
 #include "frontend/headless/headless.h"
 #include "machine/clock.h"
+#include "machine/host/printable.h"
 #include "machine/host/run.h"
 #include "shell/startup.h"
 
 namespace {
 
+// Messages quote options, key names and paths: nothing of theirs reaches the terminal raw.
+void Say(const std::string& message) {
+  std::fprintf(stderr, "quandrelle: %s\n", machine::host::Printable(message).c_str());
+}
+
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "quandrelle: %s\n", message.c_str());
+  Say(message);
   return 2;
 }
 
@@ -58,7 +64,7 @@ int RunAndRecord(const app::LaunchOptions& o) {
             "; nothing was recorded";
   }
   if (!written || !recording) {
-    std::fprintf(stderr, "quandrelle: %s\n", error.c_str());
+    Say(error);
     return status ? status : 1;
   }
   return status;

@@ -25,8 +25,7 @@ struct Ran {
 // Polling for 20 ms without a key is a wait: the screens waited on are still, and a
 // second of polls at every wait would cost most of each run.
 inline Ran RunProgram(const std::function<void()>& program,
-                      const std::function<void(int waits)>& keyWait,
-                      machine::Config config = {}) {
+                      const std::function<void(int waits)>& keyWait, machine::Config config = {}) {
   Ran ran;
   int waits = 0;
   machine::Host host;
@@ -59,6 +58,4 @@ inline bool SameDisplay(const machine::video::State& a, const machine::video::St
 #define FUZZ_EXPECT(property) \
   ((property) ? static_cast<void>(0) : fuzz::Broken(#property, __FILE__, __LINE__))
 
-namespace fuzz {
-
-}  // namespace fuzz
+namespace fuzz {}  // namespace fuzz

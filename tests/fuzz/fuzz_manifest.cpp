@@ -58,9 +58,8 @@ Input Split(std::string_view data) {
     if (newline == std::string_view::npos) break;
     const std::string_view name = data.substr(nameAt, newline - nameAt);
     at = data.find(Marker, newline + 1);
-    const std::string_view bytes = data.substr(newline + 1, at == std::string_view::npos
-                                                               ? std::string_view::npos
-                                                               : at - newline - 1);
+    const std::string_view bytes = data.substr(
+        newline + 1, at == std::string_view::npos ? std::string_view::npos : at - newline - 1);
     if (name.size() == 9 && name.substr(0, 4) == "=QDR" && name[4] >= '1' && name[4] <= '7' &&
         name.substr(5) == ".DAT")
       input.damage[name[4] - '0'] = bytes;
@@ -93,8 +92,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Input input = Split(std::string_view(reinterpret_cast<const char*>(data), size));
-  const issue::SourceReader sources = [&](const fs::path& relative, size_t limit)
-      -> machine::Loaded<std::string> {
+  const issue::SourceReader sources = [&](const fs::path& relative,
+                                          size_t limit) -> machine::Loaded<std::string> {
     const std::string key = relative.lexically_normal().generic_string();
     std::string bytes;
     if (const auto stand = input.sources.find(key); stand != input.sources.end()) {
@@ -133,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const issue::ArticleEntry& entry = *rows[k];
     const std::string heading = "Title: " + entry.title + "\nAuthor: " + entry.author + "\n\n";
     FUZZ_EXPECT(articles[k].saveName == entry.saveName &&
-                 articles[k].text.compare(0, heading.size(), heading) == 0);
+                articles[k].text.compare(0, heading.size(), heading) == 0);
     std::string source, problem;
     const machine::Loaded<std::string> utf8 = sources(entry.source, machine::host::MaxInputBytes);
     FUZZ_EXPECT(utf8 && issue::EncodeArticleText(*utf8, source, problem));

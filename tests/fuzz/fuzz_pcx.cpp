@@ -23,20 +23,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   bool shown = false;
   int result = -1;
-  const fuzz::Ran ran = fuzz::RunProgram(
-      [&] { result = machine::programs::ShowPicture(file, "QDR2.DAT"); },
-      [&](int waits) {
-        FUZZ_EXPECT(waits == 1);
-        const machine::video::State& video = machine::video::Current();
-        if (picture) {
-          FUZZ_EXPECT(video.mode == machine::video::ModeVga256 &&
-                       std::equal(picture->pixels.begin(), picture->pixels.end(),
-                                  video.linear.begin()));
-          for (int k = 0; k < 768; ++k) FUZZ_EXPECT(video.dac[k] == picture->palette[k] >> 2);
-          shown = true;
-        }
-        machine::keyboard::Inject(0x1C0D);
-      });
+  const fuzz::Ran ran =
+      fuzz::RunProgram([&] { result = machine::programs::ShowPicture(file, "QDR2.DAT"); },
+                       [&](int waits) {
+                         FUZZ_EXPECT(waits == 1);
+                         const machine::video::State& video = machine::video::Current();
+                         if (picture) {
+                           FUZZ_EXPECT(video.mode == machine::video::ModeVga256 &&
+                                       std::equal(picture->pixels.begin(), picture->pixels.end(),
+                                                  video.linear.begin()));
+                           for (int k = 0; k < 768; ++k)
+                             FUZZ_EXPECT(video.dac[k] == picture->palette[k] >> 2);
+                           shown = true;
+                         }
+                         machine::keyboard::Inject(0x1C0D);
+                       });
   FUZZ_EXPECT(ran.exitCode == 0 && shown == bool(picture) && result == (picture ? 0 : 3));
   if (!picture) {
     const std::string line = "Not a 320x200 256-colour PCX picture: QDR2.DAT";

@@ -13,9 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const machine::Loaded<frontend::Image> image = frontend::DecodePng(file);
   if (!image) return 0;
   FUZZ_EXPECT(image->width > 0 && image->height > 0 &&
-               image->width <= static_cast<int>(frontend::MaxReadSide) &&
-               image->height <= static_cast<int>(frontend::MaxReadSide) &&
-               image->pixels.size() == static_cast<size_t>(image->width) * image->height);
+              image->width <= static_cast<int>(frontend::MaxReadSide) &&
+              image->height <= static_cast<int>(frontend::MaxReadSide) &&
+              image->pixels.size() == static_cast<size_t>(image->width) * image->height);
   // The written file has no alpha: colours are compared without it.
   if (image->pixels.size() > 1u << 20) return 0;  // the round trip of a huge picture is slow
   const machine::Loaded<std::string> again = frontend::EncodePng(*image);

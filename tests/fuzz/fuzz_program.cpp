@@ -72,8 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (header->name == "VIEWER") {
     // The command line ends with the parameter unless it is empty or holds a blank; then
     // the viewer refuses its caller, else it finds no picture. Either says so until a key.
-    const bool word = !header->parameter.empty() &&
-                      header->parameter.find_first_of(" \t") == std::string::npos;
+    const bool word =
+        !header->parameter.empty() && header->parameter.find_first_of(" \t") == std::string::npos;
     FUZZ_EXPECT(code == (word ? 2 : 1) && keyWaits == 1);
   } else {
     FUZZ_EXPECT(code == 0 && keyWaits == 0);  // the interpreter without /C does nothing

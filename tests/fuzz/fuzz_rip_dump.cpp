@@ -20,9 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     lines += c == '\n';
   }
   FUZZ_EXPECT(lines == dump.read + 1);
-  const std::string count = std::to_string(dump.read) + (dump.read == 1 ? " command" : " commands") +
-                            " read, " + std::to_string(dump.notHandled) + " not handled\n";
+  const std::string count = std::to_string(dump.read) +
+                            (dump.read == 1 ? " command" : " commands") + " read, " +
+                            std::to_string(dump.notHandled) + " not handled\n";
   FUZZ_EXPECT(dump.listing.size() >= count.size() &&
-               dump.listing.compare(dump.listing.size() - count.size(), count.size(), count) == 0);
+              dump.listing.compare(dump.listing.size() - count.size(), count.size(), count) == 0);
   return 0;
 }

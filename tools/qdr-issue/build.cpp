@@ -1,15 +1,9 @@
 // Laying out an issue directory.
 #include "build.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <system_error>
 
 #include "article_record.h"
-#include "machine/ascii.h"
 #include "machine/pcx.h"
 #include "machine/program_file.h"
 #include "screens.h"
@@ -125,36 +119,6 @@ bool MakeIssue(const Manifest& m, const SourceReader& sources,
   // with all of its parts.
   std::array<std::string, ScreenCount> screens;
   LoadScreens(m, sources, screens, problems);
-  return problems.size() == before;
-}
-
-bool WriteIssue(const IssueFiles& files, const std::filesystem::path& dir,
-                std::vector<std::string>& problems) {
-  const std::size_t before = problems.size();
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (ec) {
-    problems.push_back("cannot make " + dir.string() + ": " + ec.message());
-    return false;
-  }
-  for (int n = 1; n <= 7; ++n) {
-    const std::string name = DataFileName(n);
-    // Other spellings and a link under the name itself go first; a file under the name
-    // is replaced by the rename that puts the new one in place.
-    bool cleared = true;
-    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-      const std::string found = entry.path().filename().string();
-      if (machine::AsciiUpper(found) != name) continue;
-      if (found == name && !entry.is_symlink(ec)) continue;
-      if (::unlink(entry.path().c_str()) != 0) {
-        problems.push_back("cannot replace " + entry.path().string() + ": " + std::strerror(errno));
-        cleared = false;
-      }
-    }
-    if (!cleared) continue;
-    const std::string error = machine::host::WriteOutput(dir / name, files[n]);
-    if (!error.empty()) problems.push_back("cannot write " + error);
-  }
   return problems.size() == before;
 }
 

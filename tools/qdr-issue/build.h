@@ -30,9 +30,4 @@ bool MakeIssue(const Manifest& manifest, const SourceReader& sources,
                const std::optional<std::string>& viewer, IssueFiles& files,
                std::vector<std::string>& problems);
 
-// Writes the files into `dir` (made if missing). Each replaces every spelling of its name
-// there (qdr1.dat, a link, ...), so DOS, which ignores case, finds only the new one.
-bool WriteIssue(const IssueFiles& files, const std::filesystem::path& dir,
-                std::vector<std::string>& problems);
-
 }  // namespace issue

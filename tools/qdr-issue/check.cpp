@@ -2,11 +2,8 @@
 #include "check.h"
 
 #include <algorithm>
-#include <system_error>
 
 #include "article_record.h"
-#include "machine/ascii.h"
-#include "machine/host/files.h"
 #include "machine/pcx.h"
 #include "machine/program_file.h"
 
@@ -109,23 +106,6 @@ void CheckViewer(const std::string& name, std::string_view bytes, const Manifest
 
 }  // namespace
 
-std::filesystem::path FindDataFile(const std::filesystem::path& dir, int n, std::string& problem) {
-  const std::string wanted = "QDR" + std::to_string(n) + ".DAT";
-  std::filesystem::path found;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-    if (machine::AsciiUpper(entry.path().filename().string()) != wanted) continue;
-    if (!found.empty()) {
-      problem = wanted + " is there under two spellings (" + found.filename().string() + " and " +
-                entry.path().filename().string() + ")";
-      return {};
-    }
-    found = entry.path();
-  }
-  if (found.empty()) problem = wanted + " is missing";
-  return found;
-}
-
 void CheckDataFile(int n, std::string_view bytes, const Manifest& m,
                    std::vector<std::string>& out) {
   const std::string name = DataFileName(n);
@@ -141,30 +121,6 @@ void CheckDataFile(int n, std::string_view bytes, const Manifest& m,
 std::vector<std::string> CheckIssueFiles(const IssueFiles& files, const Manifest& m) {
   std::vector<std::string> out;
   for (int n = 1; n <= 7; ++n) CheckDataFile(n, files[n], m, out);
-  return out;
-}
-
-std::vector<std::string> CheckIssue(const std::filesystem::path& dir, const Manifest& m) {
-  std::vector<std::string> out;
-  std::error_code ec;
-  if (!std::filesystem::is_directory(dir, ec)) {
-    out.push_back(dir.string() + " is not a directory");
-    return out;
-  }
-  for (int n = 1; n <= 7; ++n) {
-    std::string problem;
-    const std::filesystem::path path = FindDataFile(dir, n, problem);
-    if (path.empty()) {
-      out.push_back(problem);
-      continue;
-    }
-    const machine::Loaded<std::string> bytes = machine::host::ReadInput(path);
-    if (!bytes) {
-      out.push_back(DataFileName(n) + ": " + path.string() + " " + bytes.error);
-      continue;
-    }
-    CheckDataFile(n, *bytes, m, out);
-  }
   return out;
 }
 

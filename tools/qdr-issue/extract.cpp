@@ -1,12 +1,8 @@
 // Writing an issue's articles back out as UTF-8 text.
 #include "extract.h"
 
-#include <system_error>
-
 #include "article_record.h"
-#include "check.h"
 #include "machine/font/cp437.h"
-#include "machine/host/files.h"
 
 namespace issue {
 
@@ -37,34 +33,6 @@ std::vector<ExtractedArticle> ExtractArticleTexts(std::string_view file, const M
     articles.push_back({r.saveName, std::move(text)});
   }
   return articles;
-}
-
-bool ExtractArticles(const std::filesystem::path& dir, const Manifest& m,
-                     const std::filesystem::path& out, std::vector<std::string>& problems) {
-  const std::size_t before = problems.size();
-  std::string problem;
-  const std::filesystem::path path = FindDataFile(dir, 7, problem);
-  if (path.empty()) {
-    problems.push_back(problem);
-    return false;
-  }
-  const machine::Loaded<std::string> file = machine::host::ReadInput(path);
-  if (!file) {
-    problems.push_back(path.string() + " " + file.error);
-    return false;
-  }
-  std::error_code ec;
-  std::filesystem::create_directories(out, ec);
-  if (ec) {
-    problems.push_back("cannot make " + out.string() + ": " + ec.message());
-    return false;
-  }
-  for (const ExtractedArticle& article : ExtractArticleTexts(*file, m, problems)) {
-    const std::string error = machine::host::WriteOutput(out / article.saveName, article.text,
-                                                         machine::host::Existing::Keep);
-    if (!error.empty()) problems.push_back(error);
-  }
-  return problems.size() == before;
 }
 
 }  // namespace issue

@@ -20,9 +20,4 @@ struct ExtractedArticle {
 std::vector<ExtractedArticle> ExtractArticleTexts(std::string_view file, const Manifest& manifest,
                                                   std::vector<std::string>& problems);
 
-// Writes each article of QDR7.DAT in `dir` to `out` under its stored save name. Existing
-// files are never replaced. False with the problems.
-bool ExtractArticles(const std::filesystem::path& dir, const Manifest& manifest,
-                     const std::filesystem::path& out, std::vector<std::string>& problems);
-
 }  // namespace issue

@@ -10,15 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "build.h"
-#include "check.h"
-#include "extract.h"
+#include "folders.h"
 #include "machine/host/files.h"
 #include "machine/host/printable.h"
 #include "manifest.h"
-#include "screens.h"
-#include "sources.h"
-#include "tables.h"
 
 namespace {
 

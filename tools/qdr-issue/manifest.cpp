@@ -382,17 +382,6 @@ struct Reader {
 
 }  // namespace
 
-bool LoadManifest(const std::filesystem::path& file, Manifest& manifest,
-                  std::vector<std::string>& problems) {
-  const machine::Loaded<std::string> bytes = machine::host::ReadInput(file, MaxManifestBytes);
-  if (!bytes) {
-    manifest = {};
-    problems.push_back("the manifest: " + file.string() + " " + bytes.error);
-    return false;
-  }
-  return ReadManifest(*bytes, file, manifest, problems);
-}
-
 std::string SourceName(const Manifest& manifest, const std::filesystem::path& relative) {
   return (manifest.folder / relative).string();
 }

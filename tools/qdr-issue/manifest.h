@@ -94,9 +94,6 @@ constexpr std::size_t MaxManifestBytes = std::size_t{1} << 20;
 // of its sources). False with every problem found, each as "FILE:LINE: text".
 bool ReadManifest(std::string_view bytes, const std::filesystem::path& file, Manifest& manifest,
                   std::vector<std::string>& problems);
-// The same for the file on disk.
-bool LoadManifest(const std::filesystem::path& file, Manifest& manifest,
-                  std::vector<std::string>& problems);
 
 // A source as messages name it: its path on disk.
 std::string SourceName(const Manifest& manifest, const std::filesystem::path& relative);

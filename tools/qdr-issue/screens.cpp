@@ -2,7 +2,6 @@
 #include "screens.h"
 
 #include "machine/font/cp437.h"
-#include "machine/host/files.h"
 #include "sauce/sauce.h"
 
 namespace issue {
@@ -43,20 +42,6 @@ std::string ScreenFile(const Manifest& m, const std::string& cells) {
   record.group = Cp437(m.identity.group);
   record.date = m.identity.date;
   return cells + sauce::Make(record);
-}
-
-bool ExtractScreens(const Manifest& m, const SourceReader& sources,
-                    const std::filesystem::path& out, std::vector<std::string>& problems) {
-  std::array<std::string, ScreenCount> cells;
-  if (!LoadScreens(m, sources, cells, problems)) return false;
-  const std::size_t before = problems.size();
-  for (int s = 0; s < ScreenCount; ++s) {
-    const std::string error =
-        machine::host::WriteOutput(out / (std::string(ScreenNames[s]) + ".BIN"),
-                                   ScreenFile(m, cells[s]), machine::host::Existing::Keep);
-    if (!error.empty()) problems.push_back(error);
-  }
-  return problems.size() == before;
 }
 
 }  // namespace issue

@@ -20,8 +20,4 @@ bool LoadScreens(const Manifest& manifest, const SourceReader& sources,
 // and date, iCE colours and 9-dot letter spacing.
 std::string ScreenFile(const Manifest& manifest, const std::string& cells);
 
-// Writes OUT/NAME.BIN for each screen. An existing file is not replaced.
-bool ExtractScreens(const Manifest& manifest, const SourceReader& sources,
-                    const std::filesystem::path& out, std::vector<std::string>& problems);
-
 }  // namespace issue

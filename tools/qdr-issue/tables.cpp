@@ -86,19 +86,6 @@ bool LoadScrollText(const Manifest& m, const SourceReader& sources, std::vector<
 
 namespace {
 
-// Leaves an unchanged file alone so the program is not rebuilt for nothing.
-bool WriteIfChanged(const std::filesystem::path& out, const std::string& text,
-                    std::vector<std::string>& problems) {
-  const machine::Loaded<std::string> old = machine::host::ReadInput(out);
-  if (old && *old == text) return true;
-  const std::string error = machine::host::WriteOutput(out, text);
-  if (!error.empty()) {
-    problems.push_back("cannot write " + error);
-    return false;
-  }
-  return true;
-}
-
 // The name as it may stand in a // comment: a newline would end the comment and a
 // backslash at the end would swallow the next line, so only plain characters are kept.
 std::string CommentSafe(const std::string& name) {
@@ -220,15 +207,6 @@ bool MakeTables(const Manifest& m, const SourceReader& sources, Tables& tables,
   const bool scrollRead = LoadScrollText(m, sources, scroll, problems);
   if (!LoadScreens(m, sources, screens, problems) || !scrollRead) return false;
   tables = {ShellTables(m), ReaderTables(m, scroll), LaunchTables(m), TextscreenTables(m, screens)};
-  return true;
-}
-
-bool WriteTables(const Manifest& m, const SourceReader& sources,
-                 const std::filesystem::path& outDir, std::vector<std::string>& problems) {
-  Tables tables;
-  if (!MakeTables(m, sources, tables, problems)) return false;
-  for (std::size_t k = 0; k < tables.size(); ++k)
-    if (!WriteIfChanged(outDir / TableFileNames[k], tables[k], problems)) return false;
   return true;
 }
 

@@ -24,9 +24,6 @@ using Tables = std::array<std::string, std::size(TableFileNames)>;
 // the problems found.
 bool MakeTables(const Manifest& manifest, const SourceReader& sources, Tables& tables,
                 std::vector<std::string>& problems);
-// The same, written into outDir (a file that would not change is left alone).
-bool WriteTables(const Manifest& manifest, const SourceReader& sources,
-                 const std::filesystem::path& outDir, std::vector<std::string>& problems);
 
 // The rolling text's lines in code page 437 (slot 0 unused). False with the problems.
 bool LoadScrollText(const Manifest& manifest, const SourceReader& sources,

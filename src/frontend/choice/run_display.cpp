@@ -10,12 +10,13 @@
 
 #include "frontend/sdl/sdl_module.h"
 #include "frontend/terminal/terminal_frontend.h"
+#include "machine/host/printable.h"
 
 namespace frontend {
 namespace {
 
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "quandrelle: %s\n", message.c_str());
+  std::fprintf(stderr, "quandrelle: %s\n", machine::host::Printable(message).c_str());
   return 2;
 }
 
