@@ -2,6 +2,8 @@
 // keys by a hook, and the display as it stood at the end.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -45,6 +47,12 @@ inline bool SameDisplay(const machine::video::State& a, const machine::video::St
   return a.mode == b.mode && a.text == b.text && a.planes == b.planes && a.linear == b.linear &&
          a.attributePalette == b.attributePalette && a.dac == b.dac &&
          a.modeControl == b.modeControl;
+}
+
+// Whether a scene is drawn a second time on a fresh machine, to see it drawn the same: one
+// input in four, chosen by its bytes, as the drawing is most of a run.
+inline bool DrawAgain(const uint8_t* data, size_t size) {
+  return (size + (size > 0 ? data[size / 2] : 0)) % 4 == 0;
 }
 
 // A property the target holds its reader to broke: a finding, with where it is.

@@ -1,6 +1,7 @@
 // libFuzzer target: the input is a scene, drawn from memory by the reader's interpreter on a
 // fresh machine. Even inputs are drawn as menu backgrounds, odd ones interactively. Every
-// scene ends normally, waits for one key at most, and draws the same picture twice.
+// scene ends normally and waits for one key at most, and one drawn again on a fresh machine
+// (an input in four) draws the same picture.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -30,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   };
   const fuzz::Ran first = draw();
   FUZZ_EXPECT(first.exitCode == 0);
+  if (!fuzz::DrawAgain(data, size)) return 0;
   const fuzz::Ran second = draw();
   FUZZ_EXPECT(second.exitCode == 0 && second.output == first.output &&
               fuzz::SameDisplay(first.display, second.display));

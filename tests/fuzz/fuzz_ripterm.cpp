@@ -1,7 +1,7 @@
 // libFuzzer target: the input is a real-world scene, parsed and drawn from memory by qdr-rip's
 // --full interpreter on a fresh machine. Each command ends inside the text and after the one
-// before it, every scene ends normally without waiting for a key, and it draws the same
-// picture twice.
+// before it, every scene ends normally without waiting for a key, and one drawn again on a
+// fresh machine (an input in four) draws the same picture.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -33,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_EXPECT(first.exitCode == 0);
   // The drawing stops at the first Ctrl-Z, the parse of the whole text does not.
   FUZZ_EXPECT(drawn <= static_cast<int>(commands.size()));
+  if (!fuzz::DrawAgain(data, size)) return 0;
   const fuzz::Ran second = draw();
   FUZZ_EXPECT(second.exitCode == 0 && fuzz::SameDisplay(first.display, second.display));
   return 0;

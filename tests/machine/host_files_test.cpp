@@ -1,8 +1,6 @@
 // The host files every program reads and writes through: inputs only from regular files,
 // sources only below their folder without a link on the way, outputs put in place by a
 // rename and never through a link; and outside text shown with its controls escaped.
-#include "machine/host/files.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -10,6 +8,7 @@
 #include <string>
 
 #include "harness/session.h"
+#include "machine/host/files.h"
 #include "machine/host/printable.h"
 
 namespace {
@@ -142,8 +141,12 @@ TEST(HostFiles, OutsideTextKeepsItsLettersAndShowsItsControls) {
       {"\x1B]0;title\a", "\\x1B]0;title\\x07"},
       {"tab\there\nnext", "tab\\x09here\\x0Anext"},
       {"del\x7F", "del\\x7F"},
-      {"c1 \xC2\x9B" "2J", "c1 \\xC2\\x9B2J"},  // CSI as a character
-      {"raw \x9B" "2J", "raw \\x9B2J"},          // CSI as a byte
+      {"c1 \xC2\x9B"
+       "2J",
+       "c1 \\xC2\\x9B2J"},  // CSI as a character
+      {"raw \x9B"
+       "2J",
+       "raw \\x9B2J"},  // CSI as a byte
       {"cut \xE2\x98", "cut \\xE2\\x98"},
       {"\xFF\xFE", "\\xFF\\xFE"},
   };
