@@ -24,15 +24,15 @@ struct Ran {
 
 // Runs `program`; `keyWait` is called whenever it waits for a key with the buffer empty
 // (with how many waits there have been) and injects one, or the run is not a sound one.
-// Polling for 20 ms without a key is a wait: the screens waited on are still, and a
-// second of polls at every wait would cost most of each run.
+// Polling for 5 ms without a key is a wait: the screens waited on are still, and a second
+// of polls at every wait would cost most of each run.
 inline Ran RunProgram(const std::function<void()>& program,
                       const std::function<void(int waits)>& keyWait, machine::Config config = {}) {
   Ran ran;
   int waits = 0;
   machine::Host host;
   host.keyWait = [&] { keyWait(++waits); };
-  host.idleWaitMicros = 20000;
+  host.idleWaitMicros = 5000;
   host.stdoutEcho = [&ran](std::string_view bytes) { ran.output.append(bytes); };
   ran.exitCode = machine::Run(config, host, [&] {
     program();
