@@ -120,7 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FUZZ_EXPECT(false);
         }
         machine::keyboard::Inject(key);
-      });
+      },
+      {}, 5000);
   FUZZ_EXPECT(ran.exitCode == 0);
   return 0;
 }

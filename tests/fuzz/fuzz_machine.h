@@ -24,15 +24,17 @@ struct Ran {
 
 // Runs `program`; `keyWait` is called whenever it waits for a key with the buffer empty
 // (with how many waits there have been) and injects one, or the run is not a sound one.
-// Polling for 5 ms without a key is a wait: the screens waited on are still, and a second
-// of polls at every wait would cost most of each run.
+// Polling without a key for `idleWaitMicros` is a wait: a target whose program waits on a
+// still screen by polling (the article viewer) takes less than the second, which would cost
+// most of each run; elsewhere the second stays, as a fade or a stretch polls for as long.
 inline Ran RunProgram(const std::function<void()>& program,
-                      const std::function<void(int waits)>& keyWait, machine::Config config = {}) {
+                      const std::function<void(int waits)>& keyWait, machine::Config config = {},
+                      uint64_t idleWaitMicros = 1000000) {
   Ran ran;
   int waits = 0;
   machine::Host host;
   host.keyWait = [&] { keyWait(++waits); };
-  host.idleWaitMicros = 5000;
+  host.idleWaitMicros = idleWaitMicros;
   host.stdoutEcho = [&ran](std::string_view bytes) { ran.output.append(bytes); };
   ran.exitCode = machine::Run(config, host, [&] {
     program();
