@@ -22,9 +22,10 @@ struct Loaded {
   T value{};
   std::string error;  // empty when `value` holds what was read
 
+  // A reader returns what it read, or Refuse(why): both convert.
   Loaded() = default;
-  Loaded(T read) : value(std::move(read)) {}                  // NOLINT: a reader returns its value
-  Loaded(Refusal refusal) : error(std::move(refusal.why)) {}  // NOLINT: or its refusal
+  Loaded(T read) : value(std::move(read)) {}
+  Loaded(Refusal refusal) : error(std::move(refusal.why)) {}
 
   explicit operator bool() const { return error.empty(); }
   const T& operator*() const { return value; }
