@@ -2,8 +2,8 @@
 // --full interpreter on a fresh machine. Each command carried out ends inside the text (before
 // its first Ctrl-Z) and after the one before it, every scene ends normally without waiting for
 // a key, and one drawn again on a fresh machine (an input in four) draws the same picture.
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 

@@ -69,7 +69,8 @@ TEST(Pcx, OneReaderWithTheViewersLimits) {
     ASSERT_EQ(picture->pixels.size(), 64000u);
     int wrong = 0;
     for (int y = 0; y < 200; ++y)
-      for (int x = 0; x < 320; ++x) wrong += picture->pixels[y * 320 + x] != harness::PicturePixel(x, y);
+      for (int x = 0; x < 320; ++x)
+        wrong += picture->pixels[y * 320 + x] != harness::PicturePixel(x, y);
     EXPECT_EQ(wrong, 0) << c.what;
     EXPECT_EQ(picture->palette[767], static_cast<uint8_t>(767 * 7)) << c.what;
   }

@@ -18,10 +18,6 @@ std::string SizeText(std::size_t bytes) {
   return std::to_string(bytes) + " bytes";
 }
 
-}  // namespace
-
-namespace {
-
 // Reads an open descriptor whole (and closes it).
 Loaded<std::string> ReadOpened(int fd, std::size_t limit) {
   struct stat st {};
@@ -35,6 +31,7 @@ Loaded<std::string> ReadOpened(int fd, std::size_t limit) {
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(st.st_size));
   char buffer[65536];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
