@@ -38,6 +38,15 @@ TEST(QdrView, WritesThePictureAsPng) {
   }
 }
 
+// The picture is read on the host, so a name the machine's DOS would not take is no matter.
+TEST(QdrView, TakesAnyNameTheHostHas) {
+  harness::TempDir dir;
+  fs::copy_file(Pictures / "glass-comet.pcx", dir.path() / "a+b comet.pcx");
+  const auto run = RunProgram("qdr-view", {"a+b comet.pcx", "-o", "out.png"}, dir.path());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(fs::exists(dir.path() / "out.png"));
+}
+
 TEST(QdrView, OneLineForWhatIsNoPicture) {
   harness::TempDir dir;
   dir.Write("text.pcx", "hello");
