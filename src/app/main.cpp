@@ -10,13 +10,19 @@
 #include "frontend/choice/run_display.h"
 #include "frontend/headless/headless.h"
 #include "frontend/run_recording.h"
+#include "machine/host/printable.h"
 #include "machine/host/run.h"
 #include "shell/startup.h"
 
 namespace {
 
+// Messages quote options, key names and paths: nothing of theirs reaches the terminal raw.
+void Say(const std::string& message) {
+  std::fprintf(stderr, "quandrelle: %s\n", machine::host::Printable(message).c_str());
+}
+
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "quandrelle: %s\n", message.c_str());
+  Say(message);
   return 2;
 }
 
@@ -38,7 +44,7 @@ int RunAndRecord(const app::LaunchOptions& o) {
   if (!o.record) return status;
   std::string error;
   if (!recording.Stop(&error)) {
-    std::fprintf(stderr, "quandrelle: %s\n", error.c_str());
+    Say(error);
     return status ? status : 1;
   }
   return status;
@@ -82,7 +88,7 @@ int main(int argc, char** argv) {
   const std::string notes[] = {status == 1 ? app::MissingFilesNote(config) : std::string(),
                                app::SavedElsewhereNote(config, saveFolder, before)};
   for (const std::string& note : notes) {
-    if (!note.empty()) std::fprintf(stderr, "quandrelle: %s\n", note.c_str());
+    if (!note.empty()) Say(note);
   }
   if (o.display == "headless" && (std::fflush(stdout) != 0 || std::ferror(stdout))) {
     std::fprintf(stderr, "quandrelle: cannot write the standard output\n");

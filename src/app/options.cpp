@@ -204,7 +204,8 @@ bool PrepareSnapshotDir(const std::filesystem::path& dir, std::string& error) {
     const std::string name = entry.path().filename().string();
     const std::string stem = name.substr(0, name.find('.'));
     const std::string extension = name.substr(stem.size());
-    const bool numbered = stem.size() == 4 && std::all_of(stem.begin(), stem.end(), [](char c) {
+    // Numbers run past 9999 with a fifth digit.
+    const bool numbered = stem.size() >= 4 && std::all_of(stem.begin(), stem.end(), [](char c) {
                             return c >= '0' && c <= '9';
                           });
     if (!numbered || (extension != ".png" && extension != ".txt" && extension != ".attr")) continue;

@@ -80,7 +80,7 @@ Codes Compress(const uint8_t* indices, int stride, const Rect& rect, int bitsPer
 
 Writer::~Writer() {
   std::string ignored;
-  if (file_ != nullptr) Close(&ignored);
+  if (gif_ != nullptr) Close(&ignored);
 }
 
 void Writer::Fail(const char* what) {
@@ -96,14 +96,12 @@ void Writer::Fail(const char* what) {
 
 bool Writer::Open(const std::filesystem::path& path, int width, int height, std::string* error) {
   path_ = path;
-  file_ = OpenOutput(path, error);
-  if (file_ == nullptr) return false;
-  std::setvbuf(file_, nullptr, _IOFBF, WriteBuffer);  // frames come in blocks of 255 bytes
+  if (!output_.Open(path, error)) return false;
+  std::setvbuf(output_.Stream(), nullptr, _IOFBF,
+               WriteBuffer);  // frames come in blocks of 255 bytes
   int code = 0;
-  gif_ = EGifOpen(file_, WriteToFile, &code);
+  gif_ = EGifOpen(output_.Stream(), WriteToFile, &code);
   if (gif_ == nullptr) {
-    std::fclose(file_);
-    file_ = nullptr;
     if (error) *error = path.string() + ": " + GifErrorString(code);
     return false;
   }
@@ -157,12 +155,10 @@ bool Writer::Close(std::string* error) {
     }
     gif_ = nullptr;
   }
-  if (file_ != nullptr) {
-    errno = 0;
-    if (std::fclose(file_) != 0 && failure_.empty())
-      failure_ = path_.string() + ": cannot write the GIF: " + std::strerror(errno);
-    file_ = nullptr;
-  }
+  // Put in place only when the whole GIF was written.
+  std::string committed;
+  if (failure_.empty() && output_.Stream() != nullptr && !output_.Commit(&committed))
+    failure_ = committed;
   if (!failure_.empty()) {
     if (error) *error = failure_;
     return false;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "machine/host/files.h"
+
 struct GifFileType;
 
 namespace frontend::gif {
@@ -42,8 +44,8 @@ class Writer {
   Writer& operator=(const Writer&) = delete;
   ~Writer();
 
-  // Creates the file (never through a link) for pictures of width x height that play in a
-  // loop; false with `error` when it cannot.
+  // Starts the file (through machine::host::OutputFile: in place at Close) for pictures of width x
+  // height that play in a loop; false with `error` when it cannot.
   bool Open(const std::filesystem::path& path, int width, int height, std::string* error);
   // One frame, shown for `delayCs` hundredths of a second (at most 65535).
   void Add(const Rect& rect, const Palette& palette, const Codes& codes, int delayCs);
@@ -54,7 +56,7 @@ class Writer {
   void Fail(const char* what);
 
   std::filesystem::path path_;
-  FILE* file_ = nullptr;
+  machine::host::OutputFile output_;
   GifFileType* gif_ = nullptr;
   std::string failure_;
 };

@@ -1,9 +1,6 @@
 #include "frontend/png.h"
 
-#include <fcntl.h>
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -12,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 #include <utility>
+
+#include "machine/host/files.h"
 
 namespace frontend {
 namespace {
@@ -65,33 +64,6 @@ bool IndexColours(const Image& image, std::vector<uint32_t>& colours,
 }
 
 }  // namespace
-
-// Opens the file for writing without following a link planted under its name, and only
-// when it is (or becomes) a regular file: a FIFO would block, a device is not a picture.
-FILE* OpenOutput(const std::filesystem::path& path, std::string* error) {
-  const int fd =
-      ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    if (error) {
-      const char* why = errno == ELOOP   ? "is a symbolic link; not writing through it"
-                        : errno == ENXIO ? "not a regular file"
-                                         : std::strerror(errno);
-      *error = path.string() + ": " + why;
-    }
-    return nullptr;
-  }
-  // O_NONBLOCK means nothing to a regular file, and a new one needs no truncating.
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-      (st.st_size != 0 && ::ftruncate(fd, 0) != 0)) {
-    if (error) *error = path.string() + ": not a regular file";
-    ::close(fd);
-    return nullptr;
-  }
-  FILE* file = ::fdopen(fd, "wb");
-  if (file == nullptr) ::close(fd);
-  return file;
-}
 
 namespace {
 
@@ -219,12 +191,10 @@ class PaletteOrder {
 
 }  // namespace
 
-bool WritePng(const std::filesystem::path& path, const Image& image, std::string* error) {
+machine::Loaded<std::string> EncodePng(const Image& image) {
   if (image.width <= 0 || image.height <= 0 ||
-      image.pixels.size() != static_cast<size_t>(image.width) * image.height) {
-    if (error) *error = path.string() + ": no picture to write";
-    return false;
-  }
+      image.pixels.size() != static_cast<size_t>(image.width) * image.height)
+    return machine::Refuse("no picture to write");
   // At most 256 colours (every picture of the machine's): a palette file of 4 bits a pixel
   // when 16 colours suffice, else 8; more colours (a diff picture) stay 24-bit RGB.
   std::vector<uint32_t> colours;
@@ -260,12 +230,19 @@ bool WritePng(const std::filesystem::path& path, const Image& image, std::string
   }
   std::vector<uint8_t*> rows(image.height);
   for (size_t y = 0; y < rows.size(); ++y) rows[y] = &data[y * rowBytes];
-  std::string bytes;
-  if (!EncodeRows(image.width, image.height, colours, rows.data(), bitDepth, bytes, error)) {
-    if (error) *error = path.string() + ": " + *error;
-    return false;
-  }
-  return WriteOutputFile(path, bytes, error);
+  std::string bytes, error;
+  if (!EncodeRows(image.width, image.height, colours, rows.data(), bitDepth, bytes, &error))
+    return machine::Refuse(error);
+  return bytes;
+}
+
+bool WritePng(const std::filesystem::path& path, const Image& image, std::string* error) {
+  const machine::Loaded<std::string> file = EncodePng(image);
+  std::string failure =
+      file ? machine::host::WriteOutput(path, *file) : path.string() + ": " + file.error;
+  if (failure.empty()) return true;
+  if (error) *error = std::move(failure);
+  return false;
 }
 
 bool EncodePng(const IndexedImage& image, int shownHeight, PngRows& scratch, std::string& bytes,
@@ -323,44 +300,45 @@ bool EncodePng(const IndexedImage& image, int shownHeight, PngRows& scratch, std
                     error);
 }
 
-bool WriteOutputFile(const std::filesystem::path& path, std::string_view bytes,
-                     std::string* error) {
-  FILE* file = OpenOutput(path, error);
-  if (file == nullptr) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  if (std::fclose(file) != 0 || !written) {
-    if (error) *error = path.string() + ": cannot write";
-    return false;
-  }
-  return true;
-}
-
-bool ReadPng(const std::filesystem::path& path, Image& image, std::string* error) {
+machine::Loaded<Image> DecodePng(std::string_view file) {
   png_image png;
   std::memset(&png, 0, sizeof png);
   png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) {
-    if (error) *error = png.message;
-    return false;
-  }
+  if (!png_image_begin_read_from_memory(&png, file.data(), file.size()))
+    return machine::Refuse(png.message);
   // The header is the file's word only: refuse what no screen has before allocating for it.
   if (png.width == 0 || png.height == 0 || png.width > MaxReadSide || png.height > MaxReadSide) {
-    if (error)
-      *error = "the picture claims " + std::to_string(png.width) + "x" +
-               std::to_string(png.height) + " pixels; at most " + std::to_string(MaxReadSide) +
-               "x" + std::to_string(MaxReadSide) + " are read";
     png_image_free(&png);
-    return false;
+    return machine::Refuse("the picture claims " + std::to_string(png.width) + "x" +
+                           std::to_string(png.height) + " pixels; at most " +
+                           std::to_string(MaxReadSide) + "x" + std::to_string(MaxReadSide) +
+                           " are read");
   }
   png.format = PNG_FORMAT_BGRA;  // little-endian words of 0xAARRGGBB
+  Image image;
   image.width = static_cast<int>(png.width);
   image.height = static_cast<int>(png.height);
   image.pixels.assign(static_cast<size_t>(png.width) * png.height, 0);
   if (!png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr)) {
-    if (error) *error = png.message;
+    const std::string message = png.message;
     png_image_free(&png);
+    return machine::Refuse(message);
+  }
+  return image;
+}
+
+bool ReadPng(const std::filesystem::path& path, Image& image, std::string* error) {
+  const machine::Loaded<std::string> bytes = machine::host::ReadInput(path);
+  if (!bytes) {
+    if (error) *error = bytes.error;
     return false;
   }
+  machine::Loaded<Image> decoded = DecodePng(*bytes);
+  if (!decoded) {
+    if (error) *error = decoded.error;
+    return false;
+  }
+  image = std::move(*decoded);
   return true;
 }
 

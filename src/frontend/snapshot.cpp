@@ -1,3 +1,4 @@
+// Snapshots of the display: the picture, the text rows and the attributes, numbered.
 #include "frontend/snapshot.h"
 
 #include <cstdio>
@@ -6,9 +7,17 @@
 #include "frontend/png.h"
 #include "frontend/recent_pictures.h"
 #include "machine/font/cp437.h"
+#include "machine/host/files.h"
 
 namespace frontend {
 namespace {
+
+bool WriteFile(const std::filesystem::path& path, std::string_view bytes, std::string* error) {
+  std::string failure = machine::host::WriteOutput(path, bytes);
+  if (failure.empty()) return true;
+  if (error) *error = std::move(failure);
+  return false;
+}
 
 // One headless run writes its snapshots one after another; the buffers and the pictures
 // kept serve each next one.
@@ -31,13 +40,13 @@ bool WriteFrame(const std::filesystem::path& path, const machine::video::State& 
   IndexedImage& indexed = buffers.frame;
   const uint64_t hash = FrameHash(indexed);
   if (const std::string* bytes = buffers.recent.Find(indexed, hash))
-    return WriteOutputFile(path, *bytes, error);
+    return WriteFile(path, *bytes, error);
   if (!EncodePng(indexed, AspectHeight(indexed.width, indexed.height), buffers.rows, buffers.bytes,
                  &why)) {
     if (error) *error = path.string() + ": " + why;
     return false;
   }
-  if (!WriteOutputFile(path, buffers.bytes, error)) return false;
+  if (!WriteFile(path, buffers.bytes, error)) return false;
   buffers.recent.Keep(indexed, hash, buffers.bytes);
   return true;
 }
@@ -76,9 +85,9 @@ bool WriteSnapshot(const std::filesystem::path& dir, int number, const machine::
   char stem[16];
   std::snprintf(stem, sizeof stem, "%04d", number);
   if (!WriteFrame(dir / (std::string(stem) + ".png"), state, frame, error)) return false;
-  if (!WriteOutputFile(dir / (std::string(stem) + ".txt"), DisplayText(state), error)) return false;
+  if (!WriteFile(dir / (std::string(stem) + ".txt"), DisplayText(state), error)) return false;
   if (state.mode == machine::video::ModeText) {
-    return WriteOutputFile(dir / (std::string(stem) + ".attr"), DisplayAttributes(state), error);
+    return WriteFile(dir / (std::string(stem) + ".attr"), DisplayAttributes(state), error);
   }
   return true;
 }

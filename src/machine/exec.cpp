@@ -50,22 +50,16 @@ bool IsInterpreter(std::string path) {
   return AsciiCaseEqual(path, InterpreterPath.substr(2));
 }
 
-// The program file's header, checked; 11 for anything else.
-uint16_t LoadProgramFile(const std::string& path, const programs::Entry** program,
-                         std::string* parameter) {
+// The program file's bytes: the header and a byte more, which tells a longer file.
+uint16_t ReadProgramImage(const std::string& path, std::string* image) {
   Handle handle = 0;
   if (uint16_t e = Open(path, ReadAccess, &handle)) return e;
-  std::string bytes(ProgramHeaderBytes + 1, '\0');
+  image->assign(ProgramHeaderBytes + 1, '\0');
   uint32_t done = 0;
-  const uint16_t e = Read(handle, bytes.data(), static_cast<uint32_t>(bytes.size()), &done);
+  const uint16_t e = Read(handle, image->data(), static_cast<uint32_t>(image->size()), &done);
   Close(handle);
   if (e) return e;
-  bytes.resize(done);
-  ProgramHeader header;
-  if (!ReadProgramFile(bytes, &header)) return BadFormat;
-  *program = programs::Find(header.name);
-  if (*program == nullptr) return BadFormat;
-  *parameter = header.parameter;
+  image->resize(done);
   return Ok;
 }
 
@@ -124,17 +118,9 @@ struct ChildScope {
   }
 };
 
-}  // namespace
-
-uint16_t Exec(FarPtr pathAt, FarPtr parameterBlock) {
-  const std::string path = ReadString(pathAt, 128);
-  const programs::Entry* program = nullptr;
-  std::string parameter;
-  if (IsInterpreter(path)) {
-    program = programs::Find("COMMAND");
-  } else if (uint16_t e = LoadProgramFile(path, &program, &parameter)) {
-    return e;
-  }
+// Runs `program` as the child of the running one, in the largest free block.
+uint16_t Start(const programs::Entry& program, const std::string& parameter,
+               const std::string& path, FarPtr parameterBlock) {
   const uint32_t block = Linear(parameterBlock);
   const uint16_t parent = CurrentPsp();
   uint16_t environment = PeekWord(block);
@@ -144,7 +130,7 @@ uint16_t Exec(FarPtr pathAt, FarPtr parameterBlock) {
   if (uint16_t e = CopyEnvironment(environment, path, &childEnvironment)) return e;
   uint16_t segment = 0, largest = 0;
   AllocateMemory(0xFFFF, &segment, &largest);
-  if (largest < program->minimumParagraphs || AllocateMemory(largest, &segment, &largest) != Ok) {
+  if (largest < program.minimumParagraphs || AllocateMemory(largest, &segment, &largest) != Ok) {
     FreeMemory(childEnvironment);
     return NotEnoughMemory;
   }
@@ -160,13 +146,31 @@ uint16_t Exec(FarPtr pathAt, FarPtr parameterBlock) {
     SetCurrentPsp(psp);
     ChildScope scope{parent, psp};
     try {
-      code = program->main(programs::Context{psp, parameter});
+      code = program.main(programs::Context{psp, parameter});
     } catch (const ProgramEnded& ended) {
       code = ended.code;
     }
   }
   ReturnCode = static_cast<uint8_t>(code);
   return Ok;
+}
+
+}  // namespace
+
+uint16_t Exec(FarPtr pathAt, FarPtr parameterBlock) {
+  const std::string path = ReadString(pathAt, 128);
+  if (IsInterpreter(path)) return Start(*programs::Find("COMMAND"), {}, path, parameterBlock);
+  std::string image;
+  if (uint16_t e = ReadProgramImage(path, &image)) return e;
+  return ExecImage(image, path, parameterBlock);
+}
+
+uint16_t ExecImage(std::string_view image, const std::string& path, FarPtr parameterBlock) {
+  const Loaded<ProgramHeader> header = ReadProgramFile(image);
+  if (!header) return BadFormat;
+  const programs::Entry* program = programs::Find(header->name);
+  if (program == nullptr) return BadFormat;
+  return Start(*program, header->parameter, path, parameterBlock);
 }
 
 void Terminate(uint8_t code) {

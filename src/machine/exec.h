@@ -18,6 +18,9 @@ constexpr std::string_view InterpreterPath = "C:\\COMMAND.COM";
 // control blocks. A file that is not a program file naming one of the machine's programs
 // gives 11 and nothing runs; 8 when the program's memory cannot be had.
 uint16_t Exec(FarPtr path, FarPtr parameterBlock);
+// What Exec does once it has read the program file at `path`: `image` is its bytes (at most
+// one past the header is enough to tell a longer file).
+uint16_t ExecImage(std::string_view image, const std::string& path, FarPtr parameterBlock);
 // 4Ch: ends the running child program with `code`; the machine's own program ends at once,
 // without its exit procedures.
 [[noreturn]] void Terminate(uint8_t code);

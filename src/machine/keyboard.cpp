@@ -16,8 +16,7 @@
 namespace machine::keyboard {
 namespace {
 
-constexpr uint64_t IdleWaitMicros = 1000000;  // polling this long without a key is a wait
-constexpr uint16_t CtrlBreakMark = 0xFFFF;    // inbox marker, never a real key code
+constexpr uint16_t CtrlBreakMark = 0xFFFF;  // inbox marker, never a real key code
 
 std::array<uint8_t, 256> Bda{};
 std::function<void()> Int1B;
@@ -95,7 +94,7 @@ bool Poll(uint16_t* code, uint64_t& foundAt) {
     if (!drew) IdleMicros += now - before;
   }
   LastPollEnd = now;
-  if (CurrentHost().idlePollIsWait && IdleMicros >= IdleWaitMicros) {
+  if (CurrentHost().idlePollIsWait && IdleMicros >= CurrentHost().idleWaitMicros) {
     // A program that polls this long without a key is waiting for one.
     IdleMicros = 0;
     WaitForKey();
@@ -122,7 +121,7 @@ void PassQuietPolls(uint64_t untilMicros) {
   uint64_t polls = std::min(PollsToReach(now, (now / clock::FrameMicros + 1) * clock::FrameMicros),
                             PollsToReach(now, untilMicros));
   if (CurrentHost().idlePollIsWait)
-    polls = std::min(polls, PollsToReach(IdleMicros, IdleWaitMicros));
+    polls = std::min(polls, PollsToReach(IdleMicros, CurrentHost().idleWaitMicros));
   if (polls <= 1) return;
   const uint64_t passed = (polls - 1) * clock::PollMicros;
   clock::Advance(passed);
@@ -135,8 +134,8 @@ void PassQuietPolls(uint64_t untilMicros) {
 // interrupted the sleep.
 bool SleepToNextPoll(uint64_t untilMicros, uint64_t presentMicros) {
   uint64_t wake = std::min(untilMicros, presentMicros);
-  if (CurrentHost().idlePollIsWait && IdleMicros < IdleWaitMicros)
-    wake = std::min(wake, LastPollEnd + (IdleWaitMicros - IdleMicros));
+  if (CurrentHost().idlePollIsWait && IdleMicros < CurrentHost().idleWaitMicros)
+    wake = std::min(wake, LastPollEnd + (CurrentHost().idleWaitMicros - IdleMicros));
   const auto woken = [] { return !Inbox.empty() || Interrupted; };
   bool interrupted = false;
   {

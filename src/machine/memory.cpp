@@ -3,6 +3,7 @@
 #include "machine/memory.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -107,32 +108,35 @@ void WritePsp(uint16_t psp, uint16_t parent, uint16_t environment) {
   p[0x81] = 0x0D;
 }
 
-// Stands in for the program's code and data: bytes a lost copy would show as changed.
-// The image's bytes: a linear congruential sequence, made by eight chains side by side,
-// each taking eight steps at once, so that no step waits for the one before it.
-void FillImage(uint32_t linear, uint32_t bytes) {
-  constexpr uint32_t Times = 1103515245u, Plus = 12345u;
-  constexpr int Lanes = 8;
-  constexpr auto Leap = [] {  // the step taken eight times: seed * times + plus
-    uint32_t times = 1, plus = 0;
-    for (int k = 0; k < Lanes; ++k) {
-      times *= Times;
-      plus = plus * Times + Plus;
+// Stands in for the program's code and data: bytes a lost copy would show as changed. The
+// same bytes at every run, made once: a linear congruential sequence, made by eight chains
+// side by side, each taking eight steps at once, so that no step waits for the one before it.
+void FillImage(uint32_t linear) {
+  static const auto Image = [] {
+    constexpr uint32_t Times = 1103515245u, Plus = 12345u;
+    constexpr int Lanes = 8;
+    constexpr auto Leap = [] {  // the step taken eight times: seed * times + plus
+      uint32_t times = 1, plus = 0;
+      for (int k = 0; k < Lanes; ++k) {
+        times *= Times;
+        plus = plus * Times + Plus;
+      }
+      return std::pair{times, plus};
+    }();
+    static_assert(ProgramImageBytes % Lanes == 0);
+    std::array<uint8_t, ProgramImageBytes> bytes{};
+    uint32_t lane[Lanes];
+    uint32_t seed = 0x51D5u;
+    for (uint32_t& value : lane) value = seed = seed * Times + Plus;
+    for (uint32_t i = 0; i < ProgramImageBytes; i += Lanes) {
+      for (int k = 0; k < Lanes; ++k) {
+        bytes[i + k] = static_cast<uint8_t>(lane[k] >> 16);
+        lane[k] = lane[k] * Leap.first + Leap.second;
+      }
     }
-    return std::pair{times, plus};
+    return bytes;
   }();
-  uint32_t lane[Lanes];
-  uint32_t seed = 0x51D5u;
-  for (uint32_t& value : lane) value = seed = seed * Times + Plus;
-  uint8_t* out = Memory + linear;
-  uint32_t i = 0;
-  for (; i + Lanes <= bytes; i += Lanes) {
-    for (int k = 0; k < Lanes; ++k) {
-      out[i + k] = static_cast<uint8_t>(lane[k] >> 16);
-      lane[k] = lane[k] * Leap.first + Leap.second;
-    }
-  }
-  for (int k = 0; k < Lanes && i < bytes; ++i, ++k) out[i] = static_cast<uint8_t>(lane[k] >> 16);
+  std::memcpy(&Memory[linear], Image.data(), Image.size());
 }
 
 }  // namespace
@@ -273,7 +277,7 @@ void ResetMemory(uint32_t heapBytes) {
   WriteMcb(programMcb, 'M', Layout.psp, programParagraphs);
   WriteMcb(freeMcb, 'Z', 0, static_cast<uint16_t>(ConventionalTop - freeMcb - 1));
   WritePsp(Layout.psp, Layout.psp, Layout.environment);
-  FillImage(Layout.imageSegment * 16u, ProgramImageBytes);
+  FillImage(Layout.imageSegment * 16u);
   Psp = Layout.psp;
 
   // The run-time library's own handlers, installed as the program starts.

@@ -46,21 +46,30 @@ std::string MakeProgramFile(const ProgramHeader& header) {
   return file;
 }
 
-bool ReadProgramFile(std::string_view file, ProgramHeader* header) {
-  if (file.size() != ProgramHeaderBytes) return false;
-  if (file.substr(0, ProgramSignature.size()) != ProgramSignature) return false;
-  if (Word(file, 8) != ProgramVersion || Word(file, 10) != ProgramHeaderBytes) return false;
-  if (Word(file, 62) != Sum(file.substr(0, 62))) return false;
+Loaded<ProgramHeader> ReadProgramFile(std::string_view file) {
+  if (file.size() != ProgramHeaderBytes)
+    return Refuse("has " + std::to_string(file.size()) + " bytes; a program file has " +
+                  std::to_string(ProgramHeaderBytes));
+  if (file.substr(0, ProgramSignature.size()) != ProgramSignature)
+    return Refuse("does not begin with the program file's signature");
+  if (Word(file, 8) != ProgramVersion || Word(file, 10) != ProgramHeaderBytes)
+    return Refuse("is of version " + std::to_string(Word(file, 8)) + " (a header of " +
+                  std::to_string(Word(file, 10)) + " bytes); the machine knows version 1 (64)");
+  if (Word(file, 62) != Sum(file.substr(0, 62))) return Refuse("has a wrong checksum");
   std::string_view name = file.substr(12, ProgramNameBytes);
   while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  if (!ValidName(name)) return Refuse("names no program (upper-case letters and digits)");
   const std::size_t length = static_cast<uint8_t>(file[20]);
-  if (!ValidName(name) || length > ProgramParameterBytes) return false;
+  if (length > ProgramParameterBytes)
+    return Refuse("gives its parameter " + std::to_string(length) + " bytes; at most " +
+                  std::to_string(ProgramParameterBytes) + " fit");
   for (std::size_t i = 21 + length; i < 62; ++i) {
-    if (file[i] != '\0') return false;
+    if (file[i] != '\0') return Refuse("holds bytes where the header must have zeros");
   }
-  header->name = std::string(name);
-  header->parameter = std::string(file.substr(21, length));
-  return true;
+  ProgramHeader header;
+  header.name = std::string(name);
+  header.parameter = std::string(file.substr(21, length));
+  return header;
 }
 
 }  // namespace machine::dos

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "machine/loaded.h"
+
 namespace machine::dos {
 
 // Layout, 64 bytes, nothing after it:
@@ -30,7 +32,8 @@ struct ProgramHeader {
 
 // The file for `header`; empty when the name or parameter do not fit.
 std::string MakeProgramFile(const ProgramHeader& header);
-// False unless `file` is exactly a sound program file.
-bool ReadProgramFile(std::string_view file, ProgramHeader* header);
+// The header of `file`, or why it is no sound program file (nothing more than the header
+// may stand in one): "has a wrong checksum", ...
+Loaded<ProgramHeader> ReadProgramFile(std::string_view file);
 
 }  // namespace machine::dos

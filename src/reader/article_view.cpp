@@ -121,10 +121,9 @@ uint8_t ArticlePercentage(uint16_t topLine, uint16_t lineCount) {
   return static_cast<uint8_t>((shown * 200u + lineCount) / (2u * lineCount));  // halves up
 }
 
-void BrowseArticle(ArticleLocator locator) {
-  // 16 KB of lines: on the heap, for this viewing only.
-  auto view = std::make_unique<View>();
-  LoadArticle(locator, view->article);
+namespace {
+
+void Browse(ArticleLocator locator, std::unique_ptr<View> view) {
   ShowArticleHeader(locator);
   WriteAt(37, 5, 15, std::to_string(view->article.lineCount) + " lines");
 
@@ -136,6 +135,21 @@ void BrowseArticle(ArticleLocator locator) {
     key = WaitForKey(*view);
     HandleKey(*view, key);
   } while (key != textscreen::KeyEsc);
+}
+
+}  // namespace
+
+void BrowseArticle(ArticleLocator locator) {
+  // 16 KB of lines: on the heap, for this viewing only.
+  auto view = std::make_unique<View>();
+  LoadArticle(locator, view->article);
+  Browse(locator, std::move(view));
+}
+
+void BrowseArticleText(ArticleLocator locator, const ArticleText& article) {
+  auto view = std::make_unique<View>();
+  view->article = article;
+  Browse(locator, std::move(view));
 }
 
 }  // namespace reader

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "reader/article_file.h"
 #include "reader/article_locator.h"
 
 namespace reader {
@@ -15,5 +16,7 @@ uint8_t ArticlePercentage(uint16_t topLine, uint16_t lineCount);
 // and length written, then scrolled through key by key until Esc. Leaves DAC entry 2 as the
 // drift left it; ShowArticle puts the screen and the palette back.
 void BrowseArticle(ArticleLocator locator);
+// The same for an article already read.
+void BrowseArticleText(ArticleLocator locator, const ArticleText& article);
 
 }  // namespace reader

@@ -12,7 +12,11 @@
 
 namespace reader {
 
-void ShowArticle(ArticleLocator locator, ui::InterfaceNo interface) {
+namespace {
+
+// The display taken over for `body` and handed back.
+template <typename Body>
+void InViewer(ui::InterfaceNo interface, const Body& body) {
   using textscreen::ScreenColumns;
   using textscreen::ScreenRows;
   const bool textMode = ui::TextModeActive;
@@ -29,11 +33,7 @@ void ShowArticle(ArticleLocator locator, ui::InterfaceNo interface) {
   rip::DacPalette savedPalette;
   rip::GetDacBlock(0, 256, savedPalette.data());
 
-  if (locator == ScrollTextLocator) {
-    ShowScrollText();
-  } else {
-    BrowseArticle(locator);
-  }
+  body();
 
   rip::SetDacBlock(0, 256, savedPalette.data());
   ui::TextModeActive = textMode;
@@ -42,6 +42,23 @@ void ShowArticle(ArticleLocator locator, ui::InterfaceNo interface) {
   } else {
     ui::ShowInterfaceScene(interface, false);
   }
+}
+
+}  // namespace
+
+void ShowArticle(ArticleLocator locator, ui::InterfaceNo interface) {
+  InViewer(interface, [locator] {
+    if (locator == ScrollTextLocator) {
+      ShowScrollText();
+    } else {
+      BrowseArticle(locator);
+    }
+  });
+}
+
+void ShowArticleText(ArticleLocator locator, const ArticleText& article,
+                     ui::InterfaceNo interface) {
+  InViewer(interface, [&] { BrowseArticleText(locator, article); });
 }
 
 }  // namespace reader

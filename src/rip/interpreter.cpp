@@ -255,9 +255,9 @@ const CommandShape* ReadCommand(char code, char letter) {
   return shape;
 }
 
-}  // namespace
-
-void ShowRipScene(std::string_view fileName, uint16_t BezierDetail, bool Interactive) {
+// Enters graphics mode and draws the scene `open` gives, with the reading set up for it.
+template <typename Open>
+void ShowScene(const Open& open, uint16_t BezierDetail, bool Interactive) {
   State.clipboardFull = false;
   State.clipboard = nullptr;
   State.clipboardSize = 0;
@@ -274,7 +274,7 @@ void ShowRipScene(std::string_view fileName, uint16_t BezierDetail, bool Interac
   PendingCommandStart = false;
   State.points.fill(PointType{0, 0});
   State.pointCount = 0;
-  OpenSceneFile(Scene, fileName);
+  open(Scene);
 
   for (;;) {
     if (SceneEof(Scene) || State.stop) break;
@@ -296,6 +296,17 @@ void ShowRipScene(std::string_view fileName, uint16_t BezierDetail, bool Interac
   if (!Interactive) return;
   if (State.lastKey != textscreen::KeyEsc) textscreen::ReadKeyCode();
   StretchAndCloseGraphics();
+}
+
+}  // namespace
+
+void ShowRipScene(std::string_view fileName, uint16_t BezierDetail, bool Interactive) {
+  ShowScene([fileName](SceneFile& file) { OpenSceneFile(file, fileName); }, BezierDetail,
+            Interactive);
+}
+
+void ShowRipSceneText(std::string_view text, uint16_t BezierDetail, bool Interactive) {
+  ShowScene([text](SceneFile& file) { OpenSceneText(file, text); }, BezierDetail, Interactive);
 }
 
 }  // namespace rip

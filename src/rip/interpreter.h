@@ -19,6 +19,8 @@ constexpr uint16_t DefaultBezierDetail = 100;
 // transition hands the screen back to text mode. Otherwise the scene stays on the
 // graphics screen with the library initialised.
 void ShowRipScene(std::string_view fileName, uint16_t BezierDetail, bool Interactive);
+// The same for a scene's bytes already in memory (the tools' and fuzz targets' way in).
+void ShowRipSceneText(std::string_view text, uint16_t BezierDetail, bool Interactive);
 
 // One command as the interpreter read it, before it is carried out.
 struct SceneCommand {

@@ -1,3 +1,4 @@
+// Reading a scene forwards, a byte at a time, from DOS reads or from memory.
 #include "rip/scene_file.h"
 
 #include "machine/machine.h"
@@ -9,10 +10,19 @@ namespace dos = machine::dos;
 void OpenSceneFile(SceneFile& file, std::string_view name) {
   file.open = false;
   file.physicalEnd = false;
+  file.bytes = file.buffer.data();
   file.position = file.length = file.bufferStart = 0;
   uint16_t error = dos::Open(name, dos::ReadAccess, &file.handle);
   if (error != dos::Ok) machine::RunError(error);
   file.open = true;
+}
+
+void OpenSceneText(SceneFile& file, std::string_view text) {
+  file.open = false;
+  file.physicalEnd = true;
+  file.bytes = reinterpret_cast<const uint8_t*>(text.data());
+  file.position = file.bufferStart = 0;
+  file.length = static_cast<uint32_t>(text.size());
 }
 
 void CloseSceneFile(SceneFile& file) {
@@ -37,7 +47,7 @@ static bool Fill(SceneFile& file) {
 }
 
 static char PeekChar(SceneFile& file) {
-  return Fill(file) ? static_cast<char>(file.buffer[file.position]) : CtrlZ;
+  return Fill(file) ? static_cast<char>(file.bytes[file.position]) : CtrlZ;
 }
 
 char ReadFileChar(SceneFile& file) {

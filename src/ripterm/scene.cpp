@@ -312,12 +312,17 @@ void RegisterAllFonts() {
 }
 
 int ShowFullScene(std::string_view fileName) {
-  if (rip::EnterSceneGraphics() != grOk) return 0;
   rip::SceneFile file;
   rip::OpenSceneFile(file, fileName);
   std::string text;
   while (!rip::SceneEof(file)) text.push_back(rip::ReadFileChar(file));
   rip::CloseSceneFile(file);
+  return ShowFullSceneText(text);
+}
+
+int ShowFullSceneText(std::string_view text) {
+  text = text.substr(0, text.find(rip::CtrlZ));  // as the scene reader ends the file
+  if (rip::EnterSceneGraphics() != grOk) return 0;
   SceneState = State{};
   RestoreDrawingState();
   const std::vector<FullCommand> commands = ParseFullScene(text);

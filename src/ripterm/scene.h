@@ -33,6 +33,8 @@ extern FullCommandObserver FullObserver;
 // entering graphics mode first; the screen is left as drawn. Returns the number of
 // commands the scene holds.
 int ShowFullScene(std::string_view fileName);
+// The same for a scene's bytes in memory; the text ends at its first Ctrl-Z.
+int ShowFullSceneText(std::string_view text);
 
 // Every linked stroked font, 1..10, registered with the library.
 void RegisterAllFonts();

@@ -189,6 +189,36 @@ TEST_F(CommandLine, DumpNamesEachCommandAndCountsThem) {
   EXPECT_NE(r.out.find("3 commands read, 0 not handled\n"), std::string::npos) << r.out;
 }
 
+// Options, key names, file names and manifests may hold control bytes (a title-setting
+// ESC ] 0 ; ...): every program quotes them escaped, so none reaches the terminal raw.
+TEST_F(CommandLine, ControlBytesInMessagesAreShownEscaped) {
+  const std::string title = "\x1B]0;owned\x07";
+  dir.Write("m.manifest", "token | quandrelle.viewerkey\n" + title + " | x\n");
+  const struct {
+    const char* program;
+    std::vector<std::string> args;
+    const char* shown;
+  } cases[] = {
+      {"quandrelle", {"--keys", "Enter," + title}, "unknown key name \"\\x1B]0;owned\\x07\""},
+      {"quandrelle", {"--frob" + title}, "unknown option \"--frob\\x1B]0;owned\\x07\""},
+      {"quandrelle", {"-C", title}, "\\x1B]0;owned\\x07: no such directory"},
+      {"qdr-rip", {"render", title + ".rip", "-o", "r.png"}, "\\x1B]0;owned\\x07.rip does not"},
+      {"qdr-rip", {"dump", title}, "\\x1B]0;owned\\x07 does not exist"},
+      {"qdr-screen", {title, "-o", "x.png"}, "\\x1B]0;owned\\x07 does not exist"},
+      {"qdr-view", {title, "-o", "x.png"}, "\\x1B]0;owned\\x07 does not exist"},
+      {"qdr-issue", {"build", "m.manifest", "-o", "out"}, "unknown entry \"\\x1B]0;owned\\x07\""},
+      {"qdr-issue", {"check", title}, "\\x1B]0;owned\\x07 is not a directory"},
+  };
+  for (const auto& c : cases) {
+    const harness::ProcessResult r = RunProgram(c.program, c.args, dir.path().string());
+    EXPECT_NE(r.status, 0) << c.program;
+    EXPECT_NE(r.err.find(c.shown), std::string::npos) << c.program << "\n" << r.err;
+    for (const char ch : r.err)
+      EXPECT_TRUE(ch == '\n' || static_cast<unsigned char>(ch) >= 0x20) << c.program << "\n"
+                                                                        << r.err;
+  }
+}
+
 TEST_F(CommandLine, AWriteErrorOnStandardOutputIsReported) {
   const std::string run = "cd '" + dir.path().string() + "' && '" QDR_BINARY_DIR "/";
   const int reader =

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "frontend/png.h"
+#include "frontend/snapshot.h"
 #include "harness/process.h"
 #include "harness/session.h"
 
@@ -68,6 +69,38 @@ TEST(Headless, StopsWith120WhenTheKeysAreUsedUp) {
   EXPECT_EQ(shot.height, 480);
   EXPECT_EQ(shot.At(10, 10), 0xFFFFFF55u);
   EXPECT_EQ(shot.At(300, 400), 0xFF000000u);
+}
+
+// The numbered files of an earlier run, past 9999 too, are cleared at the start; anything
+// else in the folder stays. A link that appears under a snapshot's name is never written
+// through: the snapshot stops with one line.
+TEST(Headless, SnapshotsClearEveryNumberedNameAndRefuseLinks) {
+  harness::TempDir dir;
+  std::filesystem::create_directory(dir.path() / "snap");
+  for (const char* name : {"snap/0007.png", "snap/10000.png", "snap/123456.txt", "snap/0001.attr",
+                           "snap/notes.txt", "snap/123.txt", "snap/0001.png.bak"})
+    dir.Write(name, "old");
+  const auto run =
+      RunProgram("quandrelle", {"--display=headless", "--snapshot", "snap"}, dir.path());
+  // No issue here: the run ends at once, telling only of the missing files.
+  EXPECT_EQ(run.err.find("snap"), std::string::npos) << run.err;
+  for (const char* gone : {"snap/0007.png", "snap/10000.png", "snap/123456.txt"})
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / gone)) << gone;
+  for (const char* kept : {"snap/notes.txt", "snap/123.txt", "snap/0001.png.bak"})
+    EXPECT_EQ(dir.Read(kept), "old") << kept;
+  EXPECT_NE(dir.Read("snap/0001.attr"), "old");  // this run's
+
+  dir.Write("victim", "keep");
+  for (const char* name : {"0001.png", "0001.txt", "0001.attr"}) {
+    harness::TempDir shots;
+    std::filesystem::create_symlink(dir.path() / "victim", shots.path() / name);
+    std::string error;
+    EXPECT_FALSE(frontend::WriteSnapshot(shots.path(), 1, machine::video::State{}, 0, &error));
+    EXPECT_NE(error.find(std::string(name) + ": is a symbolic link; not writing through it"),
+              std::string::npos)
+        << error;
+    EXPECT_EQ(dir.Read("victim"), "keep");
+  }
 }
 
 // A key ends the opening scene, Enter takes the first interface, and Esc and Y in its

@@ -172,8 +172,6 @@ TEST(Png, RefusesOutputsThatAreNotPlainFiles) {
     std::string error;
     EXPECT_FALSE(frontend::WritePng(dir.path() / name, image, &error));
     EXPECT_NE(error.find(name), std::string::npos) << error;
-    EXPECT_FALSE(frontend::WriteOutputFile(dir.path() / name, "text", &error));
-    EXPECT_NE(error.find(name), std::string::npos) << error;
   }
   EXPECT_EQ(dir.Read("target"), "keep");
   std::string error;

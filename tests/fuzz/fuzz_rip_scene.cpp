@@ -1,62 +1,39 @@
-// libFuzzer target: the input is a scene file, drawn by the reader's interpreter on a fresh
-// machine. Even inputs are drawn as menu backgrounds, odd ones interactively.
-#include <unistd.h>
-
+// libFuzzer target: the input is a scene, drawn from memory by the reader's interpreter on a
+// fresh machine. Even inputs are drawn as menu backgrounds, odd ones interactively. Every
+// scene ends normally and waits for one key at most, and one drawn again on a fresh machine
+// (an input in four) draws the same picture.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <string>
+#include <string_view>
 
-#include "machine/host/keyboard.h"
-#include "machine/host/run.h"
-#include "machine/keyboard.h"
+#include "fuzz_machine.h"
 #include "rip/interpreter.h"
 #include "rip/scene_graphics.h"
 #include "textscreen/textscreen.h"
 
-namespace {
-
-// Kept for the whole process: the exit handler that removes it runs after static
-// objects are gone.
-std::filesystem::path SceneDirectory() {
-  static const std::filesystem::path* directory = [] {
-    auto* path = new std::filesystem::path(std::filesystem::temp_directory_path() /
-                                           ("qdr-fuzz-rip-" + std::to_string(::getpid())));
-    std::filesystem::create_directories(*path);
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(SceneDirectory(), ec);
-    });
-    return path;
-  }();
-  return *directory;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::filesystem::path directory = SceneDirectory();
-  {
-    std::ofstream out(directory / "SCENE.RIP", std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
-  bool interactive = size > 0 && (data[size - 1] & 1);
-  uint16_t detail = size > 1 ? static_cast<uint16_t>(data[0] * 3) : 100;
+  const std::string_view scene(reinterpret_cast<const char*>(data), size);
+  const bool interactive = size > 0 && (data[size - 1] & 1);
+  const uint16_t detail = size > 1 ? static_cast<uint16_t>(data[0] * 3) : 100;
   machine::Config config;
-  config.directory = directory;
   config.heapBytes = size > 2 && (data[1] & 1) ? 24 * 1024 : 400 * 1024;
-  machine::Host host;
-  int waits = 0;
-  host.keyWait = [&waits] {
-    if (++waits > 4) std::abort();  // a scene waits for one key at most
-    machine::keyboard::Inject(textscreen::KeyEnter);
+  const auto draw = [&] {
+    return fuzz::RunProgram(
+        [&] {
+          rip::StartSceneServices();
+          rip::ShowRipSceneText(scene, detail, interactive);
+        },
+        [](int waits) {
+          FUZZ_EXPECT(waits <= 1);  // the last key of an interactive scene
+          machine::keyboard::Inject(textscreen::KeyEnter);
+        },
+        config);
   };
-  int code = machine::Run(config, host, [&] {
-    rip::StartSceneServices();
-    rip::ShowRipScene("scene.rip", detail, interactive);
-  });
-  if (code != 0) std::abort();  // every scene ends normally
+  const fuzz::Ran first = draw();
+  FUZZ_EXPECT(first.exitCode == 0);
+  if (!fuzz::DrawAgain(data, size)) return 0;
+  const fuzz::Ran second = draw();
+  FUZZ_EXPECT(second.exitCode == 0 && second.output == first.output &&
+              fuzz::SameDisplay(first.display, second.display));
   return 0;
 }

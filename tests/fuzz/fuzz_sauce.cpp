@@ -1,6 +1,6 @@
 // libFuzzer target: the input is an art file's tail. Finding its SAUCE record never reads
 // outside it, a screen is read only when it is 4000 bytes of cells, and a record made again
-// from what was read is read back the same.
+// from what was read is read back the same. (qdr-screen's pictures are fuzz_screen's.)
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,10 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view file(reinterpret_cast<const char*>(data), size);
   const sauce::Split split = sauce::Find(file);
   if (split.art.data() != file.data() || split.art.size() > file.size()) std::abort();
-  sauce::Screen screen;
-  std::string problem;
-  if (sauce::ReadScreen(file, screen, problem) && screen.cells.size() != sauce::ScreenBytes)
-    std::abort();
+  const machine::Loaded<sauce::Screen> screen = sauce::ReadScreen(file);
+  if (screen && screen->cells.size() != sauce::ScreenBytes) std::abort();
   if (split.record) {
     const std::string remade = std::string(split.art) + sauce::Make(*split.record);
     const sauce::Split again = sauce::Find(remade);

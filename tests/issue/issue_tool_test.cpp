@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "harness/pcx_pictures.h"
 #include "harness/process.h"
 #include "harness/session.h"
 #include "machine/program_file.h"
@@ -130,10 +132,10 @@ TEST(IssueTool, BuildsAFixtureIssueThatChecksSound) {
   EXPECT_EQ(file.substr(24 * 200),
             "\xFE"
             "ART25.TXT\x0F\xFE");
-  machine::dos::ProgramHeader viewer;
-  ASSERT_TRUE(machine::dos::ReadProgramFile(ReadFile(f.Out() / "QDR1.DAT"), &viewer));
-  EXPECT_EQ(viewer.name, "VIEWER");
-  EXPECT_EQ(viewer.parameter, "quandrelle.viewerkey");
+  const auto viewer = machine::dos::ReadProgramFile(ReadFile(f.Out() / "QDR1.DAT"));
+  ASSERT_TRUE(viewer) << viewer.error;
+  EXPECT_EQ(viewer->name, "VIEWER");
+  EXPECT_EQ(viewer->parameter, "quandrelle.viewerkey");
   EXPECT_EQ(ReadFile(f.Out() / "QDR2.DAT"), BlackPcx());
   EXPECT_EQ(ReadFile(f.Out() / "QDR5.DAT"), "!|*|c0F|#|#|#\r\n");
   const harness::ProcessResult checked = Check(f.Out(), f.Manifest());
@@ -203,7 +205,7 @@ TEST(IssueTool, CheckNamesWhatIsWrongWithADamagedIssue) {
          fs::remove(d / "QDR4.DAT");
          fs::create_directory(d / "QDR4.DAT");
        },
-       "QDR4.DAT is not a file"},
+       "QDR4.DAT is a directory, not a file"},
       {"a truncated article file",
        [&](const fs::path& d) { WriteFile(d / "QDR7.DAT", article.substr(0, 2500)); },
        "locator 2600 lies at or beyond the end of the file (2500 bytes)"},
@@ -353,6 +355,135 @@ TEST(IssueTool, ExtractedScreensBuildTheSameIssue) {
 
 }  // namespace
 
+// The viewer, qdr-view and qdr-issue read pictures with one reader: build and check take
+// what the viewer shows and refuse what it refuses, with the same reason.
+TEST(IssueTool, PicturesAreTakenExactlyWhenTheViewerShowsThem) {
+  ASSERT_TRUE(ToolBuilt()) << "qdr-issue was not built";
+  using harness::MakePcx;
+  const std::string largest =
+      MakePcx({.everyPixelARun = true, .padTo = machine::MaxPictureFileBytes});
+  std::string tooLarge = largest;
+  tooLarge.insert(tooLarge.size() - 769, 1, '\0');
+  const struct {
+    const char* what;
+    std::string picture;
+    const char* refusal;  // empty: shown and built
+  } cases[] = {
+      {"330 bytes a line", MakePcx({.bytesPerLine = 330}), ""},
+      {"331 bytes a line", MakePcx({.bytesPerLine = 331}), "has 331 bytes per line"},
+      {"332 bytes a line", MakePcx({.bytesPerLine = 332}), "has 332 bytes per line"},
+      {"runs of nothing", MakePcx({.zeroRuns = true}), ""},
+      {"runs across lines", MakePcx({.acrossLines = true}), ""},
+      {"the largest file", largest, ""},
+      {"a byte more", tooLarge, "has 130946 bytes; the picture viewer reads at most 130945"},
+  };
+  Fixture sound;
+  ASSERT_EQ(sound.Build().status, 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fixture f;
+    f.Write();
+    WriteFile(f.dir.path() / "one.pcx", c.picture);
+    const harness::ProcessResult built =
+        harness::RunProgram("qdr-issue", {"build", f.Manifest().string(), "-o", f.Out().string()});
+    const harness::ProcessResult shown = harness::RunProgram(
+        "qdr-view", {(f.dir.path() / "one.pcx").string(), "-o", "one.png"}, f.dir.path());
+    // Into a sound issue, in place of its first picture.
+    harness::TempDir copy;
+    fs::copy(sound.Out(), copy.path(), fs::copy_options::recursive);
+    WriteFile(copy.path() / "QDR2.DAT", c.picture);
+    const harness::ProcessResult checked = Check(copy.path(), sound.Manifest());
+    if (*c.refusal == '\0') {
+      EXPECT_EQ(built.status, 0) << built.err;
+      EXPECT_EQ(shown.status, 0) << shown.err;
+      EXPECT_EQ(checked.status, 0) << checked.err;
+      continue;
+    }
+    EXPECT_EQ(built.status, 1);
+    EXPECT_NE(built.err.find("one.pcx " + std::string(c.refusal)), std::string::npos) << built.err;
+    EXPECT_EQ(shown.status, 1);
+    EXPECT_NE(shown.err.find("Not a 320x200 256-colour PCX picture"), std::string::npos)
+        << shown.err;
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_NE(checked.err.find("QDR2.DAT (a picture) " + std::string(c.refusal)), std::string::npos)
+        << checked.err;
+  }
+}
+
+// Sources are files below the manifest's folder: a link among them, or a linked folder on
+// the way, is refused whatever it leads to, and nothing is written.
+TEST(IssueTool, ALinkAmongTheSourcesIsRefused) {
+  ASSERT_TRUE(ToolBuilt()) << "qdr-issue was not built";
+  const struct {
+    const char* what;
+    std::function<void(const fs::path& dir)> plant;
+    const char* message;
+  } cases[] = {
+      {"an article that is a link",
+       [](const fs::path& d) {
+         fs::remove(d / "a3.txt");
+         fs::create_symlink("/etc/passwd", d / "a3.txt");
+       },
+       "a3.txt is a symbolic link, which is not followed"},
+      {"a link to a file of the folder itself",
+       [](const fs::path& d) {
+         fs::remove(d / "s5.rip");
+         fs::create_symlink(d / "s4.rip", d / "s5.rip");
+       },
+       "s5.rip is a symbolic link, which is not followed"},
+      {"a picture in a linked folder",
+       [](const fs::path& d) {
+         fs::create_directory(d / "real");
+         fs::rename(d / "two.pcx", d / "real/two.pcx");
+         fs::create_symlink(d / "real", d / "art");
+         std::string m = ReadFile(d / "issue.manifest");
+         m.replace(m.find("two.pcx"), 7, "art/two.pcx");
+         WriteFile(d / "issue.manifest", m);
+       },
+       "art/two.pcx lies behind the symbolic link art, which is not followed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fixture f;
+    f.Write();
+    c.plant(f.dir.path());
+    const harness::ProcessResult r =
+        harness::RunProgram("qdr-issue", {"build", f.Manifest().string(), "-o", f.Out().string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(f.Out()));
+  }
+}
+
+// An output folder that holds the data files under other spellings, or links under their
+// names: the build leaves only its own files, so DOS finds one of each, and no link's target
+// changes.
+TEST(IssueTool, TheBuildReplacesEverySpellingOfItsFiles) {
+  ASSERT_TRUE(ToolBuilt()) << "qdr-issue was not built";
+  Fixture f;
+  f.Write();
+  fs::create_directories(f.Out());
+  WriteFile(f.dir.path() / "victim", "keep");
+  WriteFile(f.Out() / "qdr1.dat", "an old viewer");
+  WriteFile(f.Out() / "QDR2.DAT", "an old picture");
+  fs::create_symlink(f.dir.path() / "victim", f.Out() / "Qdr7.Dat");
+  fs::create_symlink(f.dir.path() / "victim", f.Out() / "QDR4.DAT");
+  WriteFile(f.Out() / "README", "not an issue file");
+  const harness::ProcessResult built =
+      harness::RunProgram("qdr-issue", {"build", f.Manifest().string(), "-o", f.Out().string()});
+  ASSERT_EQ(built.status, 0) << built.err;
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(f.Out())) {
+    names.push_back(entry.path().filename().string());
+    EXPECT_FALSE(fs::is_symlink(entry.symlink_status())) << entry.path();
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"QDR1.DAT", "QDR2.DAT", "QDR3.DAT", "QDR4.DAT",
+                                             "QDR5.DAT", "QDR6.DAT", "QDR7.DAT", "README"}));
+  EXPECT_EQ(ReadFile(f.dir.path() / "victim"), "keep");
+  EXPECT_EQ(Check(f.Out(), f.Manifest()).status, 0);
+}
+
 // What a hostile manifest, a planted link or a FIFO does to the tool: one clear line each.
 TEST(IssueTool, HostilePlacesAndFilesAreRefusedOrLeftAlone) {
   ASSERT_TRUE(ToolBuilt()) << "qdr-issue was not built";
@@ -394,7 +525,7 @@ TEST(IssueTool, HostilePlacesAndFilesAreRefusedOrLeftAlone) {
   const harness::ProcessResult failed =
       harness::RunProgram("qdr-issue", {"build", f.Manifest().string(), "-o", blocked.string()});
   EXPECT_EQ(failed.status, 1);
-  EXPECT_NE(failed.err.find("cannot put " + (blocked / "QDR3.DAT").string() + " in place"),
+  EXPECT_NE(failed.err.find("cannot write " + (blocked / "QDR3.DAT").string() + ": Is a directory"),
             std::string::npos)
       << failed.err;
   for (const auto& entry : fs::directory_iterator(blocked))

@@ -127,16 +127,16 @@ TEST(Sauce, AScreenIs80By25CellsWithOrWithoutARecord) {
        "is 160 characters wide (SAUCE); a screen image is 80"},
       {"xbin", art + HandMadeRecord(6, 0, 0, 1), "is not character and attribute pairs"},
       {"short cells", art.substr(2) + HandMadeRecord(5, 40, 0, 1), "has 3998 bytes before"},
+      {"over the largest image", art + std::string(sauce::MaxScreenFileBytes - 4000 + 1, 'x'),
+       "more than a screen image with a SAUCE record"},
   };
   for (const Case& c : cases) {
-    sauce::Screen screen;
-    std::string problem;
-    const bool read = sauce::ReadScreen(c.file, screen, problem);
-    EXPECT_EQ(read, *c.problem == '\0') << c.what << ": " << problem;
-    if (read) {
-      EXPECT_EQ(screen.cells, art) << c.what;
+    const auto screen = sauce::ReadScreen(c.file);
+    EXPECT_EQ(bool(screen), *c.problem == '\0') << c.what << ": " << screen.error;
+    if (screen) {
+      EXPECT_EQ(screen->cells, art) << c.what;
     } else {
-      EXPECT_NE(problem.find(c.problem), std::string::npos) << c.what << ": " << problem;
+      EXPECT_NE(screen.error.find(c.problem), std::string::npos) << c.what << ": " << screen.error;
     }
   }
 }

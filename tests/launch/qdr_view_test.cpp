@@ -1,5 +1,5 @@
 // qdr-view as a program: a picture of the issue as a PNG, and one clear line for anything
-// that is no such picture; an output name taken by a link is replaced, not written through.
+// that is no such picture; an output name taken by a link is refused, not written through.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -40,6 +40,15 @@ TEST(QdrView, WritesThePictureAsPng) {
   }
 }
 
+// The picture is read on the host, so a name the machine's DOS would not take is no matter.
+TEST(QdrView, TakesAnyNameTheHostHas) {
+  harness::TempDir dir;
+  fs::copy_file(Pictures / "glass-comet.pcx", dir.path() / "a+b comet.pcx");
+  const auto run = RunProgram("qdr-view", {"a+b comet.pcx", "-o", "out.png"}, dir.path());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(fs::exists(dir.path() / "out.png"));
+}
+
 TEST(QdrView, OneLineForWhatIsNoPicture) {
   harness::TempDir dir;
   dir.Write("text.pcx", "hello");
@@ -67,17 +76,16 @@ TEST(QdrView, OneLineForWhatIsNoPicture) {
   EXPECT_EQ(RunProgram("qdr-view", {}, dir.path()).status, 2);
 }
 
-TEST(QdrView, OutputLinkIsReplacedNotFollowed) {
+TEST(QdrView, AnOutputLinkIsRefusedNotFollowed) {
   harness::TempDir dir;
   dir.Write("precious.txt", "keep");
   fs::create_symlink(dir.path() / "precious.txt", dir.path() / "out.png");
   const auto run = RunProgram(
       "qdr-view", {(Pictures / "glass-comet.pcx").string(), "-o", "out.png"}, dir.path());
-  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "qdr-view: out.png: is a symbolic link; not writing through it\n");
   EXPECT_EQ(dir.Read("precious.txt"), "keep");
-  EXPECT_FALSE(fs::is_symlink(dir.path() / "out.png"));
-  frontend::Image image;
-  EXPECT_TRUE(frontend::ReadPng(dir.path() / "out.png", image));
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "out.png"));
 }
 
 #ifdef QDR_HAVE_SDL

@@ -53,17 +53,20 @@ uint16_t ExecAt(const std::string& path, const std::string& tail) {
 TEST(ProgramFile, RoundTripsAndRefusesAnyDamage) {
   const std::string file = dos::MakeProgramFile({"VIEWER", "quandrelle.viewerkey"});
   ASSERT_EQ(file.size(), dos::ProgramHeaderBytes);
-  dos::ProgramHeader header;
-  ASSERT_TRUE(dos::ReadProgramFile(file, &header));
-  EXPECT_EQ(header.name, "VIEWER");
-  EXPECT_EQ(header.parameter, "quandrelle.viewerkey");
+  const auto header = dos::ReadProgramFile(file);
+  ASSERT_TRUE(header) << header.error;
+  EXPECT_EQ(header->name, "VIEWER");
+  EXPECT_EQ(header->parameter, "quandrelle.viewerkey");
   for (size_t i = 0; i < file.size(); ++i) {
     std::string bad = file;
     bad[i] ^= 0x01;
-    EXPECT_FALSE(dos::ReadProgramFile(bad, &header)) << "byte " << i;
+    EXPECT_FALSE(dos::ReadProgramFile(bad)) << "byte " << i;
   }
-  EXPECT_FALSE(dos::ReadProgramFile(file + "x", &header));
-  EXPECT_FALSE(dos::ReadProgramFile(file.substr(0, 63), &header));
+  EXPECT_EQ(dos::ReadProgramFile(file + "x").error, "has 65 bytes; a program file has 64");
+  EXPECT_EQ(dos::ReadProgramFile(file.substr(0, 63)).error, "has 63 bytes; a program file has 64");
+  std::string wrongSum = file;
+  wrongSum[62] ^= 0x01;
+  EXPECT_EQ(dos::ReadProgramFile(wrongSum).error, "has a wrong checksum");
   EXPECT_TRUE(dos::MakeProgramFile({"viewer", ""}).empty());
   EXPECT_TRUE(dos::MakeProgramFile({"VIEWER", std::string(33, 'x')}).empty());
 }

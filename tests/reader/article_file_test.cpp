@@ -59,6 +59,17 @@ TEST_P(Records, FillTheSlotsAsStored) {
     const std::string want = n <= static_cast<int>(c.slots.size()) ? c.slots[n - 1] : "";
     EXPECT_EQ(loaded.article.lines[n], want) << "slot " << n;
   }
+  // The same record read from the bytes in memory, whole and a byte at a time.
+  const auto read = reader::ReadArticle(c.file, c.locator);
+  ASSERT_TRUE(read) << read.error;
+  EXPECT_EQ(read->saveName, c.saveName);
+  EXPECT_EQ(read->lines, loaded.article.lines);
+  reader::ArticleScan scan;
+  reader::ArticleText pieces;
+  for (size_t k = static_cast<size_t>(c.locator); k < c.file.size(); ++k)
+    reader::ScanArticle(scan, std::string_view(c.file).substr(k, 1), pieces);
+  EXPECT_EQ(pieces.lines, loaded.article.lines);
+  EXPECT_EQ(pieces.lineCount, loaded.article.lineCount);
 }
 
 const std::string Line100(100, 'x');
@@ -169,6 +180,9 @@ TEST_P(LoadErrors, EndThroughTheRunTimeErrorStop) {
   EXPECT_EQ(run.exitCode, c.code);
   EXPECT_TRUE(run.stdoutText.starts_with("Runtime error " + std::to_string(c.code) + " at "))
       << run.stdoutText;
+  if (c.code == 100) {
+    EXPECT_FALSE(reader::ReadArticle(c.file, c.locator)) << c.what;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

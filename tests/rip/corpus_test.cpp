@@ -7,6 +7,7 @@
 
 #include "frontend/png.h"
 #include "harness/rip_corpus.h"
+#include "machine/host/files.h"
 #include "qdr-rip/compare.h"
 #include "qdr-rip/render.h"
 #include "scene_run.h"
@@ -64,7 +65,9 @@ double Agreement(const std::string& scene, bool full) {
   EXPECT_TRUE(frontend::ReadPng(Corpus / (scene + ".png"), shot, &error)) << scene << error;
   qdrrip::RenderOptions options;
   options.full = full;
-  const qdrrip::RenderResult result = qdrrip::RenderScene(Corpus / (scene + ".RIP"), options, ours);
+  const machine::Loaded<std::string> text = machine::host::ReadInput(Corpus / (scene + ".RIP"));
+  EXPECT_TRUE(text) << scene << " " << text.error;
+  const qdrrip::RenderResult result = qdrrip::RenderScene(*text, options, ours);
   EXPECT_EQ(result.exitCode, 0) << scene;
   if (ours.pixels.size() != shot.pixels.size() || ours.pixels.empty()) {
     ADD_FAILURE() << scene << ": the rendering and the screenshot differ in size";

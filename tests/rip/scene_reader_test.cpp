@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "scene_run.h"
 
 namespace {
@@ -86,6 +91,44 @@ TEST(SceneReader, UnknownFileStopsWithTheRunTimeErrorReport) {
   riptest::SceneRun run = RunScene("", options);
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_NE(run.output.find("Runtime error 2 at "), std::string::npos) << run.output;
+}
+
+// A scene read from memory is the scene read from its file through DOS and a 4096-byte
+// buffer: the same commands, the same picture, wherever a command, a continuation or a
+// Ctrl-Z falls against the buffer's edges.
+TEST(SceneReader, BytesInMemoryReadAsTheFileDoes) {
+  std::vector<std::string> scenes;
+  for (const char* name : {"qdr4.rip", "qdr5.rip", "qdr6.rip"}) {
+    std::ifstream in(std::string(QDR_SOURCE_DIR) + "/issue/scenes/" + name, std::ios::binary);
+    scenes.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  // Continued lines and texts across the first buffer's end, then a Ctrl-Z and more.
+  std::string edges = std::string(4090, '!') + "|c0\\\r\nE|@1010ab\\\r\ncd|B0000";
+  edges += "1010\r\n\x1A|B20203030";
+  scenes.push_back(edges);
+  for (const std::string& scene : scenes) {
+    const riptest::SceneRun file = RunScene(scene);
+    riptest::SceneOptions memory;
+    memory.fromMemory = true;
+    const riptest::SceneRun bytes = RunScene(scene, memory);
+    ASSERT_EQ(file.exitCode, 0);
+    ASSERT_EQ(bytes.exitCode, 0);
+    ASSERT_EQ(bytes.commands.size(), file.commands.size()) << scene.size();
+    for (size_t k = 0; k < file.commands.size(); ++k) {
+      EXPECT_EQ(bytes.commands[k].code, file.commands[k].code) << k;
+      ASSERT_EQ(bytes.commands[k].numberCount, file.commands[k].numberCount) << k;
+      for (int n = 0; n < file.commands[k].numberCount; ++n)
+        EXPECT_EQ(bytes.commands[k].numbers[n], file.commands[k].numbers[n]) << k;
+      EXPECT_EQ(bytes.commands[k].text, file.commands[k].text) << k;
+      EXPECT_EQ(bytes.commands[k].fileEnd, file.commands[k].fileEnd) << k;
+    }
+    EXPECT_TRUE(bytes.screen == file.screen) << scene.size();
+  }
+  // The text joined across the line break; the bar after the Ctrl-Z never read.
+  const riptest::SceneRun run = RunScene(edges);
+  ASSERT_EQ(run.commands.size(), 3u);
+  EXPECT_EQ(run.commands[1].text, "abcd");
+  EXPECT_EQ(run.commands[2].code, 'B');
 }
 
 }  // namespace

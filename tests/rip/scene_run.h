@@ -74,6 +74,7 @@ struct SceneOptions {
   bool registerGraphics = true;
   std::string fileName = "scene.rip";
   bool writeFile = true;
+  bool fromMemory = false;  // the bytes straight to the interpreter, no file at all
 };
 
 struct SceneRun {
@@ -97,7 +98,7 @@ inline void Record(const rip::SceneCommand& command) {
 
 inline SceneRun RunScene(std::string_view content, const SceneOptions& options = {}) {
   SceneDirectory directory;
-  if (options.writeFile) directory.Write(options.fileName, content);
+  if (options.writeFile && !options.fromMemory) directory.Write(options.fileName, content);
   SceneRun run;
   machine::Config config;
   config.directory = directory.path;
@@ -120,7 +121,10 @@ inline SceneRun RunScene(std::string_view content, const SceneOptions& options =
     }
     for (uint16_t key : options.keysBefore) textscreen::QueueKeyCode(key);
     run.heapBefore = machine::heap::MemAvail();
-    rip::ShowRipScene(options.fileName, options.bezierDetail, options.interactive);
+    if (options.fromMemory)
+      rip::ShowRipSceneText(content, options.bezierDetail, options.interactive);
+    else
+      rip::ShowRipScene(options.fileName, options.bezierDetail, options.interactive);
     run.heapAfter = machine::heap::MemAvail();
     run.screen = TakeScreen();
     run.videoMode = machine::video::Mode();

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "machine/host/run.h"
 #include "rip/scene_run.h"
 
@@ -11,7 +16,8 @@ namespace {
 
 using riptest::Screen;
 
-Screen RunFull(const std::string& scene) {
+// The scene drawn from its file through DOS, or (fromMemory) from its bytes.
+Screen RunFull(const std::string& scene, bool fromMemory = false) {
   riptest::SceneDirectory directory;
   directory.Write("scene.rip", scene);
   machine::Config config;
@@ -20,7 +26,10 @@ Screen RunFull(const std::string& scene) {
   const int exitCode = machine::Run(config, {}, [&] {
     rip::StartSceneServices();
     ripterm::RegisterAllFonts();
-    ripterm::ShowFullScene("scene.rip");
+    if (fromMemory)
+      ripterm::ShowFullSceneText(scene);
+    else
+      ripterm::ShowFullScene("scene.rip");
     screen = riptest::TakeScreen();
   });
   EXPECT_EQ(exitCode, 0);
@@ -35,6 +44,18 @@ std::string Row(const Screen& screen, int x0, int x1, int y) {
   std::string row;
   for (int x = x0; x <= x1; ++x) row += "0123456789ABCDEF"[At(screen, x, y)];
   return row;
+}
+
+TEST(FullScene, BytesInMemoryDrawAsTheFileDoes) {
+  std::vector<std::string> scenes;
+  for (const char* name : {"qdr4.rip", "qdr5.rip", "qdr6.rip"}) {
+    std::ifstream in(std::string(QDR_SOURCE_DIR) + "/issue/scenes/" + name, std::ios::binary);
+    scenes.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  scenes.push_back("!|S010E|B00001010\r\n\x1A!|B20203030\r\n");  // nothing after the Ctrl-Z
+  for (const std::string& scene : scenes)
+    EXPECT_TRUE(RunFull(scene, true) == RunFull(scene)) << scene.size();
+  EXPECT_EQ(riptest::CountColour(RunFull(scenes.back(), true), 14), 37 * 37);
 }
 
 TEST(FullScene, ParsesCommandsAcrossContinuedLinesAndEscapes) {

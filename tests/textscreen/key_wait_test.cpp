@@ -53,6 +53,28 @@ TEST(KeyWait, LoopsThatWaitOnAPollGetTheirKeyAfterASecond) {
   }
 }
 
+// A host may take less polling for a wait (the fuzz targets take 20 ms).
+TEST(KeyWait, AHostMayTakeLessThanASecondOfPolling) {
+  for (const PollLoop& loop : Loops) {
+    uint64_t waited = 0;
+    int waits = 0;
+    machine::Host host;
+    host.idleWaitMicros = 50000;
+    host.keyWait = [&] {
+      ++waits;
+      machine::keyboard::Inject(textscreen::KeyEsc);
+    };
+    machine::Run({}, host, [&] {
+      const uint64_t start = machine::clock::NowMicros();
+      for (int step = 0; !textscreen::KeyWaiting(); ++step) loop.step(step);
+      waited = machine::clock::NowMicros() - start;
+    });
+    EXPECT_EQ(waits, 1) << loop.name;
+    EXPECT_GE(waited, 50000u) << loop.name;
+    EXPECT_LT(waited, 100000u) << loop.name;
+  }
+}
+
 // Each command of a scene polls for Esc; drawing between the polls is work, so a scene of
 // any length leaves the key for the wait after it.
 TEST(KeyWait, ALongSceneDoesNotTakeTheNextWaitsKey) {

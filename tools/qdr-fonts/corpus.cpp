@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "frontend/png.h"
+#include "machine/host/files.h"
+#include "machine/host/printable.h"
 
 namespace qdrfonts {
 
@@ -37,8 +39,9 @@ bool ReadCorpus(const fs::path& folder, std::vector<CorpusScene>& scenes, std::s
       error = shot.string() + ": " + (why.empty() ? "not a 640x350 screenshot" : why);
       return false;
     }
-    if (!qdrrip::TraceScene(file, scene.trace, why)) {
-      error = file.string() + ": " + why;
+    const machine::Loaded<std::string> text = machine::host::ReadInput(file);
+    if (!text || !qdrrip::TraceScene(*text, scene.trace, why)) {
+      error = file.string() + ": " + (text ? why : text.error);
       return false;
     }
     scenes.push_back(std::move(scene));
@@ -62,16 +65,10 @@ bool WriteOrCheck(const fs::path& file, const std::string& text, bool check) {
     }
     return true;
   }
-  std::string error;
-  FILE* out = frontend::OpenOutput(file, &error);
-  const bool written =
-      out != nullptr && std::fwrite(text.data(), 1, text.size(), out) == text.size();
-  if ((out != nullptr && std::fclose(out) != 0) || !written) {
-    std::fprintf(stderr, "qdr-fonts: %s\n",
-                 error.empty() ? ("cannot write " + file.string()).c_str() : error.c_str());
-    return false;
-  }
-  return true;
+  const std::string error = machine::host::WriteOutput(file, text);
+  if (error.empty()) return true;
+  std::fprintf(stderr, "qdr-fonts: %s\n", machine::host::Printable(error).c_str());
+  return false;
 }
 
 }  // namespace qdrfonts

@@ -2,13 +2,10 @@
 #include "build.h"
 
 #include <algorithm>
-#include <array>
-#include <system_error>
 
 #include "article_record.h"
-#include "files.h"
+#include "machine/pcx.h"
 #include "machine/program_file.h"
-#include "pcx.h"
 #include "screens.h"
 
 namespace issue {
@@ -17,26 +14,30 @@ namespace {
 
 std::string Where(const Manifest& m, const ArticleEntry& a) {
   return m.file.string() + ":" + std::to_string(a.line) + ": article \"" + a.title + "\" (" +
-         a.source.string() + ")";
+         SourceName(m, a.source) + ")";
 }
 
 }  // namespace
 
-bool MakeArticleFile(const Manifest& m, std::string& file, std::vector<std::string>& problems) {
+std::string DataFileName(int n) {
+  return "QDR" + std::to_string(n) + ".DAT";
+}
+
+bool MakeArticleFile(const Manifest& m, const SourceReader& sources, std::string& file,
+                     std::vector<std::string>& problems) {
   const std::size_t before = problems.size();
   std::vector<const ArticleEntry*> order;
   std::vector<std::string> records(m.articles.size());
   for (std::size_t k = 0; k < m.articles.size(); ++k) {
     const ArticleEntry& a = m.articles[k];
     order.push_back(&a);
-    std::string utf8;
-    std::string problem;
-    if (!ReadWholeFile(a.source, utf8, problem)) {
-      problems.push_back(Where(m, a) + ": " + problem);
+    const machine::Loaded<std::string> utf8 = sources(a.source, machine::host::MaxInputBytes);
+    if (!utf8) {
+      problems.push_back(Where(m, a) + ": " + SourceName(m, a.source) + " " + utf8.error);
       continue;
     }
-    std::string text;
-    if (!EncodeArticleText(utf8, text, problem)) {
+    std::string text, problem;
+    if (!EncodeArticleText(*utf8, text, problem)) {
       problems.push_back(Where(m, a) + ": " + problem);
       continue;
     }
@@ -68,54 +69,56 @@ bool MakeArticleFile(const Manifest& m, std::string& file, std::vector<std::stri
   return problems.size() == before;
 }
 
-bool BuildIssue(const Manifest& m, const std::filesystem::path& dir,
-                const std::optional<std::filesystem::path>& viewer,
-                std::vector<std::string>& problems) {
+bool MakeIssue(const Manifest& m, const SourceReader& sources,
+               const std::optional<std::string>& viewer, IssueFiles& files,
+               std::vector<std::string>& problems) {
   const std::size_t before = problems.size();
-  std::array<std::string, 8> files;  // QDR1.DAT .. QDR7.DAT at 1..7
-  std::string problem;
-
-  const std::optional<std::filesystem::path> program = viewer ? viewer : m.viewer;
+  files = {};
   // The viewer is the machine's own: its program file names it and carries the word its
   // command line must end with.
-  if (!program)
+  if (viewer) {
+    files[1] = *viewer;
+  } else if (m.viewer) {
+    const std::string what = "the picture viewer: " + SourceName(m, *m.viewer);
+    const machine::Loaded<std::string> program = sources(*m.viewer, machine::host::MaxInputBytes);
+    if (!program)
+      problems.push_back(what + " " + program.error);
+    else if (program->empty())
+      problems.push_back(what + " is empty");
+    else
+      files[1] = *program;
+  } else {
     files[1] = machine::dos::MakeProgramFile({"VIEWER", m.token});
-  else if (!ReadWholeFile(*program, files[1], problem))
-    problems.push_back("the picture viewer: " + problem);
-  else if (files[1].empty())
-    problems.push_back("the picture viewer " + program->string() + " is empty");
+  }
 
   for (std::size_t p = 0; p < m.pictures.size() && p < 2; ++p) {
-    std::string& bytes = files[2 + p];
-    if (!ReadWholeFile(m.pictures[p].source, bytes, problem))
-      problems.push_back("picture \"" + m.pictures[p].title + "\": " + problem);
-    else if (!CheckPcx(bytes, problem))
-      problems.push_back("picture \"" + m.pictures[p].title +
-                         "\": " + m.pictures[p].source.string() + " " + problem);
+    const PictureEntry& picture = m.pictures[p];
+    const std::string what = "picture \"" + picture.title + "\": " + SourceName(m, picture.source);
+    const machine::Loaded<std::string> bytes =
+        sources(picture.source, machine::host::MaxInputBytes);
+    if (!bytes) {
+      problems.push_back(what + " " + bytes.error);
+      continue;
+    }
+    if (const auto decoded = machine::ReadPcx(*bytes); !decoded)
+      problems.push_back(what + " " + decoded.error);
+    files[2 + p] = *bytes;
   }
   for (int s = 4; s <= 6; ++s) {
-    if (!ReadWholeFile(m.scenes[s], files[s], problem))
-      problems.push_back("scene " + std::to_string(s) + ": " + problem);
-    else if (files[s].empty())
-      problems.push_back("scene " + std::to_string(s) + ": " + m.scenes[s].string() + " is empty");
+    const std::string what = "scene " + std::to_string(s) + ": " + SourceName(m, m.scenes[s]);
+    const machine::Loaded<std::string> bytes = sources(m.scenes[s], machine::host::MaxInputBytes);
+    if (!bytes)
+      problems.push_back(what + " " + bytes.error);
+    else if (bytes->empty())
+      problems.push_back(what + " is empty");
+    else
+      files[s] = *bytes;
   }
-  MakeArticleFile(m, files[7], problems);
-  // The screens are built into the reader (see WriteTables), but an issue is sound only
+  MakeArticleFile(m, sources, files[7], problems);
+  // The screens are built into the reader (see MakeTables), but an issue is sound only
   // with all of its parts.
   std::array<std::string, ScreenCount> screens;
-  LoadScreens(m, screens, problems);
-  if (problems.size() != before) return false;
-
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (ec) {
-    problems.push_back("cannot make " + dir.string() + ": " + ec.message());
-    return false;
-  }
-  for (int n = 1; n <= 7; ++n) {
-    const auto path = dir / ("QDR" + std::to_string(n) + ".DAT");
-    if (!WriteWholeFile(path, files[n], problem)) problems.push_back(problem);
-  }
+  LoadScreens(m, sources, screens, problems);
   return problems.size() == before;
 }
 

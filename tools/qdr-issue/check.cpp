@@ -2,13 +2,10 @@
 #include "check.h"
 
 #include <algorithm>
-#include <system_error>
 
 #include "article_record.h"
-#include "files.h"
-#include "machine/ascii.h"
+#include "machine/pcx.h"
 #include "machine/program_file.h"
-#include "pcx.h"
 
 namespace issue {
 
@@ -89,73 +86,41 @@ void CheckArticles(std::string_view file, const Manifest& m, std::vector<std::st
 
 // QDR1.DAT: unless the manifest names a program of its own, the machine's viewer with the
 // manifest's token, or the reader's Artwork items are refused.
-void CheckViewer(const std::string& name, const std::string& bytes, const Manifest& m,
+void CheckViewer(const std::string& name, std::string_view bytes, const Manifest& m,
                  std::vector<std::string>& out) {
   if (bytes.empty()) {
     out.push_back(name + " (the picture viewer) is empty");
     return;
   }
   if (m.viewer) return;
-  machine::dos::ProgramHeader header;
-  if (!machine::dos::ReadProgramFile(bytes, &header)) {
-    out.push_back(name + " (the picture viewer) is not a program file");
-  } else if (header.name != "VIEWER") {
-    out.push_back(name + " names the program " + header.name + ", not the picture viewer");
-  } else if (header.parameter != m.token) {
-    out.push_back(name + " expects \"" + header.parameter + "\" where the manifest's token is \"" +
-                  m.token + "\"");
+  const machine::Loaded<machine::dos::ProgramHeader> header = machine::dos::ReadProgramFile(bytes);
+  if (!header) {
+    out.push_back(name + " (the picture viewer) is not a program file: it " + header.error);
+  } else if (header->name != "VIEWER") {
+    out.push_back(name + " names the program " + header->name + ", not the picture viewer");
+  } else if (header->parameter != m.token) {
+    out.push_back(name + " expects \"" + Shown(header->parameter) +
+                  "\" where the manifest's token is \"" + m.token + "\"");
   }
 }
 
 }  // namespace
 
-std::filesystem::path FindDataFile(const std::filesystem::path& dir, int n, std::string& problem) {
-  const std::string wanted = "QDR" + std::to_string(n) + ".DAT";
-  std::filesystem::path found;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-    if (machine::AsciiUpper(entry.path().filename().string()) != wanted) continue;
-    if (!found.empty()) {
-      problem = wanted + " is there under two spellings (" + found.filename().string() + " and " +
-                entry.path().filename().string() + ")";
-      return {};
-    }
-    found = entry.path();
+void CheckDataFile(int n, std::string_view bytes, const Manifest& m,
+                   std::vector<std::string>& out) {
+  const std::string name = DataFileName(n);
+  if (n == 1) CheckViewer(name, bytes, m, out);
+  if (n == 2 || n == 3) {
+    if (const auto picture = machine::ReadPcx(bytes); !picture)
+      out.push_back(name + " (a picture) " + picture.error);
   }
-  if (found.empty()) problem = wanted + " is missing";
-  return found;
+  if (n >= 4 && n <= 6) CheckScene(name, bytes, out);
+  if (n == 7) CheckArticles(bytes, m, out);
 }
 
-std::vector<std::string> CheckIssue(const std::filesystem::path& dir, const Manifest& m) {
+std::vector<std::string> CheckIssueFiles(const IssueFiles& files, const Manifest& m) {
   std::vector<std::string> out;
-  std::error_code ec;
-  if (!std::filesystem::is_directory(dir, ec)) {
-    out.push_back(dir.string() + " is not a directory");
-    return out;
-  }
-  for (int n = 1; n <= 7; ++n) {
-    std::string problem;
-    const std::filesystem::path path = FindDataFile(dir, n, problem);
-    const std::string name = "QDR" + std::to_string(n) + ".DAT";
-    if (path.empty()) {
-      out.push_back(problem);
-      continue;
-    }
-    if (!std::filesystem::is_regular_file(path, ec)) {
-      out.push_back(name + " is not a file (" + path.string() + ")");
-      continue;
-    }
-    std::string bytes;
-    if (!ReadWholeFile(path, bytes, problem)) {
-      out.push_back(problem);
-      continue;
-    }
-    if (n == 1) CheckViewer(name, bytes, m, out);
-    if ((n == 2 || n == 3) && !CheckPcx(bytes, problem))
-      out.push_back(name + " (a picture) " + problem);
-    if (n >= 4 && n <= 6) CheckScene(name, bytes, out);
-    if (n == 7) CheckArticles(bytes, m, out);
-  }
+  for (int n = 1; n <= 7; ++n) CheckDataFile(n, files[n], m, out);
   return out;
 }
 

@@ -3,15 +3,21 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "manifest.h"
 
 namespace issue {
 
-// Writes each article of QDR7.DAT in `dir` to `out` under its stored save name, with its
-// title and author at the top. Existing files are never replaced. False with the problems.
-bool ExtractArticles(const std::filesystem::path& dir, const Manifest& manifest,
-                     const std::filesystem::path& out, std::vector<std::string>& problems);
+struct ExtractedArticle {
+  std::string saveName;  // a plain DOS name, as stored in the record
+  std::string text;      // UTF-8: title, author, a blank line, then the article's lines
+};
+
+// Each article of the article file `file`, in header-table order; one that cannot be found
+// or whose stored name is no plain DOS name adds a problem instead.
+std::vector<ExtractedArticle> ExtractArticleTexts(std::string_view file, const Manifest& manifest,
+                                                  std::vector<std::string>& problems);
 
 }  // namespace issue

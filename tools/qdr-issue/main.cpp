@@ -10,13 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "build.h"
-#include "check.h"
-#include "extract.h"
-#include "files.h"
+#include "folders.h"
+#include "machine/host/files.h"
+#include "machine/host/printable.h"
 #include "manifest.h"
-#include "screens.h"
-#include "tables.h"
 
 namespace {
 
@@ -89,22 +86,27 @@ bool Parse(int argc, char** argv, Arguments& a, std::string& error) {
   return error.empty();
 }
 
+// Messages quote manifests, paths and data: nothing of theirs reaches the terminal raw.
+void Say(const std::string& message) {
+  std::fprintf(stderr, "qdr-issue: %s\n", machine::host::Printable(message).c_str());
+}
+
 int Fail(const std::vector<std::string>& problems) {
-  for (const std::string& p : problems) std::fprintf(stderr, "qdr-issue: %s\n", p.c_str());
+  for (const std::string& p : problems) Say(p);
   return 1;
 }
 
 int Unusable(const std::string& problem) {
-  std::fprintf(stderr, "qdr-issue: %s\n", problem.c_str());
+  Say(problem);
   return 2;
 }
 
 // The places the command reads and writes, checked before any work: a problem here is
 // the command line's, not the issue's.
 int CheckPlaces(const Arguments& a, const std::string& manifestPath) {
-  std::string bytes, problem;
-  if (!issue::ReadWholeFile(manifestPath, bytes, problem))
-    return Unusable("the manifest: " + problem);
+  const machine::Loaded<std::string> bytes =
+      machine::host::ReadInput(manifestPath, issue::MaxManifestBytes);
+  if (!bytes) return Unusable("the manifest: " + manifestPath + " " + bytes.error);
   std::error_code ec;
   if (a.command == "check" || a.command == "extract") {
     if (!std::filesystem::is_directory(a.subject, ec))
@@ -131,19 +133,35 @@ int Run(const Arguments& a) {
       a.command == "tables" || a.command == "build" ? a.subject : a.manifest;
   if (const int status = CheckPlaces(a, manifestPath)) return status;
   if (!issue::LoadManifest(manifestPath, manifest, problems)) return Fail(problems);
+  const issue::SourceReader sources = issue::FolderSources(manifest.folder);
 
   if (a.command == "tables") {
-    if (!issue::WriteTables(manifest, a.out, problems)) return Fail(problems);
+    if (!issue::WriteTables(manifest, sources, a.out, problems)) return Fail(problems);
   } else if (a.command == "build") {
-    if (!issue::BuildIssue(manifest, a.out, a.viewer, problems)) return Fail(problems);
+    // A program file named on the command line is the user's own choice of file.
+    std::optional<std::string> viewer;
+    if (a.viewer) {
+      machine::Loaded<std::string> program = machine::host::ReadInput(*a.viewer);
+      if (!program)
+        problems.push_back("the picture viewer: " + a.viewer->string() + " " + program.error);
+      else if (program->empty())
+        problems.push_back("the picture viewer " + a.viewer->string() + " is empty");
+      else
+        viewer = std::move(*program);
+    }
+    issue::IssueFiles files;
+    if (!issue::MakeIssue(manifest, sources, viewer, files, problems) || !problems.empty() ||
+        !issue::WriteIssue(files, a.out, problems))
+      return Fail(problems);
   } else if (a.command == "check") {
     problems = issue::CheckIssue(a.subject, manifest);
     if (!problems.empty()) return Fail(problems);
-    std::printf("%s: the issue is sound\n", a.subject.c_str());
+    std::printf("%s: the issue is sound\n", machine::host::Printable(a.subject).c_str());
   } else {
     // Every article and every screen, even when some cannot be written.
     const bool articles = issue::ExtractArticles(a.subject, manifest, a.out, problems);
-    if (!(issue::ExtractScreens(manifest, a.out, problems) && articles)) return Fail(problems);
+    if (!(issue::ExtractScreens(manifest, sources, a.out, problems) && articles))
+      return Fail(problems);
   }
   return 0;
 }
@@ -164,7 +182,7 @@ int main(int argc, char** argv) {
   Arguments a;
   std::string error = argc < 2 ? "a command is needed" : "";
   if (argc < 2 || !Parse(argc, argv, a, error)) {
-    std::fprintf(stderr, "qdr-issue: %s\n%s", error.c_str(), Synopsis);
+    std::fprintf(stderr, "qdr-issue: %s\n%s", machine::host::Printable(error).c_str(), Synopsis);
     return 2;
   }
   const int status = Run(a);

@@ -4,15 +4,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <set>
 #include <sstream>
 
 #include "article_record.h"
-#include "files.h"
 #include "launch/viewer_token.h"
 #include "machine/ascii.h"
 #include "machine/font/cp437.h"
+#include "machine/host/files.h"
 #include "reader/header_table.h"
 #include "reader/scroll_text.h"
 
@@ -25,7 +24,6 @@ namespace {
 // Item titles are written from column 29 inside a popup whose right border is column 55.
 constexpr std::size_t MaxItemTitleLength = 26;
 constexpr std::size_t MaxStringLength = 255;
-constexpr std::size_t MaxManifestBytes = 1u << 20;
 
 std::string Trim(std::string_view s) {
   const auto first = s.find_first_not_of(" \t\r");
@@ -88,7 +86,7 @@ struct Reader {
       Problem("the path \"" + field + "\" must be relative to the manifest's folder, without '..'");
       return {};
     }
-    return manifest.file.parent_path() / relative;
+    return relative;
   }
 
   // A text for a table: it must convert to code page 437 and fit `maxLength`.
@@ -384,22 +382,23 @@ struct Reader {
 
 }  // namespace
 
-bool LoadManifest(const std::filesystem::path& file, Manifest& manifest,
+std::string SourceName(const Manifest& manifest, const std::filesystem::path& relative) {
+  return (manifest.folder / relative).string();
+}
+
+bool ReadManifest(std::string_view bytes, const std::filesystem::path& file, Manifest& manifest,
                   std::vector<std::string>& problems) {
   manifest = {};
   manifest.file = file;
-  std::string bytes, problem;
-  if (!ReadWholeFile(file, bytes, problem, MaxManifestBytes)) {
-    problems.push_back("the manifest: " + problem);
-    return false;
-  }
+  manifest.folder = file.parent_path();
   const std::size_t before = problems.size();
   Reader reader{manifest, problems, 0, 0, false, false, {}, {}};
-  std::istringstream in(bytes);
-  std::string text;
-  while (std::getline(in, text)) {
+  for (std::size_t start = 0; start < bytes.size();) {
+    const std::size_t newline = bytes.find('\n', start);
+    const std::size_t end = newline == std::string_view::npos ? bytes.size() : newline;
     ++reader.line;
-    reader.Line(text);
+    reader.Line(bytes.substr(start, end - start));
+    start = end + 1;
   }
   reader.Complete();
   return problems.size() == before;

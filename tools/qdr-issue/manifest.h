@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shell/menu_tables.h"
@@ -70,8 +71,10 @@ struct IssueIdentity {
   std::string date;   // CCYYMMDD
 };
 
+// Sources are named by paths relative to the manifest's folder (checked not to climb out).
 struct Manifest {
   std::filesystem::path file;
+  std::filesystem::path folder;  // the file's
   std::string token;
   std::array<InterfaceEntry, shell::InterfaceCount + 1> interfaces;
   std::array<Category, shell::CategoryCount + 1> categories;
@@ -84,9 +87,16 @@ struct Manifest {
   std::array<std::filesystem::path, ScreenCount> screens;  // in ScreenNames order
 };
 
-// Reads and checks a manifest. False with every problem found, each as "FILE:LINE: text".
-bool LoadManifest(const std::filesystem::path& file, Manifest& manifest,
+// The most a manifest may hold; real ones are a few kilobytes.
+constexpr std::size_t MaxManifestBytes = std::size_t{1} << 20;
+
+// Reads and checks the manifest `bytes` of `file` (its name is for messages and the folder
+// of its sources). False with every problem found, each as "FILE:LINE: text".
+bool ReadManifest(std::string_view bytes, const std::filesystem::path& file, Manifest& manifest,
                   std::vector<std::string>& problems);
+
+// A source as messages name it: its path on disk.
+std::string SourceName(const Manifest& manifest, const std::filesystem::path& relative);
 
 // Articles in header-table order (rows 1..25).
 std::vector<const ArticleEntry*> ArticlesByRow(const Manifest& manifest);

@@ -8,16 +8,16 @@
 #include <vector>
 
 #include "manifest.h"
+#include "sources.h"
 
 namespace issue {
 
 // Each screen's 4000 bytes of cells, in ScreenNames order; false with the problems.
-bool LoadScreens(const Manifest& manifest, std::array<std::string, ScreenCount>& cells,
-                 std::vector<std::string>& problems);
+bool LoadScreens(const Manifest& manifest, const SourceReader& sources,
+                 std::array<std::string, ScreenCount>& cells, std::vector<std::string>& problems);
 
-// Writes OUT/NAME.BIN for each screen: its cells, then a SAUCE record with the issue's title,
-// group and date, iCE colours and 9-dot letter spacing. An existing file is not replaced.
-bool ExtractScreens(const Manifest& manifest, const std::filesystem::path& out,
-                    std::vector<std::string>& problems);
+// A screen's cells as extract writes them: then a SAUCE record with the issue's title, group
+// and date, iCE colours and 9-dot letter spacing.
+std::string ScreenFile(const Manifest& manifest, const std::string& cells);
 
 }  // namespace issue

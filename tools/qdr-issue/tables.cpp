@@ -2,8 +2,8 @@
 #include "tables.h"
 
 #include "article_record.h"
-#include "files.h"
 #include "machine/font/cp437.h"
+#include "machine/host/files.h"
 #include "reader/scroll_text.h"
 #include "screens.h"
 
@@ -48,24 +48,26 @@ std::string Hex(unsigned value) {
 
 }  // namespace
 
-bool LoadScrollText(const std::filesystem::path& source, std::vector<std::string>& lines,
+bool LoadScrollText(const Manifest& m, const SourceReader& sources, std::vector<std::string>& lines,
                     std::vector<std::string>& problems) {
-  std::string utf8;
-  std::string problem;
-  if (!ReadWholeFile(source, utf8, problem)) {
-    problems.push_back(problem);
+  const std::string source = SourceName(m, m.scrollText.source);
+  machine::Loaded<std::string> read = sources(m.scrollText.source, machine::host::MaxInputBytes);
+  if (!read) {
+    problems.push_back(source + " " + read.error);
     return false;
   }
+  std::string& utf8 = *read;
   if (!utf8.empty() && utf8.back() == '\n') utf8.pop_back();  // the last line's own end
   lines.assign(1, {});
   const std::size_t before = problems.size();
   std::size_t start = 0;
+  std::string problem;
   while (true) {
     const std::size_t newline = utf8.find('\n', start);
     const std::string_view line = std::string_view(utf8).substr(
         start, newline == std::string::npos ? std::string::npos : newline - start);
     std::string bytes;
-    const std::string where = source.string() + ":" + std::to_string(lines.size()) + ": ";
+    const std::string where = source + ":" + std::to_string(lines.size()) + ": ";
     if (!Utf8ToCp437(line, bytes, problem))
       problems.push_back(where + problem);
     else if (bytes.size() > ShownLineLength)
@@ -76,25 +78,13 @@ bool LoadScrollText(const std::filesystem::path& source, std::vector<std::string
     start = newline + 1;
   }
   if (lines.size() != reader::ScrollLineCount + 1)
-    problems.push_back(source.string() + ": the rolling text has " +
-                       std::to_string(lines.size() - 1) + " lines; the reader rolls exactly " +
+    problems.push_back(source + ": the rolling text has " + std::to_string(lines.size() - 1) +
+                       " lines; the reader rolls exactly " +
                        std::to_string(reader::ScrollLineCount));
   return problems.size() == before;
 }
 
 namespace {
-
-// Leaves an unchanged file alone so the program is not rebuilt for nothing.
-bool WriteIfChanged(const std::filesystem::path& out, const std::string& text,
-                    std::vector<std::string>& problems) {
-  std::string old, problem;
-  if (ReadWholeFile(out, old, problem) && old == text) return true;
-  if (!WriteWholeFile(out, text, problem)) {
-    problems.push_back(problem);
-    return false;
-  }
-  return true;
-}
 
 // The name as it may stand in a // comment: a newline would end the comment and a
 // backslash at the end would swallow the next line, so only plain characters are kept.
@@ -210,16 +200,14 @@ std::string TextscreenTables(const Manifest& m, const std::array<std::string, Sc
 
 }  // namespace
 
-bool WriteTables(const Manifest& m, const std::filesystem::path& outDir,
-                 std::vector<std::string>& problems) {
+bool MakeTables(const Manifest& m, const SourceReader& sources, Tables& tables,
+                std::vector<std::string>& problems) {
   std::vector<std::string> scroll;
   std::array<std::string, ScreenCount> screens;
-  const bool scrollRead = LoadScrollText(m.scrollText.source, scroll, problems);
-  if (!LoadScreens(m, screens, problems) || !scrollRead) return false;
-  return WriteIfChanged(outDir / TableFileNames[0], ShellTables(m), problems) &&
-         WriteIfChanged(outDir / TableFileNames[1], ReaderTables(m, scroll), problems) &&
-         WriteIfChanged(outDir / TableFileNames[2], LaunchTables(m), problems) &&
-         WriteIfChanged(outDir / TableFileNames[3], TextscreenTables(m, screens), problems);
+  const bool scrollRead = LoadScrollText(m, sources, scroll, problems);
+  if (!LoadScreens(m, sources, screens, problems) || !scrollRead) return false;
+  tables = {ShellTables(m), ReaderTables(m, scroll), LaunchTables(m), TextscreenTables(m, screens)};
+  return true;
 }
 
 }  // namespace issue

@@ -19,7 +19,7 @@ uint64_t ArrivalMicros(uint64_t offset, uint32_t baud) {
 
 }  // namespace
 
-bool AnimateScene(const std::filesystem::path& file, const RenderOptions& options, uint32_t baud,
+bool AnimateScene(std::string_view text, const RenderOptions& options, uint32_t baud,
                   const std::filesystem::path& gif, RenderResult& result, frontend::Image& image,
                   std::string* error) {
   frontend::GifAnimation animation;
@@ -40,11 +40,9 @@ bool AnimateScene(const std::filesystem::path& file, const RenderOptions& option
     animation.Show(machine::video::Current(), refresh * Refresh);
     refresh = (arrival + Refresh - 1) / Refresh - 1;
   };
-  result = RenderScene(file, timed, image);
+  result = RenderScene(text, timed, image);
   animation.Show(machine::video::Current(), refresh * Refresh);
-  std::error_code ec;
-  const uint64_t bytes = std::filesystem::file_size(file, ec);
-  const uint64_t end = baud ? ArrivalMicros(ec ? 0 : bytes, baud) : commands * Refresh;
+  const uint64_t end = baud ? ArrivalMicros(text.size(), baud) : commands * Refresh;
   const uint64_t endRefresh = std::max((end + Refresh - 1) / Refresh, refresh + 1);
   return animation.Finish(endRefresh * Refresh, error);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "render.h"
 
@@ -15,7 +16,7 @@ constexpr uint32_t DefaultBaud = 14400;
 // bits a second (ten bits a byte), and records one frame a display refresh (`baud` 0: one
 // refresh a command) at the raster's 640x350. `result` is the run's, as RenderScene gives
 // it, and `image` its last picture; false with `error` when the GIF could not be written.
-bool AnimateScene(const std::filesystem::path& file, const RenderOptions& options, uint32_t baud,
+bool AnimateScene(std::string_view text, const RenderOptions& options, uint32_t baud,
                   const std::filesystem::path& gif, RenderResult& result, frontend::Image& image,
                   std::string* error);
 

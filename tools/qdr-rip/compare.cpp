@@ -6,6 +6,7 @@
 
 #include "frontend/monitor.h"
 #include "frontend/png.h"
+#include "machine/host/printable.h"
 
 namespace qdrrip {
 
@@ -92,27 +93,32 @@ int CompareScenes(const std::vector<ComparePair>& pairs, const CompareOptions& o
     std::error_code ec;
     fs::create_directories(options.diff, ec);
   }
+  const auto say = [](const std::string& message) {
+    std::fprintf(stderr, "qdr-rip: %s\n", machine::host::Printable(message).c_str());
+  };
   for (const ComparePair& pair : pairs) {
-    frontend::Image ours, shot;
-    std::string error;
-    if (!frontend::ReadPng(pair.shot, shot, &error)) {
-      std::fprintf(stderr, "qdr-rip: %s: %s\n", pair.shot.c_str(), error.c_str());
+    frontend::Image ours;
+    machine::Loaded<frontend::Image> decoded = frontend::DecodePng(pair.shotBytes);
+    if (!decoded) {
+      say(pair.shot.string() + ": " + decoded.error);
       status = 1;
       continue;
     }
+    const frontend::Image& shot = *decoded;
+    std::string error;
     SceneTrace trace;
     if (options.leaks) {
-      if (!TraceScene(pair.scene, trace, error)) {
-        std::fprintf(stderr, "qdr-rip: %s: %s\n", pair.scene.c_str(), error.c_str());
+      if (!TraceScene(pair.sceneBytes, trace, error)) {
+        say(pair.scene.string() + ": " + error);
         status = 1;
         continue;
       }
       ours = trace.image;
     } else {
-      RenderResult result = RenderScene(pair.scene, options.render, ours);
+      RenderResult result = RenderScene(pair.sceneBytes, options.render, ours);
       if (result.exitCode != 0 || ours.pixels.empty()) {
-        std::fprintf(stderr, "qdr-rip: %s: the scene run ended with code %d\n", pair.scene.c_str(),
-                     result.exitCode);
+        say(pair.scene.string() + ": the scene run ended with code " +
+            std::to_string(result.exitCode));
         status = 1;
         continue;
       }
@@ -121,16 +127,18 @@ int CompareScenes(const std::vector<ComparePair>& pairs, const CompareOptions& o
     if (shot.width == 640 && shot.height == 480 && ours.width == 640 && ours.height == 350)
       ours = frontend::DisplayAspect(ours);
     if (ours.width != shot.width || ours.height != shot.height) {
-      std::fprintf(stderr, "qdr-rip: %s is %dx%d, the rendering %dx%d\n", pair.shot.c_str(),
-                   shot.width, shot.height, ours.width, ours.height);
+      say(pair.shot.string() + " is " + std::to_string(shot.width) + "x" +
+          std::to_string(shot.height) + ", the rendering " + std::to_string(ours.width) + "x" +
+          std::to_string(ours.height));
       status = 1;
       continue;
     }
     frontend::Image marks;
     const double share =
         Agreement(ours, shot, options.nearest, options.diff.empty() ? nullptr : &marks);
-    shares.push_back({share, pair.scene.filename().string()});
-    std::fprintf(out, "%-14s %7.3f%%\n", pair.scene.filename().c_str(), share);
+    const std::string name = machine::host::Printable(pair.scene.filename().string());
+    shares.push_back({share, name});
+    std::fprintf(out, "%-14s %7.3f%%\n", name.c_str(), share);
     if (options.leaks && shot.width == TraceWidth && shot.height == TraceHeight) {
       const int leaks = ReportFills(MeasureFills(trace, shot), out);
       if (leaks) std::fprintf(out, leaks == 1 ? "  %d fill leaks\n" : "  %d fills leak\n", leaks);
@@ -141,7 +149,7 @@ int CompareScenes(const std::vector<ComparePair>& pairs, const CompareOptions& o
                             ? fs::path(options.diff) / (pair.scene.stem().string() + ".png")
                             : fs::path(options.diff);
       if (!frontend::WritePng(target, marks, &error)) {
-        std::fprintf(stderr, "qdr-rip: %s\n", error.c_str());
+        say(error);
         status = 1;
       }
     }

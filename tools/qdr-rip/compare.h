@@ -15,6 +15,7 @@ namespace qdrrip {
 
 struct ComparePair {
   std::filesystem::path scene, shot;
+  std::string sceneBytes, shotBytes;  // the two files as read
 };
 
 struct CompareOptions {

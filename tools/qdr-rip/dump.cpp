@@ -1,10 +1,10 @@
 // qdr-rip dump: each command the interpreter reads, by letter and name, and their count.
 #include "dump.h"
 
+#include <cstdio>
 #include <string>
 
 #include "command_names.h"
-#include "frontend/monitor.h"
 #include "render.h"
 #include "rip/interpreter.h"
 
@@ -12,7 +12,7 @@ namespace qdrrip {
 
 namespace {
 
-std::FILE* DumpOut = nullptr;
+std::string* Listing = nullptr;
 
 std::string Quoted(const std::string& text) {
   std::string quoted = "\"";
@@ -48,7 +48,7 @@ void PrintCommand(const rip::SceneCommand& command) {
   line.append(" ").append(CommandName(command.code, command.letter));
   if (!command.known) {
     ++NotHandled;
-    std::fprintf(DumpOut, "%s (not handled)\n", line.c_str());
+    Listing->append(line).append(" (not handled)\n");
     return;
   }
   bool polygon = command.points != nullptr;
@@ -71,31 +71,29 @@ void PrintCommand(const rip::SceneCommand& command) {
   else if (command.code == '1')
     line.append(" reserved ").append(Printable(command.reserved));
   if (command.hasText) line.append(" ").append(Quoted(command.text));
-  std::fprintf(DumpOut, "%s\n", line.c_str());
+  Listing->append(line).append("\n");
 }
 
 }  // namespace
 
-int DumpScene(const std::filesystem::path& file, uint16_t bezierDetail, std::FILE* out) {
-  DumpOut = out;
+Dump DumpScene(std::string_view text, uint16_t bezierDetail) {
+  Dump dump;
+  Listing = &dump.listing;
   Read = NotHandled = 0;
   rip::CommandObserver = PrintCommand;
-  frontend::Image image;
   RenderOptions options;
   options.bezierDetail = bezierDetail;
-  RenderResult result = RenderScene(file, options, image);
+  const RenderResult result = RunScene(text, options);
   rip::CommandObserver = nullptr;
-  if (result.exitCode != 0) {
-    std::fprintf(stderr, "qdr-rip: %s: the scene run ended with code %d %s\n", file.c_str(),
-                 result.exitCode, result.output.c_str());
-    return 1;
-  }
-  std::fprintf(out, "%d command%s read, %d not handled\n", Read, Read == 1 ? "" : "s", NotHandled);
-  if (Read == NotHandled) {
-    std::fprintf(stderr, "qdr-rip: %s holds no RIP command\n", file.c_str());
-    return 1;
-  }
-  return 0;
+  Listing = nullptr;
+  dump.exitCode = result.exitCode;
+  dump.output = result.output;
+  dump.read = Read;
+  dump.notHandled = NotHandled;
+  if (result.exitCode == 0)
+    dump.listing += std::to_string(Read) + (Read == 1 ? " command" : " commands") + " read, " +
+                    std::to_string(NotHandled) + " not handled\n";
+  return dump;
 }
 
 }  // namespace qdrrip

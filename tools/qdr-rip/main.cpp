@@ -1,16 +1,11 @@
 // qdr-rip: renders RIPscrip scenes with the reader's own interpreter, lists their commands,
 // and compares renderings with screenshots.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +15,8 @@
 #include "dump.h"
 #include "frontend/png.h"
 #include "machine/ascii.h"
+#include "machine/host/files.h"
+#include "machine/host/printable.h"
 #include "render.h"
 
 namespace fs = std::filesystem;
@@ -52,28 +49,20 @@ void Usage(std::FILE* to = stderr, bool full = false) {
       to);
 }
 
-// Scenes are a few kilobytes, screenshots a few dozen: anything this large is neither.
-constexpr off_t MaxInputBytes = off_t{16} << 20;
-
-// Empty when the file can be read; otherwise why not. Only regular files are opened, and
-// never in a way that blocks.
-std::string WhyUnreadable(const fs::path& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? "does not exist" : std::strerror(errno);
-  struct stat st {};
-  const bool stated = ::fstat(fd, &st) == 0;
-  ::close(fd);
-  if (stated && S_ISDIR(st.st_mode)) return "is a directory, not a file";
-  if (!stated || !S_ISREG(st.st_mode)) return "is not a regular file";
-  if (st.st_size > MaxInputBytes) return "is over 16 MB, too large for a scene or a picture";
-  return {};
+// A message about outside things (file names, scene output) on standard error, one line.
+void Say(const std::string& message) {
+  std::fprintf(stderr, "qdr-rip: %s\n", machine::host::Printable(message).c_str());
 }
 
-bool Readable(const fs::path& file) {
-  const std::string why = WhyUnreadable(file);
-  if (why.empty()) return true;
-  std::fprintf(stderr, "qdr-rip: %s %s\n", file.c_str(), why.c_str());
-  return false;
+// The file's bytes, or nothing (and a line saying why). Only regular files are read, never
+// in a way that blocks, and at most machine::host::MaxInputBytes of them.
+std::optional<std::string> Input(const fs::path& file) {
+  machine::Loaded<std::string> bytes = machine::host::ReadInput(file);
+  if (!bytes) {
+    Say(file.string() + " " + bytes.error);
+    return std::nullopt;
+  }
+  return std::move(*bytes);
 }
 
 struct Options {
@@ -93,7 +82,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     std::string arg = argv[k];
     auto value = [&](std::string& into) {
       if (k + 1 >= argc) {
-        std::fprintf(stderr, "qdr-rip: %s needs a value\n", arg.c_str());
+        Say(arg + " needs a value");
         return false;
       }
       into = argv[++k];
@@ -111,7 +100,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       char* end = nullptr;
       const unsigned long baud = std::strtoul(text.c_str(), &end, 10);
       if (text.empty() || text[0] < '0' || text[0] > '9' || *end != '\0' || baud > 1000000) {
-        std::fprintf(stderr, "qdr-rip: --baud needs a number 0..1000000\n");
+        Say("--baud needs a number 0..1000000");
         return false;
       }
       options.baud = static_cast<uint32_t>(baud);
@@ -127,12 +116,12 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       char* end = nullptr;
       unsigned long detail = std::strtoul(text.c_str(), &end, 10);
       if (text.empty() || *end != '\0' || detail > 65535) {
-        std::fprintf(stderr, "qdr-rip: --bezier-detail needs a number 0..65535\n");
+        Say("--bezier-detail needs a number 0..65535");
         return false;
       }
       options.bezierDetail = static_cast<uint16_t>(detail);
     } else if (!arg.empty() && arg[0] == '-') {
-      std::fprintf(stderr, "qdr-rip: unknown option %s\n", arg.c_str());
+      Say("unknown option " + arg);
       return false;
     } else {
       options.files.push_back(arg);
@@ -151,36 +140,36 @@ qdrrip::RenderOptions RenderFor(const Options& options) {
 // render --animate: one scene as a GIF, and as a PNG too when -o names one.
 int Animate(const Options& options) {
   if (options.files.size() != 1) {
-    std::fprintf(stderr, "qdr-rip: --animate takes exactly one scene\n");
+    Say("--animate takes exactly one scene");
     return 2;
   }
   const fs::path png = options.output;
   if (!png.empty() && png.extension() != ".png" && png.extension() != ".PNG") {
-    std::fprintf(stderr, "qdr-rip: with --animate, -o names a FILE.png\n");
+    Say("with --animate, -o names a FILE.png");
     return 2;
   }
   const fs::path file = options.files[0];
-  if (!Readable(file)) return 2;
+  const std::optional<std::string> text = Input(file);
+  if (!text) return 2;
   qdrrip::RenderResult result;
   frontend::Image image;
   std::string error;
-  if (!qdrrip::AnimateScene(file, RenderFor(options), options.baud.value_or(qdrrip::DefaultBaud),
+  if (!qdrrip::AnimateScene(*text, RenderFor(options), options.baud.value_or(qdrrip::DefaultBaud),
                             options.animate, result, image, &error)) {
-    std::fprintf(stderr, "qdr-rip: %s\n", error.c_str());
+    Say(error);
     return 2;
   }
   if (result.exitCode != 0) {
-    std::fprintf(stderr, "qdr-rip: %s: the scene run ended with code %d %s\n", file.c_str(),
-                 result.exitCode, result.output.c_str());
+    Say(file.string() + ": the scene run ended with code " + std::to_string(result.exitCode) + " " +
+        result.output);
     return 1;
   }
   if (!png.empty() && !frontend::WritePng(png, image, &error)) {
-    std::fprintf(stderr, "qdr-rip: %s\n", error.c_str());
+    Say(error);
     return 2;
   }
   if (result.commands == 0) {
-    std::fprintf(stderr, "qdr-rip: warning: %s holds no RIP command; the picture is blank\n",
-                 file.c_str());
+    Say("warning: " + file.string() + " holds no RIP command; the picture is blank");
     return 1;
   }
   return 0;
@@ -189,7 +178,7 @@ int Animate(const Options& options) {
 int Render(const Options& options) {
   if (!options.animate.empty()) return Animate(options);
   if (options.baud) {
-    std::fprintf(stderr, "qdr-rip: --baud belongs to --animate\n");
+    Say("--baud belongs to --animate");
     return 2;
   }
   if (options.files.empty() || options.output.empty()) {
@@ -199,7 +188,7 @@ int Render(const Options& options) {
   fs::path out = options.output;
   bool single = out.extension() == ".png" || out.extension() == ".PNG";
   if (single && options.files.size() != 1) {
-    std::fprintf(stderr, "qdr-rip: -o FILE.png takes exactly one scene\n");
+    Say("-o FILE.png takes exactly one scene");
     return 2;
   }
   fs::path directory = single ? out.parent_path() : out;
@@ -207,8 +196,7 @@ int Render(const Options& options) {
     std::error_code ec;
     fs::create_directories(directory, ec);
     if (ec) {
-      std::fprintf(stderr, "qdr-rip: cannot create %s: %s\n", directory.c_str(),
-                   ec.message().c_str());
+      Say("cannot create " + directory.string() + ": " + ec.message());
       return 2;
     }
   }
@@ -220,7 +208,8 @@ int Render(const Options& options) {
   std::string bytes;
   for (const std::string& name : options.files) {
     fs::path file = name;
-    if (!Readable(file)) {
+    const std::optional<std::string> text = Input(file);
+    if (!text) {
       status = 2;
       continue;
     }
@@ -228,10 +217,10 @@ int Render(const Options& options) {
     raster.pixels.clear();
     image.pixels.clear();
     qdrrip::RenderResult result =
-        qdrrip::RenderScene(file, RenderFor(options), raster, indexed, image);
+        qdrrip::RenderScene(*text, RenderFor(options), raster, indexed, image);
     if (result.exitCode != 0 || (indexed ? raster.pixels.empty() : image.pixels.empty())) {
-      std::fprintf(stderr, "qdr-rip: %s: the scene run ended with code %d %s\n", name.c_str(),
-                   result.exitCode, result.output.c_str());
+      Say(name + ": the scene run ended with code " + std::to_string(result.exitCode) + " " +
+          result.output);
       status = 1;
       continue;
     }
@@ -242,18 +231,18 @@ int Render(const Options& options) {
     if (!indexed) {
       written = frontend::WritePng(target, image, &error);
     } else if (frontend::EncodePng(raster, raster.height, scratch, bytes, &error)) {
-      written = frontend::WriteOutputFile(target, bytes, &error);
+      error = machine::host::WriteOutput(target, bytes);
+      written = error.empty();
     } else {
       error = target.string() + ": " + error;
     }
     if (!written) {
-      std::fprintf(stderr, "qdr-rip: %s\n", error.c_str());
+      Say(error);
       status = 2;
       continue;
     }
     if (result.commands == 0) {
-      std::fprintf(stderr, "qdr-rip: warning: %s holds no RIP command; the picture is blank\n",
-                   name.c_str());
+      Say("warning: " + name + " holds no RIP command; the picture is blank");
       status = std::max(status, 1);
     }
   }
@@ -265,9 +254,21 @@ int Dump(const Options& options) {
     Usage();
     return 2;
   }
-  fs::path file = options.files[0];
-  if (!Readable(file)) return 2;
-  return qdrrip::DumpScene(file, options.bezierDetail, stdout);
+  const fs::path file = options.files[0];
+  const std::optional<std::string> text = Input(file);
+  if (!text) return 2;
+  const qdrrip::Dump dump = qdrrip::DumpScene(*text, options.bezierDetail);
+  std::fputs(dump.listing.c_str(), stdout);
+  if (dump.exitCode != 0) {
+    Say(file.string() + ": the scene run ended with code " + std::to_string(dump.exitCode) + " " +
+        dump.output);
+    return 1;
+  }
+  if (dump.read == dump.notHandled) {
+    Say(file.string() + " holds no RIP command");
+    return 1;
+  }
+  return 0;
 }
 
 int Compare(const Options& options) {
@@ -281,22 +282,26 @@ int Compare(const Options& options) {
       fs::path shot = rip;
       shot.replace_extension(".png");
       if (!fs::exists(shot, ec)) continue;
-      pairs.push_back({rip, shot});
+      pairs.push_back({rip, shot, {}, {}});
     }
     std::sort(pairs.begin(), pairs.end(),
               [](const auto& a, const auto& b) { return a.scene < b.scene; });
     if (pairs.empty()) {
-      std::fprintf(stderr, "qdr-rip: no NAME.RIP with NAME.png in %s\n", options.files[0].c_str());
+      Say("no NAME.RIP with NAME.png in " + options.files[0]);
       return 1;
     }
   } else if (options.files.size() == 2) {
-    pairs.push_back({options.files[0], options.files[1]});
+    pairs.push_back({options.files[0], options.files[1], {}, {}});
   } else {
     Usage();
     return 2;
   }
-  for (const auto& pair : pairs)
-    if (!Readable(pair.scene) || !Readable(pair.shot)) return 2;
+  for (auto& pair : pairs) {
+    std::optional<std::string> scene = Input(pair.scene), shot = Input(pair.shot);
+    if (!scene || !shot) return 2;
+    pair.sceneBytes = std::move(*scene);
+    pair.shotBytes = std::move(*shot);
+  }
   qdrrip::CompareOptions compare;
   compare.render = RenderFor(options);
   compare.nearest = options.nearest;
@@ -325,7 +330,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (command != "render" && command != "dump" && command != "compare") {
-    std::fprintf(stderr, "qdr-rip: unknown command \"%s\"\n", command.c_str());
+    Say("unknown command \"" + command + "\"");
     Usage();
     return 2;
   }

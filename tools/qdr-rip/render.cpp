@@ -1,8 +1,6 @@
 // qdr-rip: a scene drawn by the reader's interpreter on a fresh machine, taken as a raster.
 #include "render.h"
 
-#include <cctype>
-#include <cstdlib>
 #include <string_view>
 
 #include "frontend/png.h"
@@ -57,57 +55,12 @@ void FollowFull(const ripterm::FullCommand& command, int index, bool done) {
   if (!done && Current->beforeCommand) Current->beforeCommand(command.fileEnd);
 }
 
-bool DosNamePart(std::string_view part, std::size_t most) {
-  if (part.empty() || part.size() > most) return false;
-  for (const char c : part)
-    if (!std::isalnum(static_cast<unsigned char>(c)) &&
-        std::string_view("_-$~!#%&'()@^`{}").find(c) == std::string_view::npos)
-      return false;
-  return true;
-}
-
-bool DosName(const std::string& name) {
-  const auto dot = name.find('.');
-  return DosNamePart(std::string_view(name).substr(0, dot), 8) &&
-         (dot == std::string::npos || DosNamePart(std::string_view(name).substr(dot + 1), 3));
-}
-
-// A scene under a name the modelled DOS does not accept (a+b.rip), or a link that leads
-// out of its folder, runs from a private copy named SCENE.RIP.
-struct PrivateCopy {
-  std::filesystem::path dir;
-  ~PrivateCopy() {
-    std::error_code ec;
-    if (!dir.empty()) std::filesystem::remove_all(dir, ec);
-  }
-  bool Make(const std::filesystem::path& file) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qdr-rip-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) return false;
-    dir = pattern;
-    std::error_code ec;
-    return std::filesystem::copy_file(file, dir / "SCENE.RIP", ec);
-  }
-};
-
-// The scene drawn on a fresh machine; `take` rasterises the display at the end, inside the run.
-RenderResult RunScene(const std::filesystem::path& file, const RenderOptions& options,
-                      const std::function<void()>& take) {
+// The scene drawn on a fresh machine; `take` (when set) rasterises the display at the end,
+// inside the run.
+RenderResult Draw(std::string_view text, const RenderOptions& options,
+                  const std::function<void()>& take) {
   RenderResult result;
   machine::Config config;
-  std::filesystem::path directory = file.parent_path();
-  config.directory = directory.empty() ? std::filesystem::path(".") : directory;
-  std::string name = file.filename().string();
-  PrivateCopy copy;
-  std::error_code ec;
-  if (!DosName(name) || std::filesystem::is_symlink(file, ec)) {
-    if (!copy.Make(file)) {
-      result.exitCode = 1;
-      result.output = "cannot copy the scene to a temporary folder";
-      return result;
-    }
-    config.directory = copy.dir;
-    name = "SCENE.RIP";
-  }
   machine::Host host;
   host.keyWait = [] { machine::keyboard::Inject(textscreen::KeyEnter); };
   host.stdoutEcho = [&result](std::string_view bytes) { result.output.append(bytes); };
@@ -121,11 +74,11 @@ RenderResult RunScene(const std::filesystem::path& file, const RenderOptions& op
     rip::StartSceneServices();
     if (options.full) {
       ripterm::RegisterAllFonts();
-      Counted = ripterm::ShowFullScene(name);
+      Counted = ripterm::ShowFullSceneText(text);
     } else {
-      rip::ShowRipScene(name, options.bezierDetail, false);
+      rip::ShowRipSceneText(text, options.bezierDetail, false);
     }
-    take();
+    if (take) take();
   });
   rip::CommandObserver = Forward;
   ripterm::FullObserver = ForwardFull;
@@ -136,20 +89,24 @@ RenderResult RunScene(const std::filesystem::path& file, const RenderOptions& op
 
 }  // namespace
 
-RenderResult RenderScene(const std::filesystem::path& file, const RenderOptions& options,
+RenderResult RenderScene(std::string_view text, const RenderOptions& options,
                          frontend::Image& image) {
-  return RunScene(file, options, [&image] {
+  return Draw(text, options, [&image] {
     frontend::RenderDisplay(machine::video::Current(), machine::clock::FrameCount(), image);
   });
 }
 
-RenderResult RenderScene(const std::filesystem::path& file, const RenderOptions& options,
+RenderResult RenderScene(std::string_view text, const RenderOptions& options,
                          frontend::IndexedImage& raster, bool& indexed, frontend::Image& image) {
-  return RunScene(file, options, [&] {
+  return Draw(text, options, [&] {
     const auto& state = machine::video::Current();
     indexed = frontend::RenderIndexed(state, machine::clock::FrameCount(), raster);
     if (!indexed) frontend::RenderDisplay(state, machine::clock::FrameCount(), image);
   });
+}
+
+RenderResult RunScene(std::string_view text, const RenderOptions& options) {
+  return Draw(text, options, {});
 }
 
 }  // namespace qdrrip

@@ -2,9 +2,9 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "frontend/monitor.h"
 
@@ -25,14 +25,16 @@ struct RenderResult {
   int commands = 0;    // commands read that the interpreter knows
 };
 
-// Draws the scene as a menu background would be drawn (not interactive) and rasterises the
-// display as the monitor shows it.
-RenderResult RenderScene(const std::filesystem::path& file, const RenderOptions& options,
+// Draws the scene's bytes as a menu background would be drawn (not interactive) on a fresh
+// machine and rasterises the display as the monitor shows it.
+RenderResult RenderScene(std::string_view text, const RenderOptions& options,
                          frontend::Image& image);
 // The same raster as colour indices, the picture a PNG file is written from; `indexed` is
 // false when the display shows a colour no index stands for (then `image` holds it).
-RenderResult RenderScene(const std::filesystem::path& file, const RenderOptions& options,
+RenderResult RenderScene(std::string_view text, const RenderOptions& options,
                          frontend::IndexedImage& raster, bool& indexed, frontend::Image& image);
+// The same without the raster, for what only follows the commands.
+RenderResult RunScene(std::string_view text, const RenderOptions& options);
 
 // The 16 colours of the default EGA palette as 0xRRGGBB, and the nearest of them.
 extern const uint32_t EgaColours[16];

@@ -164,7 +164,7 @@ void WatchText(const graphics::DrawnText& drawn, bool done) {
 
 }  // namespace
 
-bool TraceScene(const std::filesystem::path& file, SceneTrace& trace, std::string& error) {
+bool TraceScene(std::string_view text, SceneTrace& trace, std::string& error) {
   trace = SceneTrace{};
   Now = Tracing{};
   Now.trace = &trace;
@@ -172,7 +172,7 @@ bool TraceScene(const std::filesystem::path& file, SceneTrace& trace, std::strin
   graphics::WatchText = WatchText;
   RenderOptions options;
   options.full = true;
-  const RenderResult result = RenderScene(file, options, trace.image);
+  const RenderResult result = RenderScene(text, options, trace.image);
   ripterm::FullObserver = nullptr;
   graphics::WatchText = nullptr;
   if (result.exitCode != 0 || trace.image.width != TraceWidth ||

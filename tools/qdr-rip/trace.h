@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frontend/monitor.h"
@@ -57,8 +58,8 @@ struct SceneTrace {
   uint32_t rgb[16] = {};
 };
 
-// Draws the scene with qdr-rip --full's interpreter; false with `error` when it fails.
-bool TraceScene(const std::filesystem::path& file, SceneTrace& trace, std::string& error);
+// Draws the scene's bytes with qdr-rip --full's interpreter; false with `error` when it fails.
+bool TraceScene(std::string_view text, SceneTrace& trace, std::string& error);
 
 // The region of a fill in a 640x350 picture: the pixels 4-connected to the seed inside the
 // fill's viewport that are not of the border's colour, or, for a fill in the border's own

@@ -1,23 +1,18 @@
 // qdr-view PICTURE [-o FILE.png]
 // The picture viewer as a tool: shows a 320x200 256-colour PCX picture in a
 // window until a key, or (with -o) writes it as a PNG of 320x200 pixels.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "frontend/monitor.h"
 #include "frontend/pc_keyboard.h"
 #include "frontend/png.h"
+#include "machine/host/files.h"
 #include "machine/host/keyboard.h"
+#include "machine/host/printable.h"
 #include "machine/host/run.h"
 #include "machine/keyboard.h"
-#include "machine/memory.h"
 #include "machine/programs/viewer.h"
 #include "machine/video.h"
 #ifdef QDR_HAVE_SDL
@@ -38,17 +33,8 @@ const char Usage[] =
 
 // Exit status 1 for a file that is no such picture, 2 for anything that cannot be used.
 int Fail(const std::string& message, int status = 2) {
-  std::fprintf(stderr, "qdr-view: %s\n", message.c_str());
+  std::fprintf(stderr, "qdr-view: %s\n", machine::host::Printable(message).c_str());
   return status;
-}
-
-// The viewer as the machine's own program, with the free memory above it for its work.
-void ShowPicture(const std::string& name, int* result) {
-  uint16_t segment = 0, largest = 0, unused = 0;
-  machine::dos::AllocateMemory(0xFFFF, &segment, &largest);
-  if (machine::dos::AllocateMemory(largest, &segment, &unused) != 0) largest = 0;
-  *result =
-      machine::programs::ViewPicture(name, machine::dos::MemoryAt(segment * 16u), largest * 16u);
 }
 
 // The picture as it stands in mode 13h: 320x200, each pixel through the DAC.
@@ -59,29 +45,6 @@ frontend::Image Picture(const machine::video::State& video) {
   image.pixels.resize(64000);
   for (int i = 0; i < 64000; ++i) image.pixels[i] = frontend::DacColour(video, video.linear[i]);
   return image;
-}
-
-// Writes beside the target and renames over it: a link standing there is replaced, never
-// written through.
-bool WriteOutput(const fs::path& output, const frontend::Image& image, std::string* error) {
-  std::string leaf = ".";
-  leaf += output.filename().string();
-  leaf += ".XXXXXX";
-  std::string temporary =
-      ((output.parent_path().empty() ? fs::path(".") : output.parent_path()) / leaf).string();
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) {
-    *error = "cannot write " + output.string() + ": " + std::strerror(errno);
-    return false;
-  }
-  ::close(fd);
-  if (!frontend::WritePng(temporary, image, error) ||
-      ::rename(temporary.c_str(), output.c_str()) != 0) {
-    if (error->empty()) *error = "cannot write " + output.string() + ": " + std::strerror(errno);
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -111,22 +74,18 @@ int main(int argc, char** argv) {
     std::fputs(Usage, stderr);
     return 2;
   }
-  struct stat st;
-  if (::stat(input.c_str(), &st) != 0) {
-    if (errno == ENOENT) return Fail(input + " does not exist");
-    return Fail(input + ": " + std::strerror(errno));
-  }
-  if (S_ISDIR(st.st_mode)) return Fail(input + " is a directory, not a file");
-  if (!S_ISREG(st.st_mode)) return Fail(input + " is not a regular file");
+  // Read here as the viewer reads it, any name the host allows: the viewer then shows the
+  // bytes on the machine.
+  const machine::Loaded<std::string> file = machine::host::ReadInput(input);
+  if (!file) return Fail(input + " " + file.error);
   if (!output.empty() && fs::is_directory(output)) return Fail(output + " is a directory");
 
-  const fs::path picture = fs::absolute(input);
   machine::Config config;
-  config.directory = picture.parent_path();
   config.heapBytes = 16 * 1024;
   config.emsKilobytes = 0;
-  const std::string name = picture.filename().string();
+  const std::string name = fs::path(input).filename().string();
   int result = 1;
+  const auto show = [&] { result = machine::programs::ShowPicture(*file, name); };
   std::string message, error;
   bool written = false;
 
@@ -141,7 +100,7 @@ int main(int argc, char** argv) {
       return Fail(error.empty() ? "the window frontend is incomplete" : error);
     if (!available()) return Fail("no window can be opened here; use -o FILE.png");
     config.realTime = true;
-    run(config, [&] { ShowPicture(name, &result); }, {});
+    run(config, show, {});
     return result == 0 ? 0 : 1;
 #else
     return Fail("built without a window; use -o FILE.png");
@@ -152,12 +111,12 @@ int main(int argc, char** argv) {
   host.keyWait = [&] {
     const auto& video = machine::video::Current();
     if (video.mode == machine::video::ModeVga256 && !written) {
-      written = WriteOutput(output, Picture(video), &error);
+      written = frontend::WritePng(output, Picture(video), &error);
       if (!written) machine::StopRun(1);
     }
     machine::keyboard::Inject(frontend::TranslatePcKey(frontend::PcKey::Enter, {}).code);
   };
-  machine::Run(config, host, [&] { ShowPicture(name, &result); });
+  machine::Run(config, host, show);
   if (!error.empty()) return Fail(error);
   if (result != 0) {
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r'))

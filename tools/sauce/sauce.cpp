@@ -116,36 +116,33 @@ std::string Make(const Record& r) {
   return out + record;
 }
 
-bool ReadScreen(std::string_view file, Screen& screen, std::string& problem) {
-  screen = Screen{};
+machine::Loaded<Screen> ReadScreen(std::string_view file) {
+  using machine::Refuse;
+  Screen screen;
   if (file.size() == ScreenBytes) {  // no room for a record beside the cells
     screen.cells = std::string(file);
-    return true;
+    return screen;
   }
+  if (file.size() > MaxScreenFileBytes)
+    return Refuse("has " + std::to_string(file.size()) +
+                  " bytes, more than a screen image with a SAUCE record");
   Split split = Find(file);
-  if (!split.record) {
-    problem = "has " + std::to_string(file.size()) +
-              " bytes and no SAUCE record; a screen image has 4000";
-    return false;
-  }
+  if (!split.record)
+    return Refuse("has " + std::to_string(file.size()) +
+                  " bytes and no SAUCE record; a screen image has 4000");
   const Record& r = *split.record;
-  if (r.dataType != NoData && r.dataType != Character && r.dataType != BinaryText) {
-    problem =
-        "is not character and attribute pairs (SAUCE data type " + std::to_string(r.dataType) + ")";
-    return false;
-  }
-  if (const std::optional<int> width = r.Width(); width && *width != 80) {
-    problem = "is " + std::to_string(*width) + " characters wide (SAUCE); a screen image is 80";
-    return false;
-  }
-  if (split.art.size() != ScreenBytes) {
-    problem = "has " + std::to_string(split.art.size()) +
-              " bytes before its SAUCE record; a screen image has 4000";
-    return false;
-  }
+  if (r.dataType != NoData && r.dataType != Character && r.dataType != BinaryText)
+    return Refuse("is not character and attribute pairs (SAUCE data type " +
+                  std::to_string(r.dataType) + ")");
+  if (const std::optional<int> width = r.Width(); width && *width != 80)
+    return Refuse("is " + std::to_string(*width) +
+                  " characters wide (SAUCE); a screen image is 80");
+  if (split.art.size() != ScreenBytes)
+    return Refuse("has " + std::to_string(split.art.size()) +
+                  " bytes before its SAUCE record; a screen image has 4000");
   screen.cells = std::string(split.art);
   screen.record = std::move(split.record);
-  return true;
+  return screen;
 }
 
 Record ScreenRecord() {

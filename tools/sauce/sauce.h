@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "machine/loaded.h"
+
 namespace sauce {
 
 constexpr size_t RecordBytes = 128;
@@ -52,9 +54,12 @@ struct Screen {
   std::optional<Record> record;
 };
 
+// The most a screen image file holds: the cells, a full comment block and the record.
+constexpr size_t MaxScreenFileBytes = ScreenBytes + 1 + 5 + 255 * CommentLineBytes + RecordBytes;
+
 // The screen in a file of 4000 bytes, or of 4000 bytes with a SAUCE record (what art editors
-// save); false with `problem` (without the file's name) otherwise.
-bool ReadScreen(std::string_view file, Screen& screen, std::string& problem);
+// save); refused (the reason, without the file's name) otherwise.
+machine::Loaded<Screen> ReadScreen(std::string_view file);
 
 // A record for an 80x25 binary-text screen.
 Record ScreenRecord();

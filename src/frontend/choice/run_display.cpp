@@ -1,18 +1,30 @@
 // The display choice, and the window and terminal modules opened only when asked for.
 #include "frontend/choice/run_display.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
 #include "frontend/choice/modules.h"
 #include "frontend/sdl/sdl_module.h"
 #include "frontend/terminal/terminal_module.h"
+#include "machine/host/printable.h"
 
 namespace frontend {
 namespace {
 
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "quandrelle: %s\n", message.c_str());
+// A message of several lines keeps its lines; what they quote is shown escaped.
+int Fail(std::string_view message) {
+  std::string shown;
+  for (size_t start = 0; start <= message.size();) {
+    const size_t end = std::min(message.find('\n', start), message.size());
+    if (start) shown += '\n';
+    shown += machine::host::Printable(message.substr(start, end - start));
+    start = end + 1;
+  }
+  std::fprintf(stderr, "quandrelle: %s\n", shown.c_str());
   return 2;
 }
 

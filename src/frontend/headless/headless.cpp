@@ -6,6 +6,7 @@
 #include "frontend/host_text.h"
 #include "frontend/snapshot.h"
 #include "machine/host/clock.h"
+#include "machine/host/printable.h"
 #include "machine/video.h"
 
 namespace frontend {
@@ -23,7 +24,7 @@ int RunHeadless(const machine::Config& config, const HeadlessOptions& options,
       std::string error;
       if (!WriteSnapshot(*options.snapshotDir, ++snapshots, machine::video::Current(),
                          machine::clock::FrameCount(), &error)) {
-        std::fprintf(stderr, "quandrelle: %s\n", error.c_str());
+        std::fprintf(stderr, "quandrelle: %s\n", machine::host::Printable(error).c_str());
         snapshotFailed = true;
       }
     };

@@ -16,6 +16,7 @@
 #include "frontend/sdl/sdl_keys.h"
 #include "frontend/sdl/sdl_speaker.h"
 #include "frontend/sdl/sdl_view.h"
+#include "machine/host/printable.h"
 
 namespace frontend {
 namespace {
@@ -164,7 +165,8 @@ void SaveScreenshot(Window& w, const std::filesystem::path& dir, int number) {
   char name[32];
   std::snprintf(name, sizeof name, "%04d.png", number);
   std::string error;
-  if (!WritePng(dir / name, shot, &error)) std::fprintf(stderr, "quandrelle: %s\n", error.c_str());
+  if (!WritePng(dir / name, shot, &error))
+    std::fprintf(stderr, "quandrelle: %s\n", machine::host::Printable(error).c_str());
 }
 
 void ToggleFullscreen(Window& w) {
@@ -301,7 +303,7 @@ int RunSdl(const machine::Config& config, const std::function<void()>& program,
     std::filesystem::create_directories(screenshotDir, ec);
     if (!std::filesystem::is_directory(screenshotDir, ec)) {
       std::fprintf(stderr, "quandrelle: cannot make the screenshot directory %s\n",
-                   screenshotDir.string().c_str());
+                   machine::host::Printable(screenshotDir.string()).c_str());
       return 1;
     }
   }

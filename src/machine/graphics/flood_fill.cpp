@@ -240,9 +240,10 @@ void PushSeedsBack(int y, int left, int right, int8_t direction, const Seed& fro
 // often at every join: three rows of dots took seconds, six would take hours. Painting one
 // again changes nothing, but its seeds take room on the stack that others then lack, so the
 // repeats are followed as they come up to a budget, and past it passed over: the fill ends.
+// The budget is the graphics session's, shared by all its fills: a scene of many such fills
+// would otherwise take seconds again (no real art repeats a single span).
 std::array<std::vector<uint32_t>, ScreenHeight> BlankSpans;
 constexpr int RepeatBudget = 1 << 16;
-int Repeats = 0;
 
 // Whether to pass over this span: it was painted before and the repeats are used up.
 bool PassOver(int y, int left, int right, int8_t direction) {
@@ -252,8 +253,13 @@ bool PassOver(int y, int left, int right, int8_t direction) {
     spans.clear();
   }
   const uint32_t key = static_cast<uint32_t>(left | right << 10 | (direction + 1) << 20);
-  if (std::find(spans.begin(), spans.end(), key) != spans.end()) return ++Repeats > RepeatBudget;
-  spans.push_back(key);
+  if (std::find(spans.begin(), spans.end(), key) == spans.end()) {
+    spans.push_back(key);
+    return false;
+  }
+  int& repeats = Lib().fillRepeats;
+  if (repeats == RepeatBudget) return true;
+  ++repeats;
   return false;
 }
 
@@ -270,7 +276,6 @@ void FloodFill(int x, int y, uint16_t border) {
   if (!Test(Open[sy], sx)) return;  // the seed is on the border
 
   StackSize = 0;
-  Repeats = 0;
   Stack[StackSize++] = {static_cast<int16_t>(sx), static_cast<int16_t>(sy), 0, 0, 0};
   while (StackSize > 0) {
     const Seed seed = Stack[--StackSize];

@@ -41,6 +41,8 @@ struct LibraryState {
 
   uint16_t font = DefaultFont, direction = HorizDir, charSize = 1;
   uint16_t horizJustify = LeftText, vertJustify = TopText;
+
+  int fillRepeats = 0;  // of every fill since InitGraph (see FloodFill)
 };
 
 LibraryState& Lib();

@@ -109,6 +109,7 @@ void InitGraph(int& driver, int& mode, std::string_view) {
   if (!State.initialised || video::Mode() != video::ModeEga) State.previousMode = video::Mode();
   video::SetMode(video::ModeEga);
   State.initialised = true;
+  State.fillRepeats = 0;
   ResetDrawingState();
   for (int i = 0; i < 16; ++i) {
     video::SetPaletteRegister(static_cast<uint8_t>(i), video::DefaultEgaPalette[i]);

@@ -18,6 +18,9 @@ struct Host {
   // Whether a second of polling without a key counts as a wait (hosts that feed keys on
   // demand); a window delivers keys as they are typed and lets a polling program run on.
   bool idlePollIsWait = true;
+  // How long such polling lasts before it counts; a host that looks at the screen at each
+  // wait and has many of them (a fuzz target) may take less than the second.
+  uint64_t idleWaitMicros = 1000000;
   // A natural yield point (key poll, delay, retrace wait, key wait), at most once per frame.
   std::function<void()> present;
   // Bytes the program wrote to its standard output, as written.

@@ -5,7 +5,7 @@
 #include <array>
 
 #include "machine/memory.h"
-#include "machine/programs/viewer.h"
+#include "machine/pcx.h"
 
 namespace machine::programs {
 namespace {

@@ -8,6 +8,7 @@
 #include "machine/dos.h"
 #include "machine/exec.h"
 #include "machine/keyboard.h"
+#include "machine/pcx.h"
 #include "machine/programs/programs.h"
 #include "machine/teletype.h"
 #include "machine/video.h"
@@ -16,7 +17,6 @@ namespace machine::programs {
 namespace {
 
 constexpr uint32_t Pixels = 320 * 200;
-constexpr uint32_t HeaderBytes = 128, PaletteBytes = 769;
 
 enum Result { Shown = 0, WrongCaller = 1, NoPicture = 2, BadPicture = 3, NoMemory = 4 };
 
@@ -26,10 +26,6 @@ int Fail(const std::string& message, int code) {
   video::Teletype(message + "\r\n");
   keyboard::Read();
   return code;
-}
-
-uint16_t Word(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | p[1] << 8);
 }
 
 std::vector<std::string> Words(const std::string& text) {
@@ -45,37 +41,18 @@ std::vector<std::string> Words(const std::string& text) {
 
 }  // namespace
 
-bool DecodePcx(const uint8_t* file, uint32_t size, uint8_t* pixels, uint8_t* palette) {
-  if (size < HeaderBytes + PaletteBytes) return false;
-  if (file[0] != 0x0A || file[1] != 5 || file[2] != 1 || file[3] != 8 || file[65] != 1) {
-    return false;
-  }
-  const int width = Word(file + 8) - Word(file + 4) + 1;
-  const int height = Word(file + 10) - Word(file + 6) + 1;
-  const uint32_t bytesPerLine = Word(file + 66);
-  if (width != 320 || height != 200 || bytesPerLine < 320 || bytesPerLine > 330) return false;
-  if (file[size - PaletteBytes] != 0x0C) return false;
-  const uint8_t* data = file + HeaderBytes;
-  const uint8_t* end = file + size - PaletteBytes;
-  // Runs may carry on into the next line; the padding of each line is dropped.
-  uint32_t produced = 0;
-  const uint32_t total = bytesPerLine * 200;
-  while (produced < total) {
-    if (data == end) return false;
-    uint32_t count = 1;
-    uint8_t value = *data++;
-    if ((value & 0xC0) == 0xC0) {
-      if (data == end) return false;
-      count = value & 0x3F;
-      value = *data++;
-    }
-    for (uint32_t k = 0; k < count && produced < total; ++k, ++produced) {
-      const uint32_t x = produced % bytesPerLine;
-      if (x < 320) pixels[produced / bytesPerLine * 320 + x] = value;
-    }
-  }
-  for (int k = 0; k < 768; ++k) palette[k] = file[size - 768 + k];
-  return true;
+int ShowPicture(std::string_view file, std::string_view name) {
+  const Loaded<PcxPicture> picture = ReadPcx(file);
+  if (!picture)
+    return Fail("Not a 320x200 256-colour PCX picture: " + std::string(name), BadPicture);
+  video::SetMode(video::ModeVga256);
+  std::copy(picture->pixels.begin(), picture->pixels.end(), video::LinearMemory());
+  uint8_t dac[768];
+  for (int k = 0; k < 768; ++k) dac[k] = static_cast<uint8_t>(picture->palette[k] >> 2);
+  video::WriteDac(0, dac, 256);
+  keyboard::Read();
+  video::SetMode(video::ModeText);
+  return Shown;
 }
 
 int ViewPicture(std::string_view name, uint8_t* work, uint32_t workBytes) {
@@ -89,27 +66,16 @@ int ViewPicture(std::string_view name, uint8_t* work, uint32_t workBytes) {
                     : "Cannot open the picture " + shown + " (DOS error " + std::to_string(e) + ")",
                 NoPicture);
   }
-  uint8_t* file = work;
-  uint8_t* pixels = work + MaxPictureFileBytes;
+  // The file goes whole into the block, with a byte more to tell a file too large.
   uint32_t size = 0;
-  const uint16_t e = dos::Read(handle, file, MaxPictureFileBytes, &size);
+  const uint16_t e = dos::Read(handle, work, MaxPictureFileBytes, &size);
   uint32_t more = 0;
   uint8_t probe = 0;
   if (!e && size == MaxPictureFileBytes) dos::Read(handle, &probe, 1, &more);
   dos::Close(handle);
   if (e) return Fail("Cannot read the picture " + shown, NoPicture);
-  uint8_t palette[768];
-  if (more != 0 || !DecodePcx(file, size, pixels, palette)) {
-    return Fail("Not a 320x200 256-colour PCX picture: " + shown, BadPicture);
-  }
-  video::SetMode(video::ModeVga256);
-  std::copy(pixels, pixels + Pixels, video::LinearMemory());
-  uint8_t dac[768];
-  for (int k = 0; k < 768; ++k) dac[k] = static_cast<uint8_t>(palette[k] >> 2);
-  video::WriteDac(0, dac, 256);
-  keyboard::Read();
-  video::SetMode(video::ModeText);
-  return Shown;
+  if (more != 0) return Fail("Not a 320x200 256-colour PCX picture: " + shown, BadPicture);
+  return ShowPicture(std::string_view(reinterpret_cast<const char*>(work), size), name);
 }
 
 int PictureViewer(const Context& context) {
