@@ -16,7 +16,8 @@ namespace {
 uint32_t LastEnd = 0, TextEnd = 0;
 int Carried = 0;
 
-void Follow(const ripterm::FullCommand& command) {
+void Follow(const ripterm::FullCommand& command, int, bool done) {
+  if (done) return;  // each command is told before and after it is carried out
   FUZZ_EXPECT(command.fileEnd > LastEnd && command.fileEnd <= TextEnd);
   LastEnd = command.fileEnd;
   ++Carried;
