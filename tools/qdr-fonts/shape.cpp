@@ -100,7 +100,9 @@ std::string Difference(const Figure& face, const Figure& shape) {
   return words;
 }
 
-bool SameFigure(const Figure& face, const Figure& shape) { return Difference(face, shape).empty(); }
+bool SameFigure(const Figure& face, const Figure& shape) {
+  return Difference(face, shape).empty();
+}
 
 const Figure& ShapeGuard::FaceFigure(int c, int size) {
   auto at = faces_.find(c);
@@ -118,6 +120,8 @@ int ShapeGuard::FirstBroken(int c, const DesignGlyph& shape) {
   return 0;
 }
 
-bool ShapeGuard::Keeps(int c, const DesignGlyph& shape) { return FirstBroken(c, shape) == 0; }
+bool ShapeGuard::Keeps(int c, const DesignGlyph& shape) {
+  return FirstBroken(c, shape) == 0;
+}
 
 }  // namespace qdrfonts
