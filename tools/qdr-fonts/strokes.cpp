@@ -15,7 +15,6 @@
 #include "glyphs.h"
 #include "machine/graphics/graph.h"
 #include "machine/graphics/stroked_fonts.h"
-#include "shape.h"
 
 namespace qdrfonts {
 
@@ -218,14 +217,13 @@ Occurrence Observe(const CorpusScene& scene, size_t e, const Shapes& shapes) {
 // period's letters, and evidence read wrongly must not drag a point across a letter or a
 // letter from its place.
 //
-// In a face at most half that high a design pixel is a screen pixel at the sizes it is
-// drawn at, and a point moved by one can push a crossbar into its stem or close a bowl:
-// there every letter must keep its face's figure at every size (see ShapeGuard), and with
-// that held its points may move two. (Held for the larger faces too, it costs the corpus
-// far more than it saves: their multiple strokes part and join as the period's did.)
+// In a face at most half that high (Small) a design pixel is a screen pixel at the sizes it
+// is drawn at: a point moved by one pushes a crossbar into its stem, and even with every
+// letter held to its face's pieces, holes and strokes at sizes 1 to 10 (see ShapeGuard) a
+// one-stroke s, e, n or y bends out of shape. There the letters keep their face's strokes,
+// and only where they stand and their advances are fitted.
 struct Limits {
   int glyph = 8, point = 4, advance = 8, bearing = 4;
-  bool keepFigures = false;
 };
 
 Limits LimitsFor(int capHeight) {
@@ -234,10 +232,7 @@ Limits LimitsFor(int capHeight) {
   };
   const Limits full;
   Limits limits{scaled(full.glyph), scaled(full.point), scaled(full.advance), scaled(full.bearing)};
-  if (2 * capHeight <= 21) {
-    limits.keepFigures = true;
-    limits.point = std::max(limits.point, full.point / 2);
-  }
+  if (2 * capHeight <= 21) limits.point = 0;
   return limits;
 }
 
@@ -273,7 +268,6 @@ struct Fit {
   // Per character, where it stands: (occurrence, place in its text).
   std::array<std::vector<std::pair<int, int>>, Glyphs> uses;
   std::map<std::pair<int, int>, Raster> rasters;  // (character, size)
-  ShapeGuard guard{0};
 
   const Raster& RasterOf(int c, int size) {
     const auto key = std::make_pair(c, size);
@@ -407,7 +401,7 @@ struct Fit {
     // What the screenshots win must outweigh how far the letter's points move from the
     // face's (as a whole letter they move freely).
     const int bend = Bend(face, shape) - Bend(face, old);
-    if (BendsPerPixel * change + bend < 0 && (!limits.keepFigures || guard.Keeps(c, shape))) {
+    if (BendsPerPixel * change + bend < 0) {
       for (auto& [size, raster] : after) rasters[{c, size}] = std::move(raster);
       offsets[c - StrokedFirstChar] = offset;
       return true;
@@ -741,7 +735,6 @@ std::string TracedFontsSource(const std::vector<CorpusScene>& scenes,
     Fit fit;
     fit.font = font;
     fit.shapes = fit.faces = FaceShapes(font);
-    fit.guard = ShapeGuard(font);
     int capTop = 0;
     for (const auto& [x, y] : fit.faces['H' - StrokedFirstChar].points)
       if (x != PenUp) capTop = std::min(capTop, y);
@@ -810,10 +803,7 @@ std::string TracedFontsSource(const std::vector<CorpusScene>& scenes,
       if (traced.count(c)) continue;
       const Composition k = ComposedOf(fit.faces, c);
       if (k.base == 0 || !traced.count(k.base)) continue;
-      // Where figures are kept, a mark that the moved letter runs into stays the face's.
-      const DesignGlyph composed = Compose(fit, c, k);
-      if (!fit.limits.keepFigures || fit.guard.Keeps(c, composed))
-        fit.shapes[c - StrokedFirstChar] = composed;
+      fit.shapes[c - StrokedFirstChar] = Compose(fit, c, k);
     }
     body += Emit(fit, traced);
     names[font] = FontName(font);
