@@ -12,9 +12,9 @@
 #include <set>
 
 #include "frontend/png.h"
+#include "glyphs.h"
 #include "machine/graphics/graph.h"
 #include "machine/graphics/stroked_fonts.h"
-#include "machine/video.h"
 
 namespace qdrfonts {
 
@@ -31,79 +31,7 @@ const std::vector<int> TracedFontNumbers = {
 
 namespace {
 
-constexpr int Glyphs = StrokedLastChar - StrokedFirstChar + 1;
-using Shapes = std::array<DesignGlyph, Glyphs>;
-
-// A font laid out as the library reads traced fonts, owning its tables.
-struct OwnedFont {
-  std::vector<graphics::StrokedGlyph> glyphs;
-  std::vector<int8_t> points;
-  graphics::StrokedFont font{};
-
-  explicit OwnedFont(const Shapes& shapes) {
-    for (const DesignGlyph& g : shapes) {
-      const auto first = static_cast<uint16_t>(points.size() / 2);
-      for (const auto& [x, y] : g.points) {
-        points.push_back(static_cast<int8_t>(std::clamp(x, -128, 127)));
-        points.push_back(static_cast<int8_t>(std::clamp(y, -127, 127)));
-      }
-      glyphs.push_back({0, static_cast<int8_t>(std::clamp(g.advance, 0, 127)), first,
-                        static_cast<uint16_t>(points.size() / 2 - first)});
-    }
-    font = {"traced", 0, 0, 0, glyphs.data(), points.data()};
-  }
-};
-
-Shapes FaceShapes(int font) {
-  Shapes shapes;
-  for (int k = 0; k < Glyphs; ++k)
-    shapes[k] = graphics::FaceGlyph(font, static_cast<uint8_t>(StrokedFirstChar + k));
-  return shapes;
-}
-
 std::map<int, std::unique_ptr<OwnedFont>> FaceFonts;
-
-// ---- drawing a glyph with the library, as pixel offsets from its pen position
-
-constexpr int OriginX = 320, OriginY = 200;
-using Raster = std::vector<std::pair<int, int>>;
-
-bool Lit(int x, int y) {
-  const int offset = y * 80 + (x >> 3), shift = 7 - (x & 7);
-  for (int p = 0; p < 4; ++p)
-    if ((machine::video::Plane(p)[offset] >> shift) & 1) return true;
-  return false;
-}
-
-Raster Draw(int font, int size, int c, const DesignGlyph& glyph) {
-  Raster raster;
-  if (glyph.points.empty()) return raster;
-  Shapes one;
-  one[c - StrokedFirstChar] = glyph;
-  const OwnedFont owned(one);
-  graphics::UseTracedFont(font, &owned.font);
-  graphics::SetTextStyle(static_cast<uint16_t>(font), graphics::HorizDir,
-                         static_cast<uint16_t>(size));
-  graphics::SetTextJustify(graphics::LeftText, graphics::BottomText);
-  graphics::SetColor(15);
-  graphics::OutTextXY(OriginX, OriginY, std::string(1, static_cast<char>(c)));
-  int left = 0, right = 0, top = 0, bottom = 0;
-  for (const auto& [x, y] : glyph.points) {
-    if (x == PenUp) continue;
-    left = std::min(left, graphics::ScaleToSize(x, size));
-    right = std::max(right, graphics::ScaleToSize(x, size));
-    top = std::min(top, graphics::ScaleToSize(y, size));
-    bottom = std::max(bottom, graphics::ScaleToSize(y, size));
-  }
-  const int x0 = std::max(0, OriginX + left - 1), x1 = std::min(639, OriginX + right + 1);
-  const int y0 = std::max(0, OriginY + top - 1), y1 = std::min(349, OriginY + bottom + 1);
-  for (int y = y0; y <= y1; ++y)
-    for (int x = x0; x <= x1; ++x)
-      if (Lit(x, y)) raster.push_back({x - OriginX, y - OriginY});
-  graphics::SetFillStyle(graphics::SolidFill, 0);
-  graphics::Bar(x0, y0, x1, y1);
-  return raster;
-}
 
 // ---- what the screenshots show of each traced text
 
@@ -288,6 +216,12 @@ Occurrence Observe(const CorpusScene& scene, size_t e, const Shapes& shapes) {
 // 21 design pixels high; a smaller face's limits shrink with it. The faces are near the
 // period's letters, and evidence read wrongly must not drag a point across a letter or a
 // letter from its place.
+//
+// In a face at most half that high (Small) a design pixel is a screen pixel at the sizes it
+// is drawn at: a point moved by one pushes a crossbar into its stem, and even with every
+// letter held to its face's pieces, holes and strokes at sizes 1 to 10 (see ShapeGuard) a
+// one-stroke s, e, n or y bends out of shape. There the letters keep their face's strokes,
+// and only where they stand and their advances are fitted.
 struct Limits {
   int glyph = 8, point = 4, advance = 8, bearing = 4;
 };
@@ -297,7 +231,9 @@ Limits LimitsFor(int capHeight) {
     return std::max(1, std::min(limit, limit * capHeight / 21));
   };
   const Limits full;
-  return {scaled(full.glyph), scaled(full.point), scaled(full.advance), scaled(full.bearing)};
+  Limits limits{scaled(full.glyph), scaled(full.point), scaled(full.advance), scaled(full.bearing)};
+  if (2 * capHeight <= 21) limits.point = 0;
+  return limits;
 }
 
 // The fit's rounds, and how many design pixels of a letter's strokes bending away from the
@@ -464,8 +400,7 @@ struct Fit {
     for (const int o : touched) change += CostSeeds(occurrences[o]);
     // What the screenshots win must outweigh how far the letter's points move from the
     // face's (as a whole letter they move freely).
-    // (A face whose points may move a pixel at most cannot bend far, and pays nothing.)
-    const int bend = limits.point > 1 ? Bend(face, shape) - Bend(face, old) : 0;
+    const int bend = Bend(face, shape) - Bend(face, old);
     if (BendsPerPixel * change + bend < 0) {
       for (auto& [size, raster] : after) rasters[{c, size}] = std::move(raster);
       offsets[c - StrokedFirstChar] = offset;
@@ -719,12 +654,6 @@ DesignGlyph Compose(const Fit& fit, int c, const Composition& k) {
   return glyph;
 }
 
-const char* FontName(int font) {
-  constexpr const char* Names[] = {"Triplex", "Small",         "SansSerif", "Gothic",   "Script",
-                                   "Simplex", "TriplexScript", "Complex",   "European", "Bold"};
-  return Names[font - graphics::TriplexFont];
-}
-
 // Each text's window as a picture, for a person to see how the fit went: the screenshot's
 // pixels of the text's colour white, the others grey, unknown ones blue; where the drawing
 // covers them green, red and orange.
@@ -873,8 +802,8 @@ std::string TracedFontsSource(const std::vector<CorpusScene>& scenes,
     for (int c = 128; c <= StrokedLastChar; ++c) {
       if (traced.count(c)) continue;
       const Composition k = ComposedOf(fit.faces, c);
-      if (k.base != 0 && traced.count(k.base))
-        fit.shapes[c - StrokedFirstChar] = Compose(fit, c, k);
+      if (k.base == 0 || !traced.count(k.base)) continue;
+      fit.shapes[c - StrokedFirstChar] = Compose(fit, c, k);
     }
     body += Emit(fit, traced);
     names[font] = FontName(font);
