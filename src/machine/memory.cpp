@@ -3,7 +3,6 @@
 #include "machine/memory.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -108,35 +107,32 @@ void WritePsp(uint16_t psp, uint16_t parent, uint16_t environment) {
   p[0x81] = 0x0D;
 }
 
-// Stands in for the program's code and data: bytes a lost copy would show as changed. The
-// same bytes at every run, made once: a linear congruential sequence, made by eight chains
-// side by side, each taking eight steps at once, so that no step waits for the one before it.
+// Stands in for the program's code and data: bytes a lost copy would show as changed, the
+// same at every run. A linear congruential sequence, made by eight chains side by side, each
+// taking eight steps at once, so that no step waits for the one before it. (Made each run:
+// kept as a table, the compiler would carry its 96 KB in every program.)
 void FillImage(uint32_t linear) {
-  static const auto Image = [] {
-    constexpr uint32_t Times = 1103515245u, Plus = 12345u;
-    constexpr int Lanes = 8;
-    constexpr auto Leap = [] {  // the step taken eight times: seed * times + plus
-      uint32_t times = 1, plus = 0;
-      for (int k = 0; k < Lanes; ++k) {
-        times *= Times;
-        plus = plus * Times + Plus;
-      }
-      return std::pair{times, plus};
-    }();
-    static_assert(ProgramImageBytes % Lanes == 0);
-    std::array<uint8_t, ProgramImageBytes> bytes{};
-    uint32_t lane[Lanes];
-    uint32_t seed = 0x51D5u;
-    for (uint32_t& value : lane) value = seed = seed * Times + Plus;
-    for (uint32_t i = 0; i < ProgramImageBytes; i += Lanes) {
-      for (int k = 0; k < Lanes; ++k) {
-        bytes[i + k] = static_cast<uint8_t>(lane[k] >> 16);
-        lane[k] = lane[k] * Leap.first + Leap.second;
-      }
+  constexpr uint32_t Times = 1103515245u, Plus = 12345u;
+  constexpr int Lanes = 8;
+  constexpr auto Leap = [] {  // the step taken eight times: seed * times + plus
+    uint32_t times = 1, plus = 0;
+    for (int k = 0; k < Lanes; ++k) {
+      times *= Times;
+      plus = plus * Times + Plus;
     }
-    return bytes;
+    return std::pair{times, plus};
   }();
-  std::memcpy(&Memory[linear], Image.data(), Image.size());
+  static_assert(ProgramImageBytes % Lanes == 0);
+  uint32_t lane[Lanes];
+  uint32_t seed = 0x51D5u;
+  for (uint32_t& value : lane) value = seed = seed * Times + Plus;
+  uint8_t* const out = Memory + linear;
+  for (uint32_t i = 0; i < ProgramImageBytes; i += Lanes) {
+    for (int k = 0; k < Lanes; ++k) {
+      out[i + k] = static_cast<uint8_t>(lane[k] >> 16);
+      lane[k] = lane[k] * Leap.first + Leap.second;
+    }
+  }
 }
 
 }  // namespace
