@@ -30,6 +30,7 @@ const qdr = {
   issue: null,         // what is being read
   runs: 0,
   busyMs: 0,           // time spent in the reader (between its waits)
+  turns: 0,            // the reader's waits, each a turn the page takes
   frames: { count: 0, rasterMs: 0, putMs: 0, worstMs: 0 },
   keyLatencies: [],    // ms from a key press to the picture that answers it
   tones: [],           // {hz, at}: the speaker's changes (0: silent)
@@ -93,6 +94,7 @@ const page = {
   wait(ms, wakeUp) {
     const now = performance.now();
     qdr.busyMs += now - resumedAt;
+    qdr.turns++;
     if (stopAsked) {
       resumedAt = now;
       wakeUp(WaitStop);
