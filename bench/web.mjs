@@ -105,13 +105,15 @@ async function Interactive(browser, url) {
   const cdp = await page.createCDPSession();
   await cdp.send('Performance.enable');
   const task = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
-  const busy = await page.evaluate(() => qdr.busyMs);
+  const reader = async () => page.evaluate(() => ({ busy: qdr.busyMs, turns: qdr.turns }));
+  const idleStart = await reader();
   const start = await task();
   await Sleep(3000);
   const share = ((await task()) - start) / 3;
-  const reader = ((await page.evaluate(() => qdr.busyMs)) - busy) / 3000;
-  console.log(`idle  the polling article viewer over 3 s: the reader ${(reader * 100).toFixed(2)}%, ` +
-    `the page's main thread ${(share * 100).toFixed(2)}% of one core (target under 5%)`);
+  const idleEnd = await reader();
+  console.log(`idle  the polling article viewer over 3 s: the reader ${((idleEnd.busy - idleStart.busy) / 30).toFixed(2)}%, ` +
+    `the page's main thread ${(share * 100).toFixed(2)}% of one core (target under 5%), ` +
+    `${((idleEnd.turns - idleStart.turns) / 3).toFixed(0)} turns a second`);
   await page.close();
 }
 

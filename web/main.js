@@ -30,6 +30,7 @@ const qdr = {
   issue: null,         // what is being read
   runs: 0,
   busyMs: 0,           // time spent in the reader (between its waits)
+  turns: 0,            // the reader's waits, each a turn the page takes
   frames: { count: 0, rasterMs: 0, putMs: 0, worstMs: 0 },
   keyLatencies: [],    // ms from a key press to the picture that answers it
   tones: [],           // {hz, at}: the speaker's changes (0: silent)
@@ -93,6 +94,7 @@ const page = {
   wait(ms, wakeUp) {
     const now = performance.now();
     qdr.busyMs += now - resumedAt;
+    qdr.turns++;
     if (stopAsked) {
       resumedAt = now;
       wakeUp(WaitStop);
@@ -286,25 +288,40 @@ function ShowKeys(show) {
 }
 
 // ---------------------------------------------------------------- layout
+// The frame in the room the page leaves it. Shown keys go under the screen or beside it,
+// whichever leaves the screen larger (beside it on a phone held sideways).
 function Layout() {
-  const frame = $('frame');
-  const full = document.fullscreenElement === frame;
+  const box = $('console');
   let room;
-  if (full) {
+  if (document.fullscreenElement === box) {
     room = { width: window.innerWidth, height: window.innerHeight };
   } else {
-    const below = ['keys', 'status', 'help', 'touch-help'].reduce((sum, id) => {
-      const element = $(id);
-      return sum + (element.hidden ? 0 : element.getBoundingClientRect().height + 8);
+    const below = ['status', 'help', 'touch-help'].reduce((sum, id) => {
+      const height = $(id).getBoundingClientRect().height;
+      return sum + (height ? height + 8 : 0);
     }, 0);
     room = {
-      width: frame.parentElement.clientWidth - 16,
-      height: window.innerHeight - frame.getBoundingClientRect().top - below - 12,
+      width: box.parentElement.clientWidth - 16,
+      height: window.innerHeight - box.getBoundingClientRect().top - below - 12,
     };
   }
-  const size = FrameSize(Math.max(160, room.width), Math.max(120, room.height), window.devicePixelRatio || 1);
-  frame.style.width = full ? '' : `${size.width}px`;
-  frame.style.height = full ? '' : `${size.height}px`;
+  const ratio = window.devicePixelRatio || 1;
+  const fit = (width, height) => FrameSize(Math.max(160, width), Math.max(120, height), ratio);
+  const arranged = (side) => {
+    box.classList.toggle('side-keys', side);
+    if ($('keys').hidden) return fit(room.width, room.height);
+    const gaps = getComputedStyle(box);
+    const [command, move] = ['command-keys', 'move-keys'].map((id) => $(id).getBoundingClientRect());
+    return side ? fit(room.width - command.width - move.width - 2 * parseFloat(gaps.columnGap), room.height)
+      : fit(room.width, room.height - Math.max(command.height, move.height) - parseFloat(gaps.rowGap));
+  };
+  const under = arranged(false), beside = $('keys').hidden ? under : arranged(true);
+  const side = beside.width > under.width;
+  box.classList.toggle('side-keys', side);
+  const size = side ? beside : under;
+  const frame = $('frame');
+  frame.style.width = `${size.width}px`;
+  frame.style.height = `${size.height}px`;
   screen.Resize(size.width, size.height);
 }
 
@@ -337,7 +354,7 @@ function WireControls() {
     focus();
   });
   $('fullscreen').addEventListener('click', async () => {
-    await $('frame').requestFullscreen?.().catch(() => {});
+    await $('console').requestFullscreen?.().catch(() => {});
     focus();
   });
   $('show-keys').addEventListener('click', () => ShowKeys($('keys').hidden));

@@ -74,6 +74,51 @@ test('keys reach the reader from the opening scene to an article, whose save is 
   }
 });
 
+// Where an element lies on the page, in CSS pixels.
+function Box(page, selector) {
+  return page.$eval(selector, (element) => {
+    const { left, top, right, bottom, width, height } = element.getBoundingClientRect();
+    return { left, top, right, bottom, width, height };
+  });
+}
+
+test('on a phone the on-screen keys drive the reader, and screen and keys fit upright and sideways', async () => {
+  const native = await NativeSnapshots('Space,Enter,Enter,Down');
+  const page = await chromium.browser.newPage();
+  try {
+    await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+    await page.goto(server.url);
+    await WaitFor(page, () => window.qdr && qdr.firstScene);
+    await Settled(page, -1, 700);
+    // Every key the reader reads has its button.
+    const codes = await page.$$eval('#keys button', (buttons) => buttons.map((button) => button.dataset.code));
+    assert.deepEqual(codes.sort(), ['ArrowDown', 'ArrowLeft', 'ArrowRight', 'ArrowUp', 'End', 'Enter', 'Escape', 'F1', 'F2',
+      'F3', 'Home', 'KeyN', 'KeyV', 'KeyY', 'PageDown', 'PageUp', 'Space'].sort());
+    for (const [n, [code, what]] of [['Space', 'the chooser'], ['Enter', 'the first menu'], ['Enter', 'the General popup'],
+      ['ArrowDown', 'Member Listing']].entries()) {
+      const count = await page.evaluate(() => qdr.frames.count);
+      await page.tap(`#keys button[data-code="${code}"]`);
+      await Settled(page, count);
+      await AssertShows(page, native.pictures[n + 1], `${what}, tapped`);
+    }
+    for (const [width, height, side] of [[390, 844, false], [844, 390, true]]) {
+      await page.setViewport({ width, height, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+      await Sleep(200);
+      const frame = await Box(page, '#frame');
+      const keys = await Promise.all(['#command-keys', '#move-keys'].map((selector) => Box(page, selector)));
+      const what = `${width}x${height}: frame ${JSON.stringify(frame)}, keys ${JSON.stringify(keys)}`;
+      assert.ok(Math.abs(frame.width * 3 - frame.height * 4) < 4, `4:3, ${what}`);
+      // Upright the width is the frame's limit, sideways the height.
+      assert.ok(side ? frame.height >= 0.75 * height : frame.width >= 0.9 * width, `a frame that uses the room, ${what}`);
+      for (const box of [frame, ...keys]) assert.ok(box.left >= 0 && box.right <= width && box.bottom <= height, `in view, ${what}`);
+      if (side) assert.ok(keys[0].right <= frame.left && keys[1].left >= frame.right, `keys beside the screen, ${what}`);
+      else assert.ok(keys.every((box) => box.top >= frame.bottom), `keys under the screen, ${what}`);
+    }
+  } finally {
+    await page.close();
+  }
+});
+
 // The sample issue with the scene of interface 5 as its opening scene.
 async function OtherOpening(dir) {
   await copyFile(path.join(dir, 'QDR6.DAT'), path.join(dir, 'QDR4.DAT'));

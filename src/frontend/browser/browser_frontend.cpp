@@ -55,10 +55,7 @@ machine::Host InteractiveHost() {
   machine::Host host;
   // Keys come as they are typed: a polling program runs on.
   host.idlePollIsWait = false;
-  host.present = [] {
-    if (!Show() && machine::keyboard::InboxEmpty()) pacing::SkipIdleFrame();
-    StopIf(pacing::Pace());
-  };
+  host.present = [] { StopIf(pacing::Pace(Show())); };
   host.keyWait = [] {
     Show();
     // A key taken with nothing drawn since is answered by this wait, not by a later picture.

@@ -31,23 +31,22 @@ void Start() {
   OriginMs = emscripten_get_now();
 }
 
-bool Pace() {
+bool Pace(bool drawn) {
+  // Ahead by less than this, the program runs on: a picture waits for its moment, while a
+  // present that showed nothing new lets the program run a frame further first, so that an
+  // idle polling screen hands the page its turn every other frame.
+  const uint64_t slack = drawn ? SleepMicros : machine::clock::FrameMicros + SleepMicros;
   for (;;) {
     const uint64_t real = RealMicros(), now = machine::clock::NowMicros();
     if (real > now + machine::clock::FrameMicros) {
       machine::clock::Advance(real - now);
       return false;
     }
-    if (now < real + SleepMicros) return false;
+    if (now < real + slack) return false;
     const uint64_t lead = now - real;
-    if (lead <= machine::clock::FrameMicros && !machine::keyboard::InboxEmpty()) return false;
+    if (lead <= 2 * machine::clock::FrameMicros && !machine::keyboard::InboxEmpty()) return false;
     if (QdrPageWait(static_cast<double>(lead) / 1000) == QdrWaitStop) return true;
   }
-}
-
-void SkipIdleFrame() {
-  const uint64_t now = machine::clock::NowMicros();
-  machine::clock::WaitUntil((now / machine::clock::FrameMicros + 1) * machine::clock::FrameMicros);
 }
 
 bool WaitForInput(double ms) {

@@ -6,15 +6,11 @@ namespace frontend::pacing {
 
 // The run's time starts now.
 void Start();
-// At a yield point: a program ahead of the real clock waits for it (a key cuts the last frame
-// of the wait short, so that a polling program answers at once); one that has fallen more
-// than a frame behind (busy, or a slow machine) has the machine's clock taken forward to it.
-// True when the page asked the run to stop meanwhile.
-bool Pace();
-// The program polled through a frame that changed nothing on the screen: the rest of the
-// frame passes at once, as it would while a PC's polls ran, rather than in ten-microsecond
-// polls that each cost the page work for nothing.
-void SkipIdleFrame();
+// At a present, `drawn` when it showed a new picture: a program ahead of the real clock waits
+// for it (a key cuts the last two frames of the wait short, so that a polling program answers
+// at once); one that has fallen more than a frame behind (busy, or a slow machine) has the
+// machine's clock taken forward to it. True when the page asked the run to stop meanwhile.
+bool Pace(bool drawn);
 // For a key wait: up to `ms` milliseconds or until a key or a stop comes, with the machine's
 // clock following the real one, as a PC's clock runs on while it waits. True on a stop.
 bool WaitForInput(double ms);
