@@ -27,27 +27,11 @@ keys+=(Esc Y Space)
 list=$(IFS=,; echo "${keys[*]}")
 if [[ "$build" == --keys ]]; then echo "$list"; exit 0; fi
 
-# The fastest of five runs in microseconds, with the environment given.
-fastest() {
-  local best="" start end status
-  for _ in 1 2 3 4 5; do
-    start=$(date +%s%N)
-    set +e
-    env "$@" "$build/quandrelle" -C "$build/issue" --display=headless --keys "$list" >/dev/null
-    status=$?
-    set -e
-    end=$(date +%s%N)
-    if ((status != 0)); then
-      echo "articles: the reader ended with status $status instead of 0" >&2
-      return 1
-    fi
-    if [[ -z "$best" ]] || (((end - start) / 1000 < best)); then best=$(((end - start) / 1000)); fi
-  done
-  echo "$best"
-}
+source bench/fastest.sh
+run=(-C "$build/issue" --display=headless --keys "$list")
 
-modelled=$(fastest) || exit 1
-each=$(fastest QDR_POLLS_ONE_BY_ONE=1) || exit 1
+modelled=$(fastest articles -- "${run[@]}") || exit 1
+each=$(fastest articles QDR_POLLS_ONE_BY_ONE=1 -- "${run[@]}") || exit 1
 awk -v keys="${#keys[@]}" -v m="$modelled" -v e="$each" 'BEGIN {
   printf "articles: 25 articles, %d keys, %.1f ms wall time (target under 150 ms)\n", keys, m / 1000
   printf "articles: with every poll made one by one %.1f ms; %.3f of that (target at most 0.1)\n",
